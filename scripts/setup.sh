@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Idempotent and non-interactive.
+set -euo pipefail
+
+PAKETLER=(
+  g++ cmake pkg-config make
+  qt6-base-dev qt6-translations-l10n
+  fonts-crosextra-carlito
+  libqpdf-dev qpdf
+  libpoppler-qt6-dev poppler-utils
+  libqrencode-dev
+  libzip-dev zipcmp zipmerge ziptool
+  nlohmann-json3-dev
+  icc-profiles-free
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+
+eksik=()
+for p in "${PAKETLER[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    eksik+=("$p")
+  fi
+done
+
+if [ "${#eksik[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${eksik[@]}"
+fi

@@ -1,0 +1,598 @@
+#include "nv/belge.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "nv/kimlik.h"
+#include "nv/metin.h"
+#include "nv/nv.h"
+#include "nv/zaman.h"
+
+namespace nv::belge {
+
+const QString HARFLER = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+const QStringList GECMIS_ISARETLERI{QStringLiteral("degisti"), QStringLiteral("silindi")};
+
+namespace {
+
+const char* const KIMLIK = "kimlik";
+const char* const SURUM = "surum";
+
+// A value that counts as false: null, false, zero, empty text, list or map.
+bool bos_mu(const Deger& d)
+{
+    switch (d.type()) {
+    case Deger::value_t::null:
+        return true;
+    case Deger::value_t::boolean:
+        return !d.get<bool>();
+    case Deger::value_t::number_integer:
+        return d.get<int64_t>() == 0;
+    case Deger::value_t::number_unsigned:
+        return d.get<uint64_t>() == 0;
+    case Deger::value_t::number_float:
+        return d.get<double>() == 0.0;
+    case Deger::value_t::string:
+    case Deger::value_t::array:
+    case Deger::value_t::object:
+        return d.empty();
+    default:
+        return false;
+    }
+}
+
+const Deger* al(const Deger& kayit, const char* anahtar)
+{
+    if (!kayit.is_object())
+        return nullptr;
+    const auto it = kayit.find(anahtar);
+    return it == kayit.end() ? nullptr : &*it;
+}
+
+// The text of a stored value: a text as it is, anything else in its JSON form.
+QString metne(const Deger& d)
+{
+    if (d.is_string())
+        return json::q(d.get<std::string>());
+    if (d.is_null())
+        return {};
+    return QString::fromStdString(json::yaz(d, {json::Bicim::Duz}));
+}
+
+// A stored version as a whole number: an integer, a fraction cut toward zero,
+// or a text holding a whole number.
+std::optional<int64_t> tamsayiya(const Deger& d)
+{
+    if (d.is_number_integer())
+        return d.get<int64_t>();
+    if (d.is_number_float()) {
+        const double x = d.get<double>();
+        if (x != x || x >= 9.2e18 || x <= -9.2e18)
+            return std::nullopt;
+        return static_cast<int64_t>(x);
+    }
+    if (d.is_string()) {
+        const QString s = metin::kirp(json::q(d.get<std::string>()));
+        bool tamam = false;
+        const qlonglong n = s.toLongLong(&tamam);
+        if (tamam)
+            return n;
+    }
+    return std::nullopt;
+}
+
+QString mutlak_yol(const QString& yol) { return QDir::cleanPath(QDir::current().absoluteFilePath(yol)); }
+
+// Whether two absolute paths name the same file: compared as files when both
+// exist, else as path texts.
+bool ayni_dosya(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) {
+        const QString ka = fa.canonicalFilePath(), kb = fb.canonicalFilePath();
+        return !ka.isEmpty() && ka == kb;
+    }
+    return false;
+}
+
+Deger baslangic_metni()
+{
+    Deger m = Deger::object();
+    m["tr"] = "";
+    m["en"] = "";
+    return m;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Bloklar
+
+Bloklar& Bloklar::operator=(const Bloklar& o)
+{
+    if (this == &o)
+        return *this;
+    std::vector<std::unique_ptr<Deger>> yeni;
+    yeni.reserve(o.dugumler_.size());
+    for (const auto& d : o.dugumler_)
+        yeni.push_back(std::make_unique<Deger>(*d));
+    dugumler_ = std::move(yeni);
+    return *this;
+}
+
+Deger& Bloklar::ekle(int sira, Deger blok)
+{
+    const size_t konum = sira < 0 ? 0 : std::min(static_cast<size_t>(sira), dugumler_.size());
+    auto it = dugumler_.insert(dugumler_.begin() + static_cast<std::ptrdiff_t>(konum),
+                               std::make_unique<Deger>(std::move(blok)));
+    return **it;
+}
+
+Deger Bloklar::cikar(int sira)
+{
+    auto it = dugumler_.begin() + sira;
+    Deger b = std::move(**it);
+    dugumler_.erase(it);
+    return b;
+}
+
+void Bloklar::tasi(int eski, int yeni)
+{
+    auto dugum = std::move(dugumler_[static_cast<size_t>(eski)]);
+    dugumler_.erase(dugumler_.begin() + eski);
+    dugumler_.insert(dugumler_.begin() + yeni, std::move(dugum));
+}
+
+Deger Bloklar::json() const
+{
+    Deger dizi = Deger::array();
+    for (const auto& d : dugumler_)
+        dizi.push_back(*d);
+    return dizi;
+}
+
+Bloklar Bloklar::json_den(const Deger& d)
+{
+    Bloklar b;
+    if (d.is_array())
+        for (const auto& x : d)
+            b.dugumler_.push_back(std::make_unique<Deger>(x));
+    return b;
+}
+
+// ---------------------------------------------------------------- module functions
+
+std::optional<dosya::Damga> damga(const QString& yol)
+{
+    try {
+        return dosya::damga(yol);
+    } catch (const dosya::DosyaHatasi&) {
+        return std::nullopt;
+    }
+}
+
+QString yeni_kimlik(const QString& on, const QSet<QString>& var)
+{
+    while (true) {
+        const QString k = on + kimlik::rastgele(8);
+        if (!var.contains(k))
+            return k;
+    }
+}
+
+QString bugun() { return zaman::gun_bugun(); }
+
+QString simdi() { return zaman::dakika_simdi(); }
+
+QString revizyon_adi(std::optional<int64_t> n)
+{
+    if (!n)
+        return {};
+    return QStringLiteral("R") + QString::number(*n);
+}
+
+int64_t blok_surumu(const Deger& b)
+{
+    const Deger* s = al(b, SURUM);
+    if (!s)
+        return 1;
+    return tamsayiya(*s).value_or(1);
+}
+
+// ---------------------------------------------------------------- Belge
+
+Belge::Belge(const Deger& veri_)
+{
+    const bool bos = bos_mu(veri_);
+    if (!bos && !veri_.is_object())
+        throw GecersizKayit("belge kaydı bir JSON nesnesi değil");
+    const Deger v = bos ? Deger::object() : veri_;
+
+    if (!bos) {
+        const Deger* bicim = al(v, "bicim");
+        if (!bicim || !bicim->is_string() || json::q(bicim->get<std::string>()) != nv::BICIM) {
+            const QString bulunan = bicim ? metin::repr(*bicim) : QStringLiteral("None");
+            throw BelgeHatasi(QStringLiteral("Tanınmayan belge biçimi: ") + bulunan + QStringLiteral(" (beklenen ") +
+                              nv::BICIM + QStringLiteral(")"));
+        }
+    }
+
+    const auto dolu = [&](const char* anahtar) -> const Deger* {
+        const Deger* d = al(v, anahtar);
+        return (d && !bos_mu(*d)) ? d : nullptr;
+    };
+    const auto dolu_ya_da = [&](const char* anahtar, Deger varsayilan) {
+        const Deger* d = dolu(anahtar);
+        return d ? *d : varsayilan;
+    };
+
+    const Deger* d = dolu(KIMLIK);
+    kimlik = d ? metne(*d) : yeni_kimlik(QStringLiteral("n"));
+
+    d = al(v, "tur");
+    tur = d ? metne(*d) : QStringLiteral("kullanim_kilavuzu");
+
+    d = al(v, SURUM);
+    if (d) {
+        const auto n = tamsayiya(*d);
+        if (!n)
+            throw GecersizKayit("belge sürümü bir tamsayı değil: " + json::yaz(*d, {json::Bicim::Duz}));
+        surum = *n;
+    } else {
+        surum = 1;
+    }
+
+    yayinlar = dolu_ya_da("yayinlar", Deger::array());
+    degerlendirme = dolu_ya_da("degerlendirme", Deger::object());
+    bilerek = dolu_ya_da("bilerek_revizyon", Deger::array());
+    d = al(v, "orvik_fikri");
+    orvik_fikri = d ? metne(*d) : QString();
+    karvo = dolu_ya_da("karvo_bilgisi", Deger::object());
+    pelko = dolu_ya_da("pelko_bilgisi", Deger::object());
+    ortak = dolu_ya_da("ortak_bloklar", Deger::object());
+    d = dolu("diller");
+    if (d) {
+        diller = *d;
+    } else {
+        diller = Deger::array();
+        for (const QString& dil : nv::DILLER)
+            diller.push_back(json::s(dil));
+    }
+    kapak = dolu_ya_da("kapak", Deger::object());
+
+    d = dolu("bloklar");
+    if (d) {
+        if (!d->is_array())
+            throw GecersizKayit("belge blokları bir liste değil");
+        for (const auto& b : *d) {
+            const Deger* k = al(b, KIMLIK);
+            if (!k || !k->is_string())
+                throw GecersizKayit("kimliği olmayan bir blok var");
+        }
+        bloklar = Bloklar::json_den(*d);
+    }
+    gecmis = dolu_ya_da("gecmis", Deger::array());
+
+    d = al(v, "kaynak_klasoru");
+    kaynak_klasoru = d ? metne(*d) : QStringLiteral("kaynaklar");
+    d = al(v, "qr");
+    qr = d ? metne(*d) : QString();
+    d = al(v, "icindekiler");
+    icindekiler = d ? !bos_mu(*d) : (tur == QLatin1String("kullanim_kilavuzu"));
+    d = dolu("olusturuldu");
+    olusturuldu = d ? metne(*d) : simdi();
+    d = dolu("degisti");
+    degisti = d ? metne(*d) : olusturuldu;
+    d = al(v, "program");
+    program = d ? metne(*d) : nv::program_adi();
+
+    yol.reset();
+    _damga.reset();
+    _kayitli_yenile();
+    degisti_mi = false;
+    _ilk_kayit = bos;
+}
+
+Belge Belge::ac(const QString& yol_)
+{
+    const QString ad = QFileInfo(yol_).fileName();
+    // The stamp is taken before reading, so that a write by someone else in
+    // between is noticed at the next save.
+    const auto ilk_damga = damga(yol_);
+    Deger kok;
+    try {
+        const QByteArray bayt = dosya::oku(yol_);
+        kok = json::oku(bayt, json::Kodlama::Kati, json::Bom::Reddet);
+    } catch (const std::exception& h) {
+        throw BelgeHatasi(QStringLiteral("Belge açılamadı: ") + ad + QStringLiteral(" (") +
+                          QString::fromUtf8(h.what()) + QStringLiteral(")"));
+    }
+    if (!kok.is_object())
+        throw BelgeHatasi(QStringLiteral("Belge dosyası bozuk (JSON nesnesi değil)."));
+    Belge b(kok);
+    b.yol = mutlak_yol(yol_);
+    b._damga = ilk_damga;
+    b._ilk_kayit = false;
+    return b;
+}
+
+Deger Belge::veri() const
+{
+    Deger v = Deger::object();
+    v["bicim"] = json::s(nv::BICIM);
+    v["kimlik"] = json::s(kimlik);
+    v["tur"] = json::s(tur);
+    v["surum"] = surum;
+    const QString rev = revizyon();
+    v["revizyon"] = rev.isEmpty() ? Deger() : Deger(json::s(rev));
+    v["diller"] = diller;
+    v["kapak"] = kapak;
+    v["qr"] = json::s(qr);
+    v["icindekiler"] = icindekiler;
+    v["kaynak_klasoru"] = json::s(kaynak_klasoru);
+    v["olusturuldu"] = json::s(olusturuldu);
+    v["degisti"] = json::s(degisti);
+    v["program"] = json::s(nv::program_adi());
+    v["bloklar"] = bloklar.json();
+    v["gecmis"] = gecmis;
+    v["yayinlar"] = yayinlar;
+    if (!bos_mu(degerlendirme))
+        v["degerlendirme"] = degerlendirme;
+    if (!bos_mu(bilerek))
+        v["bilerek_revizyon"] = bilerek;
+    if (!orvik_fikri.isEmpty())
+        v["orvik_fikri"] = json::s(orvik_fikri);
+    if (!bos_mu(karvo))
+        v["karvo_bilgisi"] = karvo;
+    if (!bos_mu(pelko))
+        v["pelko_bilgisi"] = pelko;
+    if (ortak.is_object() && !ortak.empty()) {
+        const QSet<QString> canli = _var_olanlar();
+        Deger suzulmus = Deger::object();
+        for (auto it = ortak.begin(); it != ortak.end(); ++it)
+            if (canli.contains(json::q(it.key())))
+                suzulmus[it.key()] = it.value();
+        if (!suzulmus.empty())
+            v["ortak_bloklar"] = suzulmus;
+    }
+    return v;
+}
+
+QString Belge::kaydet(const QString& yol_, bool zorla)
+{
+    const QString hedef = mutlak_yol(!yol_.isEmpty() ? yol_ : yol.value_or(QString()));
+    if (!hedef.endsWith(nv::UZANTI, Qt::CaseInsensitive))
+        throw BelgeHatasi(QStringLiteral("Belge dosyasının uzantısı ") + nv::UZANTI + QStringLiteral(" olmalı."));
+
+    if (!zorla && yol && _damga && ayni_dosya(hedef, *yol)) {
+        const auto simdiki = damga(hedef);
+        if (simdiki && *simdiki != *_damga)
+            throw DosyaDegisti(QFileInfo(hedef).fileName() +
+                               QStringLiteral(" açıldıktan sonra başka biri tarafından değiştirilmiş."));
+    }
+
+    if (degisti_mi && !_ilk_kayit)
+        ++surum;
+    degisti = simdi();
+
+    const QString klasor_ = QFileInfo(hedef).absolutePath();
+    if (!QDir().mkpath(klasor_))
+        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor_,
+                                 QStringLiteral("Klasör oluşturulamadı: ") + klasor_);
+
+    const QByteArray icerik = json::yaz_bayt(veri());
+    dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&hedef] {
+        if (QFileInfo(hedef).isFile())
+            dosya::kopyala(hedef, hedef + QStringLiteral(".bak"));
+    });
+
+    yol = hedef;
+    _damga = damga(hedef);
+    _kayitli_yenile();
+    degisti_mi = false;
+    _ilk_kayit = false;
+    return hedef;
+}
+
+QString Belge::klasor() const
+{
+    if (!yol || yol->isEmpty())
+        return QDir::currentPath();
+    return QFileInfo(*yol).absolutePath();
+}
+
+QSet<QString> Belge::_var_olanlar() const
+{
+    QSet<QString> s;
+    bloklar.her_biri([&](const Deger& b) { s.insert(metne(b.value(KIMLIK, Deger()))); });
+    return s;
+}
+
+void Belge::_kayitli_yenile()
+{
+    _kayitli.clear();
+    bloklar.her_biri([&](const Deger& b) { _kayitli.insert(metne(b.value(KIMLIK, Deger())), blok_surumu(b)); });
+}
+
+QStringList Belge::dil_listesi() const
+{
+    QStringList l;
+    if (diller.is_array())
+        for (const auto& d : diller)
+            if (d.is_string())
+                l.append(json::q(d.get<std::string>()));
+    return l;
+}
+
+// ---------------------------------------------------------------- blocks
+
+QSet<QString> Belge::kimlikler() const
+{
+    QSet<QString> s = _var_olanlar();
+    if (gecmis.is_array())
+        for (const auto& g : gecmis)
+            if (const Deger* k = al(g, KIMLIK))
+                s.insert(metne(*k));
+    return s;
+}
+
+int Belge::sira(const QString& kimlik_) const
+{
+    for (int i = 0; i < bloklar.size(); ++i) {
+        const Deger* k = al(bloklar[i], KIMLIK);
+        if (k && k->is_string() && json::q(k->get<std::string>()) == kimlik_)
+            return i;
+    }
+    throw BlokBulunamadi(kimlik_);
+}
+
+Deger& Belge::blok(const QString& kimlik_) { return bloklar[sira(kimlik_)]; }
+
+const Deger& Belge::blok(const QString& kimlik_) const { return bloklar[sira(kimlik_)]; }
+
+Deger& Belge::blok_ekle(const QString& tur_, std::optional<int> sira_, const Deger& metin_, const Deger& alanlar)
+{
+    Deger b = Deger::object();
+    b[KIMLIK] = json::s(yeni_kimlik(QStringLiteral("b"), kimlikler()));
+    b["tur"] = json::s(tur_);
+    b[SURUM] = 1;
+    b["durum"] = "taslak";
+    b["metin"] = baslangic_metni();
+    if (metin_.is_object()) {
+        for (auto it = metin_.begin(); it != metin_.end(); ++it)
+            b["metin"][it.key()] = it.value();
+    } else if (!bos_mu(metin_)) {
+        b["metin"] = metin_;
+    }
+
+    Deger kalan = alanlar.is_object() ? alanlar : Deger::object();
+    const auto tur_alani = [&](const char* anahtar, Deger varsayilan) {
+        const auto it = kalan.find(anahtar);
+        if (it != kalan.end()) {
+            b[anahtar] = *it;
+            kalan.erase(anahtar);
+        } else {
+            b[anahtar] = std::move(varsayilan);
+        }
+    };
+    if (tur_ == QLatin1String("guvenlik_uyarisi"))
+        tur_alani("uyari_duzeyi", "uyari");
+    else if (tur_ == QLatin1String("resim"))
+        tur_alani("gorunum", "teknik_resim");
+    else if (tur_ == QLatin1String("bolum"))
+        tur_alani("duzey", 1);
+    else if (tur_ == QLatin1String("tablo")) {
+        b["sutunlar"] = Deger::array();
+        b["satirlar"] = Deger::array();
+    }
+    for (auto it = kalan.begin(); it != kalan.end(); ++it)
+        b[it.key()] = it.value();
+
+    Deger& eklenen = bloklar.ekle(sira_ ? *sira_ : bloklar.size(), std::move(b));
+    degisti_mi = true;
+    return eklenen;
+}
+
+Deger Belge::blok_sil(const QString& kimlik_)
+{
+    const int i = sira(kimlik_);
+    Deger b = bloklar.cikar(i);
+    if (_kayitli.contains(kimlik_)) {
+        Deger kayit = b;
+        kayit["silindi"] = json::s(simdi());
+        gecmis.push_back(std::move(kayit));
+    }
+    degisti_mi = true;
+    return b;
+}
+
+bool Belge::blok_tasi(const QString& kimlik_, int fark)
+{
+    const int i = sira(kimlik_);
+    const int hedef = i + fark;
+    if (hedef < 0 || hedef >= bloklar.size())
+        return false;
+    if (hedef != i)
+        bloklar.tasi(i, hedef);
+    degisti_mi = true;
+    return true;
+}
+
+void Belge::onayla(const QString& kimlik_, const QString& kim, const QString& tarih)
+{
+    Deger& b = blok(kimlik_);
+    b["durum"] = "onayli";
+    Deger onay = Deger::object();
+    onay["kim"] = json::s(kim);
+    onay["tarih"] = json::s(tarih.isEmpty() ? bugun() : tarih);
+    b["onay"] = std::move(onay);
+    degisti_mi = true;
+}
+
+void Belge::_degisecek(Deger& b)
+{
+    const QString k = metne(b.value(KIMLIK, Deger()));
+    const int64_t s = blok_surumu(b);
+    const auto it = _kayitli.constFind(k);
+    if (it != _kayitli.constEnd() && it.value() == s) {
+        Deger kayit = b;
+        kayit["degisti"] = json::s(simdi());
+        gecmis.push_back(std::move(kayit));
+        b[SURUM] = s + 1;
+    }
+    const Deger* durum = al(b, "durum");
+    if (durum && durum->is_string() && durum->get<std::string>() == "onayli") {
+        b["durum"] = "taslak";
+        b.erase("onay");
+    }
+    degisti_mi = true;
+}
+
+std::optional<Deger> Belge::surum_blogu(const QString& kimlik_, int64_t surum_) const
+{
+    const std::string k = json::s(kimlik_);
+    for (int i = 0; i < bloklar.size(); ++i) {
+        const Deger& b = bloklar[i];
+        const Deger* bk = al(b, KIMLIK);
+        if (bk && *bk == k && blok_surumu(b) == surum_)
+            return b;
+    }
+    if (gecmis.is_array()) {
+        for (auto it = gecmis.rbegin(); it != gecmis.rend(); ++it) {
+            const Deger* gk = al(*it, KIMLIK);
+            if (gk && *gk == k && blok_surumu(*it) == surum_) {
+                Deger kopya = Deger::object();
+                for (auto a = it->begin(); a != it->end(); ++a)
+                    if (!GECMIS_ISARETLERI.contains(json::q(a.key())))
+                        kopya[a.key()] = a.value();
+                return kopya;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Deger Belge::anlik() const
+{
+    Deger liste = Deger::array();
+    bloklar.her_biri([&](const Deger& b) {
+        liste.push_back(Deger::array({b.value(KIMLIK, Deger()), blok_surumu(b)}));
+    });
+    return liste;
+}
+
+QString Belge::revizyon() const
+{
+    if (!yayinlar.is_array() || yayinlar.empty())
+        return {};
+    const Deger* n = al(yayinlar.back(), "revizyon");
+    if (!n)
+        return {};
+    const auto sayi = tamsayiya(*n);
+    return sayi && !n->is_string() ? revizyon_adi(*sayi) : QString();
+}
+
+int64_t Belge::sonraki_revizyon() const { return yayinlar.is_array() ? static_cast<int64_t>(yayinlar.size()) : 0; }
+
+}  // namespace nv::belge

@@ -1,0 +1,189 @@
+// One technical document in memory and its .tnvl file.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QHash>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "nv/dosya.h"
+#include "nv/json.h"
+
+namespace nv::belge {
+
+using json::Deger;
+
+// The identifier alphabet.
+extern const QString HARFLER;
+// Marker keys of history entries.
+extern const QStringList GECMIS_ISARETLERI;
+
+// The document error: one complete Turkish sentence for the user.
+class BelgeHatasi : public std::runtime_error {
+public:
+    explicit BelgeHatasi(const QString& ileti) : std::runtime_error(ileti.toStdString()) {}
+    QString ileti() const { return QString::fromUtf8(what()); }
+};
+
+// The document file was changed on disk by someone else since it was opened
+// or last saved.
+class DosyaDegisti : public BelgeHatasi {
+public:
+    using BelgeHatasi::BelgeHatasi;
+};
+
+// A block identifier that names no live block: a caller's error.
+class BlokBulunamadi : public std::out_of_range {
+public:
+    explicit BlokBulunamadi(const QString& kimlik)
+        : std::out_of_range("blok bulunamadı: " + kimlik.toStdString()), kimlik_(kimlik)
+    {
+    }
+    const QString& kimlik() const { return kimlik_; }
+
+private:
+    QString kimlik_;
+};
+
+// A document record that cannot be made into a document (a version that is no
+// whole number, a block without identifier).
+class GecersizKayit : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The blocks in document order. Each block lives in its own node, so a
+// reference handed out stays valid across inserts and removals of others.
+class Bloklar {
+public:
+    Bloklar() = default;
+    Bloklar(const Bloklar& o) { *this = o; }
+    Bloklar& operator=(const Bloklar& o);
+    Bloklar(Bloklar&&) noexcept = default;
+    Bloklar& operator=(Bloklar&&) noexcept = default;
+
+    int size() const { return static_cast<int>(dugumler_.size()); }
+    bool empty() const { return dugumler_.empty(); }
+    Deger& operator[](int i) { return *dugumler_.at(static_cast<size_t>(i)); }
+    const Deger& operator[](int i) const { return *dugumler_.at(static_cast<size_t>(i)); }
+
+    Deger& ekle(int sira, Deger blok);  // inserts at sira (clamped to the end)
+    Deger cikar(int sira);              // removes and returns the block
+    void tasi(int eski, int yeni);      // moves a node; references stay valid
+    void clear() { dugumler_.clear(); }
+
+    Deger json() const;                     // a deep copy as a JSON array
+    static Bloklar json_den(const Deger& d);  // from a JSON array (deep copy)
+
+    template <class F> void her_biri(F f) const
+    {
+        for (const auto& d : dugumler_)
+            f(*d);
+    }
+
+private:
+    std::vector<std::unique_ptr<Deger>> dugumler_;
+};
+
+// Modification time in nanoseconds and size of a file; none when its status
+// cannot be read.
+std::optional<dosya::Damga> damga(const QString& yol);
+
+// A new identifier: the prefix and 8 characters of HARFLER, never one in `var`.
+QString yeni_kimlik(const QString& on, const QSet<QString>& var = {});
+
+// Today's date "%d.%m.%Y" and the current minute "%d.%m.%Y %H:%M".
+QString bugun();
+QString simdi();
+
+// "R" and the revision number; empty for none.
+QString revizyon_adi(std::optional<int64_t> n);
+
+class Belge {
+public:
+    // A document from a record as read from a file or built by a template;
+    // an empty (or null) record makes a new document. Throws BelgeHatasi for a
+    // foreign format tag, GecersizKayit for a record that cannot be a document.
+    explicit Belge(const Deger& veri = Deger());
+
+    // Reads the file and returns the document bound to it.
+    static Belge ac(const QString& yol);
+
+    // The file's object for the current state.
+    Deger veri() const;
+
+    // Saves atomically (to `yol`, or to the document's own path when empty);
+    // returns the absolute path written.
+    QString kaydet(const QString& yol = {}, bool zorla = false);
+
+    // Folder of the document file; the working folder when it has none.
+    QString klasor() const;
+
+    QSet<QString> _var_olanlar() const;  // identifiers of the live blocks
+
+    // Blocks, versions and history.
+    QSet<QString> kimlikler() const;
+    int sira(const QString& kimlik) const;
+    Deger& blok(const QString& kimlik);
+    const Deger& blok(const QString& kimlik) const;
+    // `metin`: map of language to text (or null); `alanlar`: further fields in
+    // the caller's order.
+    Deger& blok_ekle(const QString& tur, std::optional<int> sira = std::nullopt, const Deger& metin = Deger(),
+                     const Deger& alanlar = Deger::object());
+    Deger blok_sil(const QString& kimlik);
+    Deger& blok_cogalt(const QString& kimlik);
+    bool blok_tasi(const QString& kimlik, int fark);
+    void onayla(const QString& kimlik, const QString& kim, const QString& tarih = {});
+    // The version rule, run just before a change of the block's text or fields.
+    void _degisecek(Deger& b);
+    std::optional<Deger> surum_blogu(const QString& kimlik, int64_t surum) const;
+    Deger anlik() const;
+
+    // Revision names.
+    QString revizyon() const;
+    int64_t sonraki_revizyon() const;
+
+    // Attributes (file keys in comments where they differ).
+    QString kimlik;
+    QString tur;
+    int64_t surum = 1;
+    Deger yayinlar = Deger::array();
+    Deger degerlendirme = Deger::object();
+    Deger bilerek = Deger::array();      // bilerek_revizyon
+    QString orvik_fikri;
+    Deger karvo = Deger::object();       // karvo_bilgisi
+    Deger pelko = Deger::object();       // pelko_bilgisi
+    Deger ortak = Deger::object();       // ortak_bloklar
+    Deger diller = Deger::array();
+    Deger kapak = Deger::object();
+    Bloklar bloklar;
+    Deger gecmis = Deger::array();
+    QString kaynak_klasoru;
+    QString qr;
+    bool icindekiler = false;
+    QString olusturuldu;
+    QString degisti;
+    QString program;
+    std::optional<QString> yol;
+    bool degisti_mi = false;
+    bool salt_okunur = false;  // a frozen view of a published revision; never written
+
+    // Bookkeeping of saves.
+    std::optional<dosya::Damga> _damga;
+    QHash<QString, int64_t> _kayitli;  // block identifier -> version at the last save
+    bool _ilk_kayit = true;
+
+    void _kayitli_yenile();
+
+    QStringList dil_listesi() const;
+};
+
+// A block's version (1 when it has none).
+int64_t blok_surumu(const Deger& b);
+
+}  // namespace nv::belge

@@ -1,0 +1,261 @@
+#include "nv/dosya.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace nv::dosya {
+
+namespace {
+
+std::function<int(const QByteArray&, const QByteArray&)>& yer_degistir_kancasi()
+{
+    static std::function<int(const QByteArray&, const QByteArray&)> k;
+    return k;
+}
+
+int yer_degistir(const QByteArray& kaynak, const QByteArray& hedef)
+{
+    if (yer_degistir_kancasi())
+        return yer_degistir_kancasi()(kaynak, hedef);
+    return ::rename(kaynak.constData(), hedef.constData()) == 0 ? 0 : errno;
+}
+
+QString sistem_iletisi(int hata) { return QString::fromLocal8Bit(std::strerror(hata)); }
+
+QByteArray yerel(const QString& yol) { return QFile::encodeName(QDir::toNativeSeparators(yol)); }
+
+// Writes all bytes to a file descriptor; returns 0 or errno.
+int hepsini_yaz(int fd, const QByteArray& icerik)
+{
+    const char* p = icerik.constData();
+    qint64 kalan = icerik.size();
+    while (kalan > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(kalan));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        kalan -= n;
+    }
+    return 0;
+}
+
+mode_t varsayilan_kip()
+{
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    return 0666 & ~maske;
+}
+
+}  // namespace
+
+DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
+    : std::runtime_error(ileti.toStdString()), tur_(tur), yol_(yol)
+{
+}
+
+void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
+                const std::function<void()>& degistirmeden_once)
+{
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    if (!QFileInfo(klasor).isDir())
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+
+    // The new file keeps the permissions of the one it replaces.
+    struct stat eski {};
+    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
+    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+
+    QString gecici;
+    int fd = -1;
+    for (int deneme = 0; deneme < 100 && fd < 0; ++deneme) {
+        QString ara;
+        for (int i = 0; i < 8; ++i)
+            ara.append(QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789_"[QRandomGenerator::system()->bounded(37)]));
+        gecici = klasor + QLatin1Char('/') + onek + ara + sonek;
+        fd = ::open(yerel(gecici).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int h = errno;
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Geçici dosya oluşturulamadı: %1 (%2)").arg(klasor, sistem_iletisi(h)));
+    }
+    const QByteArray gecici_yerel = yerel(gecici);
+    int hata = hepsini_yaz(fd, icerik);
+    if (!hata && ::fchmod(fd, kip) != 0)
+        hata = errno;
+    if (!hata && ::fsync(fd) != 0)
+        hata = errno;
+    if (::close(fd) != 0 && !hata)
+        hata = errno;
+    if (!hata && degistirmeden_once) {
+        try {
+            degistirmeden_once();
+        } catch (...) {
+            ::unlink(gecici_yerel.constData());
+            throw;
+        }
+    }
+    if (!hata)
+        hata = yer_degistir(gecici_yerel, hedef_yerel);
+    if (hata) {
+        ::unlink(gecici_yerel.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+    }
+}
+
+void ozel_olustur(const QString& hedef, const QByteArray& icerik)
+{
+    const QByteArray yol = yerel(hedef);
+    const int fd = ::open(yol.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, varsayilan_kip());
+    if (fd < 0) {
+        const int h = errno;
+        if (h == EEXIST)
+            throw DosyaHatasi(DosyaHatasi::Tur::Var, hedef, QStringLiteral("Dosya zaten var: %1").arg(hedef));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
+    }
+    int hata = hepsini_yaz(fd, icerik);
+    if (!hata && ::fsync(fd) != 0)
+        hata = errno;
+    if (::close(fd) != 0 && !hata)
+        hata = errno;
+    if (hata) {
+        ::unlink(yol.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+    }
+}
+
+void tasi_degistirmeden(const QString& kaynak, const QString& hedef)
+{
+    const QByteArray k = yerel(kaynak);
+    const QByteArray h = yerel(hedef);
+#ifdef SYS_renameat2
+    constexpr unsigned int YERINE_KOYMA = 1;  // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, AT_FDCWD, k.constData(), AT_FDCWD, h.constData(), YERINE_KOYMA) == 0)
+        return;
+    int hata = errno;
+    if (hata == EINVAL || hata == ENOSYS || hata == EXDEV)
+#else
+    int hata = EINVAL;
+#endif
+    {
+        // No atomic no-replace rename here: a hard link fails when the target exists.
+        if (::link(k.constData(), h.constData()) == 0) {
+            ::unlink(k.constData());
+            return;
+        }
+        hata = errno;
+        if (hata == EXDEV || hata == EPERM || hata == ENOTSUP) {
+            QFile kaynak_dosya(kaynak);
+            if (!kaynak_dosya.open(QIODevice::ReadOnly))
+                throw DosyaHatasi(DosyaHatasi::Tur::Yok, kaynak, QStringLiteral("Dosya okunamadı: %1").arg(kaynak));
+            ozel_olustur(hedef, kaynak_dosya.readAll());
+            kaynak_dosya.close();
+            QFile::remove(kaynak);
+            return;
+        }
+    }
+    if (hata == EEXIST)
+        throw DosyaHatasi(DosyaHatasi::Tur::Var, hedef, QStringLiteral("Dosya zaten var: %1").arg(hedef));
+    if (hata == ENOENT && !QFileInfo::exists(kaynak))
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, kaynak, QStringLiteral("Dosya bulunamadı: %1").arg(kaynak));
+    throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                      QStringLiteral("Dosya taşınamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+}
+
+void kopyala(const QString& kaynak, const QString& hedef)
+{
+    const QByteArray icerik = oku(kaynak);
+    QFile f(hedef);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(icerik) != icerik.size() || !f.flush())
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, f.errorString()));
+    f.close();
+}
+
+QByteArray oku(const QString& yol)
+{
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(yol))
+            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
+    }
+    QByteArray b = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
+    return b;
+}
+
+Damga damga(const QString& yol)
+{
+    struct stat s {};
+    if (::stat(yerel(yol).constData(), &s) != 0) {
+        const int h = errno;
+        if (h == ENOENT || h == ENOTDIR)
+            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya bilgisi alınamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+    }
+    Damga d;
+    d.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+    d.boyut = static_cast<int64_t>(s.st_size);
+    return d;
+}
+
+QString sha256_dosya(const QString& yol)
+{
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(yol))
+            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
+    }
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    while (true) {
+        const QByteArray parca = f.read(OZET_PARCASI);
+        if (parca.isEmpty())
+            break;
+        h.addData(parca);
+    }
+    if (f.error() != QFileDevice::NoError)
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString sha256(const QByteArray& bayt)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bayt, QCryptographicHash::Sha256).toHex());
+}
+
+namespace test {
+void yer_degistir_ayarla(std::function<int(const QByteArray&, const QByteArray&)> f)
+{
+    yer_degistir_kancasi() = std::move(f);
+}
+}  // namespace test
+
+}  // namespace nv::dosya

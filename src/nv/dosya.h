@@ -1,0 +1,73 @@
+// File operations: atomic writes, exclusive creation, moves that never
+// replace, file stamps and digests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+namespace nv::dosya {
+
+// A file-system operation failed; the text names the path and the cause.
+class DosyaHatasi : public std::runtime_error {
+public:
+    enum class Tur { Genel, Var, Yok };
+    DosyaHatasi(Tur tur, const QString& yol, const QString& ileti);
+    Tur tur() const { return tur_; }
+    const QString& yol() const { return yol_; }
+
+private:
+    Tur tur_;
+    QString yol_;
+};
+
+// Writes `icerik` to a temporary file named `onek` + random + `sonek` in the
+// target's folder, flushes it to disk and then replaces `hedef` with it. On
+// failure the target is untouched and no temporary file remains.
+// `degistirmeden_once` runs after the temporary file is complete and before the
+// replacement (e.g. to keep a backup copy); when it throws, the temporary file
+// is removed and the error passed on.
+void atomik_yaz(const QString& hedef, const QByteArray& icerik,
+                const QString& onek = QStringLiteral(".nuvel_"),
+                const QString& sonek = QStringLiteral(".tmp"),
+                const std::function<void()>& degistirmeden_once = {});
+
+// Copies the content of `kaynak` over `hedef` (a new file or a replaced one),
+// with its own file times.
+void kopyala(const QString& kaynak, const QString& hedef);
+
+// Creates `hedef` with `icerik`; fails with Tur::Var when it already exists.
+void ozel_olustur(const QString& hedef, const QByteArray& icerik);
+
+// Moves `kaynak` to `hedef`; fails with Tur::Var when `hedef` exists, never
+// replacing it.
+void tasi_degistirmeden(const QString& kaynak, const QString& hedef);
+
+// Reads a whole file; throws DosyaHatasi (Tur::Yok when it does not exist).
+QByteArray oku(const QString& yol);
+
+// Modification time in nanoseconds and size in bytes.
+struct Damga {
+    int64_t mtime_ns = 0;
+    int64_t boyut = 0;
+    bool operator==(const Damga& o) const { return mtime_ns == o.mtime_ns && boyut == o.boyut; }
+    bool operator!=(const Damga& o) const { return !(*this == o); }
+};
+// Throws DosyaHatasi (Tur::Yok) when the file does not exist.
+Damga damga(const QString& yol);
+
+// Lower-case hexadecimal SHA-256 of a file (read in chunks of 1,048,576
+// bytes) and of bytes in memory.
+inline constexpr qint64 OZET_PARCASI = 1048576;
+QString sha256_dosya(const QString& yol);
+QString sha256(const QByteArray& bayt);
+
+namespace test {
+// Replaces the final rename step of atomik_yaz (tests make it fail).
+// The function returns 0 on success or an errno value.
+void yer_degistir_ayarla(std::function<int(const QByteArray& kaynak, const QByteArray& hedef)> f);
+}  // namespace test
+
+}  // namespace nv::dosya

@@ -1,0 +1,431 @@
+#include "nv/json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace nv::json {
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+bool bom_ile_basliyor(const char* p, qsizetype n)
+{
+    return n >= 3 && p[0] == kBom[0] && p[1] == kBom[1] && p[2] == kBom[2];
+}
+
+// Offset of the first byte that does not start a well-formed UTF-8 sequence
+// (overlong forms, encoded surrogates and values above U+10FFFF included), or
+// -1 when every byte is well formed.
+qsizetype gecersiz_utf8_konumu(const char* veri, qsizetype n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(veri);
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int uzunluk = 0;
+        unsigned char alt = 0x80, ust = 0xBF;  // bounds of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            uzunluk = 2;
+        } else if (b == 0xE0) {
+            uzunluk = 3;
+            alt = 0xA0;
+        } else if (b == 0xED) {
+            uzunluk = 3;
+            ust = 0x9F;
+        } else if (b >= 0xE1 && b <= 0xEF) {
+            uzunluk = 3;
+        } else if (b == 0xF0) {
+            uzunluk = 4;
+            alt = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            uzunluk = 4;
+        } else if (b == 0xF4) {
+            uzunluk = 4;
+            ust = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + uzunluk > n)
+            return i;
+        if (p[i + 1] < alt || p[i + 1] > ust)
+            return i;
+        for (int k = 2; k < uzunluk; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return i;
+        }
+        i += uzunluk;
+    }
+    return -1;
+}
+
+// 1-based line and column (in characters) of a 0-based byte offset.
+std::pair<long long, long long> satir_sutun(const std::string& metin, std::size_t konum)
+{
+    long long satir = 1, sutun = 1;
+    const std::size_t son = std::min(konum, metin.size());
+    for (std::size_t i = 0; i < son; ++i) {
+        const auto c = static_cast<unsigned char>(metin[i]);
+        if (c == '\n') {
+            ++satir;
+            sutun = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++sutun;
+        }
+    }
+    return {satir, sutun};
+}
+
+std::string sozdizimi_iletisi(const std::string& metin, const nlohmann::json::parse_error& h)
+{
+    const bool bosluktan_ibaret = metin.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (bosluktan_ibaret)
+        return "JSON metni boş.";
+    // The parser reports the 1-based offset of the last byte it read.
+    const std::size_t konum = h.byte > 0 ? h.byte - 1 : 0;
+    const auto [satir, sutun] = satir_sutun(metin, konum);
+    const std::string yer = std::to_string(satir) + ". satır, " + std::to_string(sutun) + ". sütun";
+    const std::string ayrinti = h.what();
+    if (h.byte > metin.size() || ayrinti.find("end of input") != std::string::npos ||
+        ayrinti.find("missing closing quote") != std::string::npos)
+        return "JSON metni yarıda bitiyor (" + yer + ").";
+    return "JSON sözdizimi hatalı (" + yer + ").";
+}
+
+// ---------------------------------------------------------------- writer
+
+class Yazici {
+public:
+    Yazici(std::string& cikti, const YazmaSecenekleri& secenek)
+        : out_(cikti), secenek_(secenek), satir_sonu_(secenek.crlf ? "\r\n" : "\n")
+    {
+    }
+
+    void deger(const Deger& d, int derinlik)
+    {
+        switch (d.type()) {
+        case Deger::value_t::null:
+            out_ += "null";
+            break;
+        case Deger::value_t::boolean:
+            out_ += d.get<bool>() ? "true" : "false";
+            break;
+        case Deger::value_t::number_integer:
+            out_ += std::to_string(d.get<std::int64_t>());
+            break;
+        case Deger::value_t::number_unsigned:
+            out_ += std::to_string(d.get<std::uint64_t>());
+            break;
+        case Deger::value_t::number_float:
+            out_ += sayi_metni(d.get<double>());
+            break;
+        case Deger::value_t::string:
+            metin(d.get_ref<const std::string&>());
+            break;
+        case Deger::value_t::array:
+            dizi(d, derinlik);
+            break;
+        case Deger::value_t::object:
+            nesne(d, derinlik);
+            break;
+        case Deger::value_t::binary:
+            throw std::invalid_argument("İkili veri JSON olarak yazılamaz.");
+        case Deger::value_t::discarded:
+            out_ += "null";
+            break;
+        }
+    }
+
+private:
+    bool girintili() const { return secenek_.bicim == Bicim::Girintili; }
+
+    void oge_oncesi(int derinlik, bool ilk)
+    {
+        if (girintili()) {
+            if (!ilk)
+                out_ += ',';
+            out_ += satir_sonu_;
+            out_.append(static_cast<std::size_t>(derinlik), ' ');
+        } else if (!ilk) {
+            out_ += ", ";
+        }
+    }
+
+    void kapanis(int derinlik)
+    {
+        if (girintili()) {
+            out_ += satir_sonu_;
+            out_.append(static_cast<std::size_t>(derinlik), ' ');
+        }
+    }
+
+    void dizi(const Deger& d, int derinlik)
+    {
+        if (d.empty()) {
+            out_ += "[]";
+            return;
+        }
+        out_ += '[';
+        bool ilk = true;
+        for (const auto& oge : d) {
+            oge_oncesi(derinlik + 1, ilk);
+            ilk = false;
+            deger(oge, derinlik + 1);
+        }
+        kapanis(derinlik);
+        out_ += ']';
+    }
+
+    void nesne(const Deger& d, int derinlik)
+    {
+        if (d.empty()) {
+            out_ += "{}";
+            return;
+        }
+        std::vector<std::pair<const std::string*, const Deger*>> ogeler;
+        ogeler.reserve(d.size());
+        for (auto it = d.begin(); it != d.end(); ++it)
+            ogeler.emplace_back(&it.key(), &it.value());
+        if (secenek_.bicim == Bicim::DuzSirali) {
+            // Byte order of UTF-8 equals code point order.
+            std::stable_sort(ogeler.begin(), ogeler.end(),
+                             [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        }
+        out_ += '{';
+        bool ilk = true;
+        for (const auto& [anahtar, deger_] : ogeler) {
+            oge_oncesi(derinlik + 1, ilk);
+            ilk = false;
+            metin(*anahtar);
+            out_ += ": ";
+            deger(*deger_, derinlik + 1);
+        }
+        kapanis(derinlik);
+        out_ += '}';
+    }
+
+    void metin(const std::string& s)
+    {
+        static const char kHex[] = "0123456789abcdef";
+        out_ += '"';
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            switch (c) {
+            case '"': out_ += "\\\""; break;
+            case '\\': out_ += "\\\\"; break;
+            case '\b': out_ += "\\b"; break;
+            case '\f': out_ += "\\f"; break;
+            case '\n': out_ += "\\n"; break;
+            case '\r': out_ += "\\r"; break;
+            case '\t': out_ += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out_ += "\\u00";
+                    out_ += kHex[c >> 4];
+                    out_ += kHex[c & 0xF];
+                } else {
+                    out_ += ch;
+                }
+            }
+        }
+        out_ += '"';
+    }
+
+    std::string& out_;
+    const YazmaSecenekleri& secenek_;
+    const char* satir_sonu_;
+};
+
+// Exact comparison of an integer with a double, as Python compares int and float.
+bool tam_esit(std::int64_t i, double x)
+{
+    if (!std::isfinite(x) || std::trunc(x) != x)
+        return false;
+    // [-2^63, 2^63) converts exactly.
+    if (x < -9223372036854775808.0 || x >= 9223372036854775808.0)
+        return false;
+    return static_cast<std::int64_t>(x) == i;
+}
+
+bool tam_esit(std::uint64_t u, double x)
+{
+    if (!std::isfinite(x) || std::trunc(x) != x)
+        return false;
+    if (x < 0.0 || x >= 18446744073709551616.0)
+        return false;
+    return static_cast<std::uint64_t>(x) == u;
+}
+
+}  // namespace
+
+Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
+{
+    QByteArray veri = bayt;
+    if (bom_ile_basliyor(veri.constData(), veri.size())) {
+        if (bom == Bom::Reddet)
+            throw OkumaHatasi(OkumaHatasi::Tur::Bom, "JSON metni bir bayt sırası işaretiyle (BOM) başlıyor.");
+        veri.remove(0, 3);
+    }
+
+    if (kodlama == Kodlama::Kati) {
+        const qsizetype konum = gecersiz_utf8_konumu(veri.constData(), veri.size());
+        if (konum >= 0) {
+            const qsizetype asil = konum + (veri.size() == bayt.size() ? 0 : 3);
+            throw OkumaHatasi(OkumaHatasi::Tur::Utf8,
+                              "JSON metni geçerli UTF-8 değil (" + std::to_string(asil + 1) + ". bayt).");
+        }
+    } else {
+        veri = QString::fromUtf8(veri).toUtf8();
+    }
+
+    // The parser would silently skip a mark here; after the one allowed above,
+    // another one is not JSON.
+    if (bom_ile_basliyor(veri.constData(), veri.size()))
+        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON sözdizimi hatalı (1. satır, 1. sütun).");
+
+    const std::string metin_ = veri.toStdString();
+    try {
+        return Deger::parse(metin_);
+    } catch (const nlohmann::json::parse_error& h) {
+        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, sozdizimi_iletisi(metin_, h));
+    }
+}
+
+std::string yaz(const Deger& deger, const YazmaSecenekleri& secenek)
+{
+    std::string cikti;
+    Yazici(cikti, secenek).deger(deger, 0);
+    if (secenek.son_satir)
+        cikti += secenek.crlf ? "\r\n" : "\n";
+    return cikti;
+}
+
+QByteArray yaz_bayt(const Deger& deger, const YazmaSecenekleri& secenek)
+{
+    const std::string s = yaz(deger, secenek);
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string sayi_metni(double x)
+{
+    if (std::isnan(x))
+        return "NaN";
+    if (std::isinf(x))
+        return x < 0 ? "-Infinity" : "Infinity";
+
+    // Shortest round-trip digits in scientific form: [-]d[.ddd]e(+|-)XX
+    char tampon[64];
+    const auto sonuc = std::to_chars(tampon, tampon + sizeof tampon, x, std::chars_format::scientific);
+    const std::string bilimsel(tampon, sonuc.ptr);
+
+    std::string isaret;
+    std::size_t i = 0;
+    if (bilimsel[0] == '-') {
+        isaret = "-";
+        i = 1;
+    }
+    const std::size_t e_konum = bilimsel.find('e');
+    std::string rakamlar;
+    for (std::size_t k = i; k < e_konum; ++k) {
+        if (bilimsel[k] != '.')
+            rakamlar += bilimsel[k];
+    }
+    const int us = std::stoi(bilimsel.substr(e_konum + 1));
+
+    if (us < -4 || us >= 16) {
+        std::string s = isaret + rakamlar.substr(0, 1);
+        if (rakamlar.size() > 1)
+            s += "." + rakamlar.substr(1);
+        s += us < 0 ? "e-" : "e+";
+        const std::string us_metni = std::to_string(us < 0 ? -us : us);
+        if (us_metni.size() < 2)
+            s += '0';
+        s += us_metni;
+        return s;
+    }
+    if (us < 0)
+        return isaret + "0." + std::string(static_cast<std::size_t>(-us - 1), '0') + rakamlar;
+    const std::size_t tam_uzunluk = static_cast<std::size_t>(us) + 1;
+    if (rakamlar.size() <= tam_uzunluk)
+        return isaret + rakamlar + std::string(tam_uzunluk - rakamlar.size(), '0') + ".0";
+    return isaret + rakamlar.substr(0, tam_uzunluk) + "." + rakamlar.substr(tam_uzunluk);
+}
+
+bool esit(const Deger& a, const Deger& b)
+{
+    using T = Deger::value_t;
+    const T ta = a.type(), tb = b.type();
+    const bool sayi_a = a.is_number(), sayi_b = b.is_number();
+
+    if (sayi_a && sayi_b) {
+        if (ta == T::number_float && tb == T::number_float)
+            return a.get<double>() == b.get<double>();
+        if (ta == T::number_float || tb == T::number_float) {
+            const Deger& tam = ta == T::number_float ? b : a;
+            const double x = (ta == T::number_float ? a : b).get<double>();
+            if (tam.type() == T::number_unsigned)
+                return tam_esit(tam.get<std::uint64_t>(), x);
+            return tam_esit(tam.get<std::int64_t>(), x);
+        }
+        // Two integers, each signed or unsigned.
+        if (ta == T::number_unsigned && tb == T::number_unsigned)
+            return a.get<std::uint64_t>() == b.get<std::uint64_t>();
+        if (ta == T::number_integer && tb == T::number_integer)
+            return a.get<std::int64_t>() == b.get<std::int64_t>();
+        const std::uint64_t u = (ta == T::number_unsigned ? a : b).get<std::uint64_t>();
+        const std::int64_t i = (ta == T::number_integer ? a : b).get<std::int64_t>();
+        return i >= 0 && static_cast<std::uint64_t>(i) == u;
+    }
+    if (ta != tb)
+        return false;
+
+    switch (ta) {
+    case T::null:
+    case T::discarded:
+        return true;
+    case T::boolean:
+        return a.get<bool>() == b.get<bool>();
+    case T::string:
+        return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    case T::array:
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (!esit(a[k], b[k]))
+                return false;
+        }
+        return true;
+    case T::object:
+        if (a.size() != b.size())
+            return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto karsi = b.find(it.key());
+            if (karsi == b.end() || !esit(it.value(), *karsi))
+                return false;
+        }
+        return true;
+    case T::binary:
+        return a == b;
+    default:
+        return false;
+    }
+}
+
+QString metin(const Deger& d)
+{
+    if (!d.is_string())
+        return QString();
+    return q(d.get_ref<const std::string&>());
+}
+
+}  // namespace nv::json

@@ -1,0 +1,93 @@
+#include "nv/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QOperatingSystemVersion>
+#include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/utsname.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <QProcessEnvironment>
+#endif
+
+namespace nv::platform {
+
+QString ortam(const char* ad) { return qEnvironmentVariable(ad); }
+
+QString program_klasoru()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+#ifdef Q_OS_LINUX
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!exe.isEmpty())
+        return QFileInfo(exe).absolutePath();
+#endif
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ev_klasoru()
+{
+#ifdef Q_OS_WIN
+    QString ev = ortam("USERPROFILE");
+    if (ev.isEmpty()) {
+        const QString surucu = ortam("HOMEDRIVE");
+        const QString yol = ortam("HOMEPATH");
+        if (!surucu.isEmpty() || !yol.isEmpty())
+            ev = surucu + yol;
+    }
+#else
+    QString ev = ortam("HOME");
+#endif
+    if (ev.isEmpty())
+        ev = QDir::homePath();
+    if (ev.isEmpty())
+        ev = QDir::tempPath();
+    return ev;
+}
+
+QString yerel_veri_klasoru()
+{
+    const QString v = ortam("LOCALAPPDATA");
+    return v.isEmpty() ? ev_klasoru() : v;
+}
+
+QString dolasan_veri_klasoru()
+{
+    const QString v = ortam("APPDATA");
+    return v.isEmpty() ? ev_klasoru() : v;
+}
+
+QString isletim_sistemi_adi()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+QString isletim_sistemi_surumu()
+{
+#ifdef Q_OS_WIN
+    const auto v = QOperatingSystemVersion::current();
+    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+#elif defined(Q_OS_UNIX)
+    struct utsname u {};
+    if (uname(&u) == 0)
+        return QString::fromLocal8Bit(u.release);
+    return QSysInfo::kernelVersion();
+#else
+    return QSysInfo::kernelVersion();
+#endif
+}
+
+qint64 surec_kimligi() { return QCoreApplication::applicationPid(); }
+
+}  // namespace nv::platform

@@ -1,0 +1,31 @@
+// What the program needs of the operating system, behind one small layer.
+#pragma once
+
+#include <QString>
+
+namespace nv::platform {
+
+// The folder of the running executable, from the operating system
+// (never from argv[0]).
+QString program_klasoru();
+
+// The user's home folder (the profile folder on Windows).
+QString ev_klasoru();
+
+// The per-user local application-data folder (LOCALAPPDATA when set and not
+// empty, else the home folder) and the roaming one (APPDATA, likewise).
+QString yerel_veri_klasoru();
+QString dolasan_veri_klasoru();
+
+// An environment variable; empty when unset.
+QString ortam(const char* ad);
+
+// The operating system for the log's opening line: name and version,
+// e.g. "Windows" "10.0.19045" or "Linux" "6.1.0-18-amd64".
+QString isletim_sistemi_adi();
+QString isletim_sistemi_surumu();
+
+// Process id of this process.
+qint64 surec_kimligi();
+
+}  // namespace nv::platform

@@ -1,0 +1,259 @@
+#include <QtTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "nv/json.h"
+
+using nv::json::Bicim;
+using nv::json::Bom;
+using nv::json::Deger;
+using nv::json::Kodlama;
+using nv::json::OkumaHatasi;
+
+Q_DECLARE_METATYPE(OkumaHatasi::Tur)
+
+namespace {
+
+OkumaHatasi::Tur hata_turu(const QByteArray& bayt, Kodlama kodlama = Kodlama::Kati, Bom bom = Bom::Reddet)
+{
+    try {
+        nv::json::oku(bayt, kodlama, bom);
+    } catch (const OkumaHatasi& h) {
+        return h.tur();
+    }
+    qFatal("OkumaHatasi bekleniyordu");
+}
+
+std::string duz(const Deger& d)
+{
+    return nv::json::yaz(d, {Bicim::Duz, false, false});
+}
+
+}  // namespace
+
+class TestJson : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Expected bytes are what Python 3 prints for json.dumps(json.loads(girdi), ensure_ascii=False, ...)
+    // with indent=1, without options and with sort_keys=True.
+    void yazici_data()
+    {
+        QTest::addColumn<QByteArray>("girdi");
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<bool>("son_satir");
+        QTest::addColumn<QByteArray>("girintili");
+        QTest::addColumn<QByteArray>("duz");
+        QTest::addColumn<QByteArray>("sirali");
+    QTest::newRow("turkce") << QByteArray(R"({"başlık": "Çalışma basıncı ğüşöçİı", "ölçü": ["ş", "İ"]})") << false << false
+        << QByteArray("{\n \"başlık\": \"Çalışma basıncı ğüşöçİı\",\n \"ölçü\": [\n  \"ş\",\n  \"İ\"\n ]\n}")
+        << QByteArray("{\"başlık\": \"Çalışma basıncı ğüşöçİı\", \"ölçü\": [\"ş\", \"İ\"]}")
+        << QByteArray("{\"başlık\": \"Çalışma basıncı ğüşöçİı\", \"ölçü\": [\"ş\", \"İ\"]}");
+    QTest::newRow("bos_kaplar") << QByteArray(R"({"z": [], "a": {}, "m": [[], {}, [{}], {"k": []}], "n": {"i": {}}})") << false << false
+        << QByteArray("{\n \"z\": [],\n \"a\": {},\n \"m\": [\n  [],\n  {},\n  [\n   {}\n  ],\n  {\n   \"k\": []\n  }\n ],\n \"n\": {\n  \"i\": {}\n }\n}")
+        << QByteArray("{\"z\": [], \"a\": {}, \"m\": [[], {}, [{}], {\"k\": []}], \"n\": {\"i\": {}}}")
+        << QByteArray("{\"a\": {}, \"m\": [[], {}, [{}], {\"k\": []}], \"n\": {\"i\": {}}, \"z\": []}");
+    QTest::newRow("denetim") << QByteArray("{\"k\\\"\\\\\\n\": [\"\\u0001\\u001f\\b\\f\\t\\n\\r\\\"\\\\\", \"\\u007f/\\u0000\"]}") << false << false
+        << QByteArray("{\n \"k\\\"\\\\\\n\": [\n  \"\\u0001\\u001f\\b\\f\\t\\n\\r\\\"\\\\\",\n  \"\x7f/\\u0000\"\n ]\n}")
+        << QByteArray("{\"k\\\"\\\\\\n\": [\"\\u0001\\u001f\\b\\f\\t\\n\\r\\\"\\\\\", \"\x7f/\\u0000\"]}")
+        << QByteArray("{\"k\\\"\\\\\\n\": [\"\\u0001\\u001f\\b\\f\\t\\n\\r\\\"\\\\\", \"\x7f/\\u0000\"]}");
+    QTest::newRow("kesirler") << QByteArray(R"([1.0, 1e16, 1e-05, 1e15, 1234567890123456.0, 123456789012345.6, -0.0, 0.0001, 1.5e300, 0.1, -2.5e-7, 1e22, 5e-324, 1.7976931348623157e308, 9999999999999998.0, 123.456])") << false << false
+        << QByteArray("[\n 1.0,\n 1e+16,\n 1e-05,\n 1000000000000000.0,\n 1234567890123456.0,\n 123456789012345.6,\n -0.0,\n 0.0001,\n 1.5e+300,\n 0.1,\n -2.5e-07,\n 1e+22,\n 5e-324,\n 1.7976931348623157e+308,\n 9999999999999998.0,\n 123.456\n]")
+        << QByteArray("[1.0, 1e+16, 1e-05, 1000000000000000.0, 1234567890123456.0, 123456789012345.6, -0.0, 0.0001, 1.5e+300, 0.1, -2.5e-07, 1e+22, 5e-324, 1.7976931348623157e+308, 9999999999999998.0, 123.456]")
+        << QByteArray("[1.0, 1e+16, 1e-05, 1000000000000000.0, 1234567890123456.0, 123456789012345.6, -0.0, 0.0001, 1.5e+300, 0.1, -2.5e-07, 1e+22, 5e-324, 1.7976931348623157e+308, 9999999999999998.0, 123.456]");
+    QTest::newRow("tamsayilar") << QByteArray(R"([0, -0, -1, 9007199254740993, 18446744073709551615, -9223372036854775808, 1e2])") << false << false
+        << QByteArray("[\n 0,\n 0,\n -1,\n 9007199254740993,\n 18446744073709551615,\n -9223372036854775808,\n 100.0\n]")
+        << QByteArray("[0, 0, -1, 9007199254740993, 18446744073709551615, -9223372036854775808, 100.0]")
+        << QByteArray("[0, 0, -1, 9007199254740993, 18446744073709551615, -9223372036854775808, 100.0]");
+    QTest::newRow("sira") << QByteArray(R"({"b": 1, "a": {"d": [true, false, null], "c": [{"y": 1, "x": 2}]}, "ı": 0, "i": 0, "Ç": 0, "C": 0, "": "boş"})") << false << false
+        << QByteArray("{\n \"b\": 1,\n \"a\": {\n  \"d\": [\n   true,\n   false,\n   null\n  ],\n  \"c\": [\n   {\n    \"y\": 1,\n    \"x\": 2\n   }\n  ]\n },\n \"ı\": 0,\n \"i\": 0,\n \"Ç\": 0,\n \"C\": 0,\n \"\": \"boş\"\n}")
+        << QByteArray("{\"b\": 1, \"a\": {\"d\": [true, false, null], \"c\": [{\"y\": 1, \"x\": 2}]}, \"ı\": 0, \"i\": 0, \"Ç\": 0, \"C\": 0, \"\": \"boş\"}")
+        << QByteArray("{\"\": \"boş\", \"C\": 0, \"a\": {\"c\": [{\"x\": 2, \"y\": 1}], \"d\": [true, false, null]}, \"b\": 1, \"i\": 0, \"Ç\": 0, \"ı\": 0}");
+    QTest::newRow("tekil") << QByteArray(R"("yalnız")") << false << false
+        << QByteArray("\"yalnız\"")
+        << QByteArray("\"yalnız\"")
+        << QByteArray("\"yalnız\"");
+    QTest::newRow("crlf") << QByteArray("{\"a\": [1, {}], \"b\": {\"c\": \"x\\ny\"}}") << true << true
+        << QByteArray("{\r\n \"a\": [\r\n  1,\r\n  {}\r\n ],\r\n \"b\": {\r\n  \"c\": \"x\\ny\"\r\n }\r\n}\r\n")
+        << QByteArray("{\"a\": [1, {}], \"b\": {\"c\": \"x\\ny\"}}\r\n")
+        << QByteArray("{\"a\": [1, {}], \"b\": {\"c\": \"x\\ny\"}}\r\n");
+    QTest::newRow("son_satir") << QByteArray(R"([1, [2]])") << false << true
+        << QByteArray("[\n 1,\n [\n  2\n ]\n]\n")
+        << QByteArray("[1, [2]]\n")
+        << QByteArray("[1, [2]]\n");
+    }
+
+    void yazici()
+    {
+        QFETCH(QByteArray, girdi);
+        QFETCH(bool, crlf);
+        QFETCH(bool, son_satir);
+        QFETCH(QByteArray, girintili);
+        QFETCH(QByteArray, duz);
+        QFETCH(QByteArray, sirali);
+        const Deger d = nv::json::oku(girdi);
+        QCOMPARE(nv::json::yaz_bayt(d, {Bicim::Girintili, crlf, son_satir}), girintili);
+        QCOMPARE(nv::json::yaz_bayt(d, {Bicim::Duz, crlf, son_satir}), duz);
+        QCOMPARE(nv::json::yaz_bayt(d, {Bicim::DuzSirali, crlf, son_satir}), sirali);
+        // What was written reads back to the same value.
+        QVERIFY(nv::json::esit(nv::json::oku(girintili), d));
+    }
+
+    void sayi_metni()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QCOMPARE(duz(Deger::array({std::nan(""), inf, -inf})), std::string("[NaN, Infinity, -Infinity]"));
+
+        // The shortest text always reads back to the same double.
+        std::mt19937_64 uretec(20240611);
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint64_t bitler = uretec();
+            double x;
+            std::memcpy(&x, &bitler, sizeof x);
+            if (!std::isfinite(x))
+                continue;
+            const std::string s = nv::json::sayi_metni(x);
+            QVERIFY2(std::strtod(s.c_str(), nullptr) == x, s.c_str());
+        }
+    }
+
+    void oku_utf8_data()
+    {
+        QTest::addColumn<QByteArray>("bozuk");
+        QTest::newRow("yalniz_devam_bayti") << QByteArray("\x80");
+        QTest::newRow("gecersiz_bayt") << QByteArray("\xFF");
+        QTest::newRow("yarim_dizi") << QByteArray("\xC3");
+        QTest::newRow("uzun_bicim_2") << QByteArray("\xC0\xAF");
+        QTest::newRow("uzun_bicim_3") << QByteArray("\xE0\x80\xAF");
+        QTest::newRow("uzun_bicim_4") << QByteArray("\xF0\x80\x80\xAF");
+        QTest::newRow("vekil") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("10FFFF_ustu") << QByteArray("\xF4\x90\x80\x80");
+    }
+
+    void oku_utf8()
+    {
+        QFETCH(QByteArray, bozuk);
+        const QByteArray metin = "[\"a" + bozuk + "b\"]";
+        QCOMPARE(hata_turu(metin), OkumaHatasi::Tur::Utf8);
+        QCOMPARE(hata_turu("[1, " + bozuk + "]"), OkumaHatasi::Tur::Utf8);
+
+        const QString okunan = nv::json::metin(nv::json::oku(metin, Kodlama::Hosgoren).at(0));
+        QVERIFY(okunan.size() >= 3);
+        QVERIFY(okunan.startsWith(u'a') && okunan.endsWith(u'b'));
+        for (qsizetype i = 1; i + 1 < okunan.size(); ++i)
+            QCOMPARE(okunan.at(i), QChar(0xFFFD));
+    }
+
+    void oku_gecerli_utf8()
+    {
+        const QByteArray metin = "[\"Çalışma ğİı \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBF\"]";
+        QCOMPARE(nv::json::oku(metin).at(0).get<std::string>(), metin.mid(2, metin.size() - 4).toStdString());
+    }
+
+    void oku_bom()
+    {
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QCOMPARE(hata_turu(bom + "{}"), OkumaHatasi::Tur::Bom);
+        QCOMPARE(hata_turu(bom + "{}", Kodlama::Hosgoren), OkumaHatasi::Tur::Bom);
+        QVERIFY(nv::json::oku(bom + "{\"a\": 1}", Kodlama::Kati, Bom::Atla) == Deger::parse(R"({"a": 1})"));
+        QCOMPARE(hata_turu(bom + bom + "{}", Kodlama::Kati, Bom::Atla), OkumaHatasi::Tur::Sozdizimi);
+    }
+
+    void oku_tekrarlanan_anahtar()
+    {
+        // The key keeps its first place and takes the later value.
+        const Deger d = nv::json::oku(R"({"a": 1, "b": 2, "a": {"c": 3}})");
+        QCOMPARE(duz(d), std::string(R"({"a": {"c": 3}, "b": 2})"));
+    }
+
+    void oku_sayilar()
+    {
+        const Deger d = nv::json::oku("[1, 1.0, -3, 18446744073709551615, 1e2]");
+        QVERIFY(d[0].is_number_integer());
+        QVERIFY(d[1].is_number_float());
+        QVERIFY(d[2].is_number_integer() && d[2].get<std::int64_t>() == -3);
+        QCOMPARE(d[3].get<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
+        QVERIFY(d[4].is_number_float());
+        QCOMPARE(duz(d), std::string("[1, 1.0, -3, 18446744073709551615, 100.0]"));
+    }
+
+    void oku_sozdizimi_data()
+    {
+        QTest::addColumn<QByteArray>("metin");
+        QTest::newRow("bos") << QByteArray("");
+        QTest::newRow("bosluk") << QByteArray(" \n");
+        QTest::newRow("acik_nesne") << QByteArray("{\"a\": 1");
+        QTest::newRow("acik_metin") << QByteArray("[\"abc");
+        QTest::newRow("sondaki_virgul") << QByteArray("[1,]");
+        QTest::newRow("tek_tirnak") << QByteArray("{'a': 1}");
+        QTest::newRow("iki_deger") << QByteArray("1 2");
+        QTest::newRow("nan") << QByteArray("NaN");
+        QTest::newRow("infinity") << QByteArray("[-Infinity]");
+        QTest::newRow("yorum") << QByteArray("// not\n1");
+        QTest::newRow("ham_denetim") << QByteArray("\"a\tb\"");
+        QTest::newRow("yalniz_vekil_kacisi") << QByteArray("\"\\ud800\"");
+    }
+
+    void oku_sozdizimi()
+    {
+        QFETCH(QByteArray, metin);
+        try {
+            nv::json::oku(metin);
+            QFAIL("hata bekleniyordu");
+        } catch (const OkumaHatasi& h) {
+            QCOMPARE(h.tur(), OkumaHatasi::Tur::Sozdizimi);
+            QVERIFY(std::string(h.what()).find("JSON") != std::string::npos);
+        }
+    }
+
+    void oku_hata_yeri()
+    {
+        try {
+            nv::json::oku("{\n \"ş\": 1,\n \"b\": x}");
+            QFAIL("hata bekleniyordu");
+        } catch (const OkumaHatasi& h) {
+            QCOMPARE(QString::fromUtf8(h.what()), QStringLiteral("JSON sözdizimi hatalı (3. satır, 7. sütun)."));
+        }
+    }
+
+    void esit_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("beklenen");
+        QTest::newRow("anahtar_sirasi") << QByteArray(R"({"a": 1, "b": [1, {"x": null}]})")
+                                        << QByteArray(R"({"b": [1.0, {"x": null}], "a": 1})") << true;
+        QTest::newRow("liste_sirasi") << QByteArray("[1, 2]") << QByteArray("[2, 1]") << false;
+        QTest::newRow("eksik_anahtar") << QByteArray(R"({"a": 1})") << QByteArray(R"({"a": 1, "b": 2})") << false;
+        QTest::newRow("null_sifir") << QByteArray("null") << QByteArray("0") << false;
+        QTest::newRow("bir_true") << QByteArray("1") << QByteArray("true") << false;
+        QTest::newRow("sifir_false") << QByteArray("0.0") << QByteArray("false") << false;
+        QTest::newRow("eksi_sifir") << QByteArray("-0.0") << QByteArray("0") << true;
+        QTest::newRow("kesirli") << QByteArray("1.5") << QByteArray("1") << false;
+        QTest::newRow("isaretli_isaretsiz") << QByteArray("-1") << QByteArray("18446744073709551615") << false;
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << QByteArray("9007199254740992.0") << true;
+        QTest::newRow("2^53+1") << QByteArray("9007199254740993") << QByteArray("9007199254740992.0") << false;
+        QTest::newRow("uint64_2^64") << QByteArray("18446744073709551615") << QByteArray("18446744073709551616.0")
+                                     << false;
+        QTest::newRow("int64_en_kucuk") << QByteArray("-9223372036854775808") << QByteArray("-9223372036854775808.0")
+                                        << true;
+        QTest::newRow("metin") << QByteArray(R"("İ")") << QByteArray(R"("i")") << false;
+    }
+
+    void esit()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, beklenen);
+        const Deger da = nv::json::oku(a), db = nv::json::oku(b);
+        QCOMPARE(nv::json::esit(da, db), beklenen);
+        QCOMPARE(nv::json::esit(db, da), beklenen);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJson)
+#include "test_json.moc"
