@@ -494,6 +494,25 @@ Deger& Belge::blok_ekle(const QString& tur_, std::optional<int> sira_, const Deg
     return eklenen;
 }
 
+Deger& Belge::blok_cogalt(const QString& kimlik_)
+{
+    const int i = sira(kimlik_);
+    const Deger& kaynak = bloklar[i];
+    if (risk_bagi(kaynak))
+        throw BelgeHatasi(QStringLiteral("Karvo'in kalan risk maddesi çoğaltılmaz (her madde tek blok)."));
+    if (const auto kilit = tablo_kilidi(kimlik_))
+        throw BelgeHatasi(KAYNAKTAN.value(kilit->kaynak) +
+                          QStringLiteral(" gelen tablo çoğaltılmaz (her liste tek tablo)."));
+    Deger kopya = kaynak;
+    kopya[KIMLIK] = json::s(yeni_kimlik(QStringLiteral("b"), kimlikler()));
+    kopya[SURUM] = 1;
+    kopya["durum"] = "taslak";
+    kopya.erase("onay");
+    Deger& eklenen = bloklar.ekle(i + 1, std::move(kopya));
+    degisti_mi = true;
+    return eklenen;
+}
+
 Deger Belge::blok_sil(const QString& kimlik_)
 {
     const int i = sira(kimlik_);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +15,10 @@
 
 #include "nv/dosya.h"
 #include "nv/json.h"
+
+namespace nv::sozluk {
+class Sozluk;
+}
 
 namespace nv::belge {
 
@@ -104,6 +110,50 @@ QString simdi();
 // "R" and the revision number; empty for none.
 QString revizyon_adi(std::optional<int64_t> n);
 
+// ---------------------------------------------------------------- locks
+
+// Free columns of the tables built from the linked products, per role.
+extern const QHash<QString, QList<int>> PK_SERBEST;
+extern const QHash<QString, QList<int>> KARVO_SERBEST;
+// Ablative phrase of a lock source ("Pelko" -> "Pelko'ten") and the middle of
+// the cover-lock message.
+extern const QHash<QString, QString> KAYNAKTAN;
+extern const QHash<QString, QString> KILIT_KAYNAGI;
+extern const QString ORTAK_KILIT;
+// Table fields and the block fields that alan_yaz writes, in order.
+extern const QStringList TABLO_ALANLARI;
+extern const QStringList DEGISEN_ALANLAR;
+
+// A table built from a linked product: source, role and free columns.
+struct TabloKilidi {
+    QString kaynak;
+    QString rol;
+    QList<int> serbest;
+};
+
+// The first residual-risk link ("tur" "risk") among the block's links, or null.
+const Deger* risk_bagi(const Deger& b);
+
+// ---------------------------------------------------------------- checks
+
+// Document types, assessment results, and the pattern tying a problem to a block.
+extern const QStringList TURLER;
+extern const QStringList SONUCLAR;
+extern const QString BLOK_SORUNU;
+
+// Whether a stored value is missing in a language (only the {tr, en} form can be).
+bool cevirisi_eksik(const Deger& d, const QString& dil);
+bool _tablo_eksik(const Deger& b, const QString& dil);
+
+// One problem of the document check: the block's identifier, or the
+// document's own for a problem of the whole document.
+struct Sorun {
+    QString kimlik;
+    QString metin;
+    bool operator==(const Sorun& o) const { return kimlik == o.kimlik && metin == o.metin; }
+};
+using DenetimSonucu = QList<Sorun>;
+
 class Belge {
 public:
     // A document from a record as read from a file or built by a template;
@@ -148,6 +198,34 @@ public:
     QString revizyon() const;
     int64_t sonraki_revizyon() const;
 
+    // Locks.
+    QSet<QString> kilitli_kapak() const;
+    std::optional<QString> kilit_kaynagi(const QString& anahtar) const;
+    std::optional<QString> pelko_rolu(const QString& kimlik) const;
+    std::optional<QString> karvo_rolu(const QString& kimlik) const;
+    Deger* pelko_blogu(const QString& rol);
+    Deger* karvo_blogu(const QString& rol);
+    std::optional<TabloKilidi> tablo_kilidi(const QString& kimlik) const;
+
+    // Knowingly used drawing revisions.
+    static QPair<QString, QString> _bk(const QString& kod, const QString& revizyon);
+    bool bilerek_mi(const QString& kod, const QString& revizyon) const;
+    bool bilerek_yaz(const QString& kod, const QString& revizyon, bool acik, const QString& kim = {},
+                     const QString& tarih = {});
+
+    // Edits under locks; each returns whether anything changed.
+    bool metin_yaz(const QString& kimlik, const QString& dil, const QString& metin, bool kaynaktan = false);
+    bool alan_yaz(const QString& kimlik, const QString& alan, const Deger& deger, bool kaynaktan = false);
+    bool kapak_yaz(const QString& anahtar, const Deger& deger, const QString& dil = {});
+
+    // Missing translations, cover values, the document check, the assessment.
+    QStringList eksik_ceviriler(const QString& dil = QStringLiteral("en")) const;
+    QStringList eksik_kapak(const QString& dil = QStringLiteral("en")) const;
+    int eksik_sayisi(const QString& dil = QStringLiteral("en")) const;
+    QString kapak_degeri(const QString& anahtar, const QString& dil = QStringLiteral("tr")) const;
+    DenetimSonucu denetle(const sozluk::Sozluk& sozluk) const;
+    bool degerlendirme_yaz(const std::optional<QString>& sonuc);
+
     // Attributes (file keys in comments where they differ).
     QString kimlik;
     QString tur;
@@ -185,5 +263,6 @@ public:
 
 // A block's version (1 when it has none).
 int64_t blok_surumu(const Deger& b);
+
 
 }  // namespace nv::belge
