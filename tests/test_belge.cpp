@@ -143,18 +143,32 @@ private Q_SLOTS:
         }
     }
 
-    void gecersiz_surum_belge_hatasi_degil()
+    // Records that cannot be a document: refused as a whole with a sentence,
+    // not as BelgeHatasi, before any later edit could fail half-way.
+    void gecersiz_kayitlar_data()
     {
-        for (const char* k : {"{'bicim': 'nuvel-belge-1', 'surum': 'üç'}",
-                              "{'bicim': 'nuvel-belge-1', 'surum': null}",
-                              "{'bicim': 'nuvel-belge-1', 'bloklar': [{'tur': 'paragraf'}]}"}) {
-            try {
-                Belge b(js(k));
-                QFAIL(k);
-            } catch (const BelgeHatasi&) {
-                QFAIL("BelgeHatasi beklenmiyordu");
-            } catch (const std::exception&) {
-            }
+        QTest::addColumn<QString>("kayit");
+        QTest::newRow("metin sürüm") << "{'surum': 'üç'}";
+        QTest::newRow("null sürüm") << "{'surum': null}";
+        QTest::newRow("taşan sürüm") << "{'surum': 18446744073709551615}";
+        QTest::newRow("kimliksiz blok") << "{'bloklar': [{'tur': 'paragraf'}]}";
+        QTest::newRow("blok nesne değil") << "{'bloklar': [1]}";
+        QTest::newRow("geçmiş liste değil") << "{'gecmis': {'a': 1}}";
+        QTest::newRow("kapak nesne değil") << "{'kapak': [1]}";
+        QTest::newRow("yayınlar liste değil") << "{'yayinlar': 'R0'}";
+    }
+    void gecersiz_kayitlar()
+    {
+        QFETCH(QString, kayit);
+        Deger v = js(kayit.toUtf8().constData());
+        v["bicim"] = "nuvel-belge-1";
+        try {
+            Belge b(v);
+            QFAIL("kabul edildi");
+        } catch (const BelgeHatasi&) {
+            QFAIL("BelgeHatasi beklenmiyordu");
+        } catch (const belge::GecersizKayit& h) {
+            QVERIFY(QString::fromUtf8(h.what()).endsWith(QLatin1Char('.')));
         }
     }
 
@@ -260,6 +274,8 @@ private Q_SLOTS:
         QTest::newRow("bozuk UTF-8") << QByteArray("{\"bicim\": \"\xff\"}") << "Belge açılamadı: x.tnvl (";
         QTest::newRow("bozuk JSON") << QByteArray("{\"bicim\": ") << "Belge açılamadı: x.tnvl (";
         QTest::newRow("BOM") << QByteArray("\xef\xbb\xbf{}") << "Belge açılamadı: x.tnvl (";
+        QTest::newRow("çok derin") << QByteArray("{\"kapak\": ") + QByteArray(200000, '[') + QByteArray(200000, ']') + "}"
+                                   << "Belge açılamadı: x.tnvl (";
     }
     void acma_hatalari()
     {

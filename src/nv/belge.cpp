@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 #include "nv/kimlik.h"
 #include "nv/metin.h"
 #include "nv/nv.h"
@@ -63,6 +65,12 @@ QString metne(const Deger& d)
 // or a text holding a whole number.
 std::optional<int64_t> tamsayiya(const Deger& d)
 {
+    if (d.is_number_unsigned()) {
+        const uint64_t u = d.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
     if (d.is_number_integer())
         return d.get<int64_t>();
     if (d.is_number_float()) {
@@ -117,8 +125,30 @@ Bloklar& Bloklar::operator=(const Bloklar& o)
     yeni.reserve(o.dugumler_.size());
     for (const auto& d : o.dugumler_)
         yeni.push_back(std::make_unique<Deger>(*d));
+    clear();
     dugumler_ = std::move(yeni);
     return *this;
+}
+
+Bloklar& Bloklar::operator=(Bloklar&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    for (auto& d : dugumler_)
+        ayrilanlar_.push_back(std::move(d));
+    dugumler_ = std::move(o.dugumler_);
+    for (auto& d : o.ayrilanlar_)
+        ayrilanlar_.push_back(std::move(d));
+    o.dugumler_.clear();
+    o.ayrilanlar_.clear();
+    return *this;
+}
+
+void Bloklar::clear()
+{
+    for (auto& d : dugumler_)
+        ayrilanlar_.push_back(std::move(d));
+    dugumler_.clear();
 }
 
 Deger& Bloklar::ekle(int sira, Deger blok)
@@ -132,7 +162,8 @@ Deger& Bloklar::ekle(int sira, Deger blok)
 Deger Bloklar::cikar(int sira)
 {
     auto it = dugumler_.begin() + sira;
-    Deger b = std::move(**it);
+    Deger b = **it;
+    ayrilanlar_.push_back(std::move(*it));
     dugumler_.erase(it);
     return b;
 }
@@ -206,7 +237,7 @@ Belge::Belge(const Deger& veri_)
 {
     const bool bos = bos_mu(veri_);
     if (!bos && !veri_.is_object())
-        throw GecersizKayit("belge kaydı bir JSON nesnesi değil");
+        throw GecersizKayit("Belge kaydı bir JSON nesnesi değil.");
     const Deger v = bos ? Deger::object() : veri_;
 
     if (!bos) {
@@ -237,42 +268,58 @@ Belge::Belge(const Deger& veri_)
     if (d) {
         const auto n = tamsayiya(*d);
         if (!n)
-            throw GecersizKayit("belge sürümü bir tamsayı değil: " + json::yaz(*d, {json::Bicim::Duz}));
+            throw GecersizKayit("Belge sürümü bir tamsayı değil: " + json::yaz(*d, {json::Bicim::Duz}) + ".");
         surum = *n;
     } else {
         surum = 1;
     }
 
-    yayinlar = dolu_ya_da("yayinlar", Deger::array());
-    degerlendirme = dolu_ya_da("degerlendirme", Deger::object());
-    bilerek = dolu_ya_da("bilerek_revizyon", Deger::array());
+    // Records of the wrong kind are refused: later edits append to the lists
+    // and read the maps, and must not fail half-way.
+    const auto liste_ya_da_bos = [&](const char* anahtar) {
+        const Deger x = dolu_ya_da(anahtar, Deger::array());
+        if (!x.is_array())
+            throw GecersizKayit(std::string("Belge kaydında '") + anahtar + "' bir liste değil.");
+        return x;
+    };
+    const auto harita_ya_da_bos = [&](const char* anahtar) {
+        const Deger x = dolu_ya_da(anahtar, Deger::object());
+        if (!x.is_object())
+            throw GecersizKayit(std::string("Belge kaydında '") + anahtar + "' bir nesne değil.");
+        return x;
+    };
+    yayinlar = liste_ya_da_bos("yayinlar");
+    degerlendirme = harita_ya_da_bos("degerlendirme");
+    bilerek = liste_ya_da_bos("bilerek_revizyon");
     d = al(v, "orvik_fikri");
     orvik_fikri = d ? metne(*d) : QString();
-    karvo = dolu_ya_da("karvo_bilgisi", Deger::object());
-    pelko = dolu_ya_da("pelko_bilgisi", Deger::object());
-    ortak = dolu_ya_da("ortak_bloklar", Deger::object());
+    karvo = harita_ya_da_bos("karvo_bilgisi");
+    pelko = harita_ya_da_bos("pelko_bilgisi");
+    ortak = harita_ya_da_bos("ortak_bloklar");
     d = dolu("diller");
     if (d) {
+        if (!d->is_array())
+            throw GecersizKayit("Belge kaydında 'diller' bir liste değil.");
         diller = *d;
     } else {
         diller = Deger::array();
         for (const QString& dil : nv::DILLER)
             diller.push_back(json::s(dil));
     }
-    kapak = dolu_ya_da("kapak", Deger::object());
+    kapak = harita_ya_da_bos("kapak");
 
     d = dolu("bloklar");
     if (d) {
         if (!d->is_array())
-            throw GecersizKayit("belge blokları bir liste değil");
+            throw GecersizKayit("Belge kaydında 'bloklar' bir liste değil.");
         for (const auto& b : *d) {
             const Deger* k = al(b, KIMLIK);
             if (!k || !k->is_string())
-                throw GecersizKayit("kimliği olmayan bir blok var");
+                throw GecersizKayit("Belge kaydında kimliği olmayan bir blok var.");
         }
         bloklar = Bloklar::json_den(*d);
     }
-    gecmis = dolu_ya_da("gecmis", Deger::array());
+    gecmis = liste_ya_da_bos("gecmis");
 
     d = al(v, "kaynak_klasoru");
     kaynak_klasoru = d ? metne(*d) : QStringLiteral("kaynaklar");
@@ -305,8 +352,8 @@ Belge Belge::ac(const QString& yol_)
         const QByteArray bayt = dosya::oku(yol_);
         kok = json::oku(bayt, json::Kodlama::Kati, json::Bom::Reddet);
     } catch (const std::exception& h) {
-        throw BelgeHatasi(QStringLiteral("Belge açılamadı: ") + ad + QStringLiteral(" (") +
-                          QString::fromUtf8(h.what()) + QStringLiteral(")"));
+        std::throw_with_nested(BelgeHatasi(QStringLiteral("Belge açılamadı: ") + ad + QStringLiteral(" (") +
+                                           QString::fromUtf8(h.what()) + QStringLiteral(")")));
     }
     if (!kok.is_object())
         throw BelgeHatasi(QStringLiteral("Belge dosyası bozuk (JSON nesnesi değil)."));

@@ -64,14 +64,17 @@ public:
 };
 
 // The blocks in document order. Each block lives in its own node, so a
-// reference handed out stays valid across inserts and removals of others.
+// reference handed out stays valid across inserts, moves and removals of
+// other blocks. A removed or replaced block is kept, detached from the
+// document, for as long as the list lives: a reference to it never dangles,
+// but writes through it no longer reach the document.
 class Bloklar {
 public:
     Bloklar() = default;
     Bloklar(const Bloklar& o) { *this = o; }
     Bloklar& operator=(const Bloklar& o);
     Bloklar(Bloklar&&) noexcept = default;
-    Bloklar& operator=(Bloklar&&) noexcept = default;
+    Bloklar& operator=(Bloklar&& o) noexcept;
 
     int size() const { return static_cast<int>(dugumler_.size()); }
     bool empty() const { return dugumler_.empty(); }
@@ -81,7 +84,7 @@ public:
     Deger& ekle(int sira, Deger blok);  // inserts at sira (clamped to the end)
     Deger cikar(int sira);              // removes and returns the block
     void tasi(int eski, int yeni);      // moves a node; references stay valid
-    void clear() { dugumler_.clear(); }
+    void clear();
 
     Deger json() const;                     // a deep copy as a JSON array
     static Bloklar json_den(const Deger& d);  // from a JSON array (deep copy)
@@ -94,6 +97,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Deger>> dugumler_;
+    std::vector<std::unique_ptr<Deger>> ayrilanlar_;  // removed or replaced, kept alive
 };
 
 // Modification time in nanoseconds and size of a file; none when its status

@@ -53,10 +53,23 @@ int hepsini_yaz(int fd, const QByteArray& icerik)
     return 0;
 }
 
+// Mode of a newly created file: 0666 less the process's umask, read without
+// changing it (changing it would be process-wide).
 mode_t varsayilan_kip()
 {
-    const mode_t maske = ::umask(0);
-    ::umask(maske);
+    mode_t maske = 022;
+    QFile durum(QStringLiteral("/proc/self/status"));
+    if (durum.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> satirlar = durum.readAll().split('\n');
+        for (const QByteArray& satir : satirlar)
+            if (satir.startsWith("Umask:")) {
+                bool tamam = false;
+                const uint m = satir.mid(6).trimmed().toUInt(&tamam, 8);
+                if (tamam)
+                    maske = static_cast<mode_t>(m);
+                break;
+            }
+    }
     return 0666 & ~maske;
 }
 
@@ -190,6 +203,8 @@ void kopyala(const QString& kaynak, const QString& hedef)
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                           QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, f.errorString()));
     f.close();
+    // The copy is no more readable than the original.
+    QFile::setPermissions(hedef, QFile::permissions(kaynak));
 }
 
 QByteArray oku(const QString& yol)

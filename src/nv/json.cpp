@@ -294,8 +294,20 @@ Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
         throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON sözdizimi hatalı (1. satır, 1. sütun).");
 
     const std::string metin_ = veri.toStdString();
+    // Nesting is bounded: every later pass over the value (copies, the writer,
+    // comparisons) recurses, and a hostile file must not exhaust the stack.
+    struct CokDerin {};
+    const auto derinlik_denetimi = [](int derinlik, Deger::parse_event_t olay, Deger&) {
+        if ((olay == Deger::parse_event_t::object_start || olay == Deger::parse_event_t::array_start) &&
+            derinlik >= DERINLIK_SINIRI)
+            throw CokDerin{};
+        return true;
+    };
     try {
-        return Deger::parse(metin_);
+        return Deger::parse(metin_, derinlik_denetimi);
+    } catch (const CokDerin&) {
+        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi,
+                          "JSON metni çok derin iç içe (en çok " + std::to_string(DERINLIK_SINIRI) + " düzey).");
     } catch (const nlohmann::json::parse_error& h) {
         throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, sozdizimi_iletisi(metin_, h));
     }

@@ -37,6 +37,9 @@ enum class Bom {
     Atla,    // a leading UTF-8 byte-order mark is skipped
 };
 
+// Deepest nesting of arrays and objects that oku accepts.
+inline constexpr int DERINLIK_SINIRI = 512;
+
 // Reads one JSON value from UTF-8 bytes. Throws OkumaHatasi.
 Deger oku(const QByteArray& bayt, Kodlama kodlama = Kodlama::Kati, Bom bom = Bom::Reddet);
 
