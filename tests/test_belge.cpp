@@ -105,6 +105,8 @@ private Q_SLOTS:
                                      << "kullanim_kilavuzu" << true << qint64(3);
         QTest::newRow("kesirli sürüm") << "{'bicim': 'nuvel-belge-1', 'surum': 3.9}"
                                        << "kullanim_kilavuzu" << true << qint64(3);
+        QTest::newRow("boş metin içindekiler yanlış")
+            << "{'bicim': 'nuvel-belge-1', 'icindekiler': ''}" << "kullanim_kilavuzu" << false << qint64(1);
         QTest::newRow("içindekiler boşsa yanlış")
             << "{'bicim': 'nuvel-belge-1', 'icindekiler': 0}" << "kullanim_kilavuzu" << false << qint64(1);
     }
@@ -118,6 +120,14 @@ private Q_SLOTS:
         QCOMPARE(b.surum, int64_t(surum));
         QVERIFY(!b._ilk_kayit);
         QVERIFY(!b.degisti_mi);
+    }
+
+    void bos_kimlik_ve_zamanlar_yenilenir()
+    {
+        const Belge b(js("{'bicim': 'nuvel-belge-1', 'kimlik': '', 'olusturuldu': '', 'degisti': null}"));
+        QVERIFY(QRegularExpression(QStringLiteral("^n[a-z0-9]{8}$")).match(b.kimlik).hasMatch());
+        QCOMPARE(b.olusturuldu, QStringLiteral("01.03.2024 14:05"));
+        QCOMPARE(b.degisti, b.olusturuldu);
     }
 
     void kayit_hatalari_data()

@@ -35,6 +35,7 @@ bool bos_mu(const Deger& d)
     case Deger::value_t::number_float:
         return d.get<double>() == 0.0;
     case Deger::value_t::string:
+        return d.get_ref<const std::string&>().empty();  // a value's empty() is false for every text
     case Deger::value_t::array:
     case Deger::value_t::object:
         return d.empty();

@@ -1,0 +1,119 @@
+// Publications of a document: the record of each published revision, frozen
+// views of published revisions and comparisons between revisions.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "nv/belge.h"
+#include "nv/fark.h"
+#include "nv/json.h"
+
+namespace nv::yayin {
+
+using belge::Belge;
+using json::Deger;
+
+// One item of Belge::yayinlar: a JSON object, written once and never changed.
+using PublicationRecord = Deger;
+
+// ---------------------------------------------------------------- tables
+
+// The publication folder beside the document.
+extern const QString KLASOR;
+// Signature roles in order: preparer, checker, approver.
+extern const QStringList ROLLER;
+// The roles whose names a publication requires.
+extern const QStringList ZORUNLU_ROLLER;
+// Turkish role names.
+extern const QHash<QString, QString> ROL_ADI;
+// Cover keys that receive the checker's and the approver's dates.
+extern const QHash<QString, QString> TARIH_ALANI;
+
+// ---------------------------------------------------------------- building a record
+
+// What publishing hands over for a new record.
+struct KayitGirdisi {
+    QStringList diller;   // languages asked for; kept in the document's order
+    Deger notlar;         // language -> change note (null: none)
+    Deger adlar;          // role -> name (null: none)
+    QString tarih;        // date of publication; empty: today
+    QString zaman;        // the moment the record is built, "%d.%m.%Y %H:%M"
+    Deger ekler = Deger::array();
+    Deger resimler = Deger::array();
+};
+
+// A new record for the document's next revision, with no outputs yet:
+// revizyon, tarih, zaman, diller, not, adlar, belge_surumu, bloklar, kapak,
+// degerlendirme, ekler, resimler, ciktilar and, for a document with an
+// imported objects list, pelko. Notes and names are trimmed; empty ones are
+// left out; every role entry carries the publication date.
+PublicationRecord kayit_olustur(const Belge& belge, const KayitGirdisi& girdi);
+
+// An attachment entry; `belge_kimligi` only when not empty, `sonuc_ozeti`
+// (a file entry) only when given.
+Deger ek_girdisi(const QString& kimlik, const QString& dosya, const QString& sha256,
+                 const QString& belge_kimligi = {}, const std::optional<Deger>& sonuc_ozeti = std::nullopt);
+
+// An image entry for the link `bag` ("kod" and "revizyon" empty when missing).
+Deger resim_girdisi(const QString& kimlik, const Deger& bag, const QString& dosya, const QString& kaynak,
+                    const QString& sha256);
+
+// An output entry for the file `ad` in the publication folder. A PDF entry
+// (`pdf_raporu` given) carries the report's "pdfa" (null when it has none) and,
+// when the report lists obstacles, "pdfa_engel".
+Deger cikti_girdisi(const QString& ad, const QString& dil, const QString& tur, const QString& sha256,
+                    int64_t boyut, const std::optional<Deger>& pdf_raporu = std::nullopt);
+
+// A file entry {dosya, sha256}.
+Deger dosya_girdisi(const QString& dosya, const QString& sha256);
+
+// The copy of the imported management-system record kept in a publication.
+Deger belge_bilgisi(const Deger& karvo);
+
+// ---------------------------------------------------------------- frozen views
+
+// The view of a published revision: a read-only copy of the document whose
+// blocks stand at their published versions in the published order, with the
+// record's cover and assessment and the publications up to this one. Throws
+// BelgeHatasi when a block version of the record is not in the document.
+Belge gorunum(const Belge& belge, const PublicationRecord& yayin);
+
+// The document's record of revision `no` (the stored object). Throws
+// BelgeHatasi when there is none.
+const PublicationRecord& yayin_bul(const Belge& belge, int64_t no);
+
+// A block version of a record that the document no longer holds.
+struct Cozulemeyen {
+    QString revizyon;  // "R0", "R1", ...
+    QString kimlik;
+    Deger surum;       // as the record holds it
+    bool operator==(const Cozulemeyen& o) const
+    {
+        return revizyon == o.revizyon && kimlik == o.kimlik && json::esit(surum, o.surum);
+    }
+};
+
+// Every such entry, per record in order, then per block in the record's order.
+QList<Cozulemeyen> cozulemeyenler(const Belge& belge);
+
+// ---------------------------------------------------------------- comparisons
+
+// The difference from publication `eski_no` to publication `yeni_no`, or to the
+// working state when `yeni_no` is not given. The assessment result takes part
+// as the cover key "degerlendirme".
+fark::RevisionDiff karsilastir(const Belge& belge, int64_t eski_no, std::optional<int64_t> yeni_no = std::nullopt);
+
+// The difference from the last publication to the working state; none when the
+// document was never published.
+std::optional<fark::RevisionDiff> calisma_farki(const Belge& belge);
+
+// The cover of a document or view as a comparison sees it: its cover plus the
+// assessment result under "degerlendirme" when there is one.
+Deger _kapak_ve_sonuc(const Belge& b);
+
+}  // namespace nv::yayin
