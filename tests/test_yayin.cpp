@@ -418,6 +418,33 @@ private Q_SLOTS:
         b.degerlendirme = js("{'sonuc': ''}");
         QCOMPARE(duz(yayin::_kapak_ve_sonuc(b)), duz(b.kapak));
     }
+
+    void dosya_adlari()
+    {
+        Belge b;
+        b.yol = QStringLiteral("/proje/Pres.tnvl");
+        b.yayinlar.push_back({{"revizyon", 0}});
+        const QStringList diller{QStringLiteral("tr"), QStringLiteral("en")};
+        using H = yayin::Hedef;
+        QCOMPARE(yayin::hedefler(b, diller, true),
+                 (QList<H>{{"tr", "pdf", "/proje/yayin/Pres_R1_TR.pdf"},
+                           {"tr", "docx", "/proje/yayin/Pres_R1_TR.docx"},
+                           {"en", "pdf", "/proje/yayin/Pres_R1_EN.pdf"},
+                           {"en", "docx", "/proje/yayin/Pres_R1_EN.docx"}}));
+        QCOMPARE(yayin::hedefler(b, diller),
+                 (QList<H>{{"tr", "pdf", "/proje/yayin/Pres_R1_TR.pdf"}, {"en", "pdf", "/proje/yayin/Pres_R1_EN.pdf"}}));
+        QCOMPARE(yayin::hedefler(b, {QStringLiteral("tr")}, false, 0).first().yol,
+                 QStringLiteral("/proje/yayin/Pres_R0_TR.pdf"));
+        QVERIFY(yayin::hedefler(b, {}).isEmpty());
+        b.yayinlar.clear();
+        QCOMPARE(yayin::teslim_yolu(b), QStringLiteral("/proje/yayin/Pres_R0.tbt.json"));
+        QCOMPARE(yayin::tkb_yolu(b), QStringLiteral("/proje/yayin/Pres_R0.tkb.json"));
+        b.yol = QStringLiteral("/proje/Makine.yeni.tnvl");
+        QVERIFY(yayin::hedefler(b, diller).first().yol.endsWith(QStringLiteral("/Makine.yeni_R0_TR.pdf")));
+        QCOMPARE(yayin::belge_adi(QStringLiteral("/a/.tnvl")), QStringLiteral(".tnvl"));
+        zaman::saat_ayarla([] { return QDateTime(QDate(2027, 2, 1), QTime(9, 5)); });
+        QCOMPARE(yayin::_simdi(), QStringLiteral("01.02.2027 09:05"));
+    }
 };
 
 QTEST_GUILESS_MAIN(YayinTest)

@@ -112,6 +112,33 @@ fark::RevisionDiff karsilastir(const Belge& belge, int64_t eski_no, std::optiona
 // document was never published.
 std::optional<fark::RevisionDiff> calisma_farki(const Belge& belge);
 
+// ---------------------------------------------------------------- folder and file names
+
+// One output target of a publication: language code (as given), kind ("pdf"
+// or "docx") and path.
+struct Hedef {
+    QString dil;
+    QString tur;
+    QString yol;
+    bool operator==(const Hedef& o) const { return dil == o.dil && tur == o.tur && yol == o.yol; }
+};
+
+// The document name in file names: the file's base name without its last
+// extension (a leading dot is no extension).
+QString belge_adi(const QString& yol);
+
+// Per language in the order given, the PDF target and, with `docx`, the Word
+// target of revision `n` (the next revision when not given).
+QList<Hedef> hedefler(const Belge& belge, const QStringList& diller, bool docx = false,
+                      std::optional<int64_t> n = std::nullopt);
+
+// Paths of the Karvo delivery and of the manual-blocks file of revision `n`.
+QString teslim_yolu(const Belge& belge, std::optional<int64_t> n = std::nullopt);
+QString tkb_yolu(const Belge& belge, std::optional<int64_t> n = std::nullopt);
+
+// The current local time "%d.%m.%Y %H:%M", as a record's `zaman`.
+QString _simdi();
+
 // The cover of a document or view as a comparison sees it: its cover plus the
 // assessment result under "degerlendirme" when there is one.
 Deger _kapak_ve_sonuc(const Belge& b);
