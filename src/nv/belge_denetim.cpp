@@ -1,0 +1,163 @@
+// What a document lacks before it is printed or published: missing
+// translations, cover values in a language, the document check and the
+// assessment of a calculation report.
+#include <QRegularExpression>
+
+#include "nv/belge.h"
+#include "nv/metin.h"
+#include "nv/sozluk.h"
+#include "nv/sozluk_bag.h"
+
+namespace nv::belge {
+
+const QStringList TURLER{QStringLiteral("teknik_sartname"), QStringLiteral("kullanim_kilavuzu"),
+                         QStringLiteral("test_raporu"), QStringLiteral("genel_tanim"), QStringLiteral("hesap_raporu")};
+const QStringList SONUCLAR{QStringLiteral("uygun"), QStringLiteral("kosullu"), QStringLiteral("uygun_degil")};
+const QString BLOK_SORUNU = QStringLiteral("^blok (b[0-9a-z]{8})\\b");
+
+namespace {
+
+// A value that counts as empty: null, false, zero, an empty text, list or map.
+bool bos(const Deger& d)
+{
+    switch (d.type()) {
+    case Deger::value_t::null:
+        return true;
+    case Deger::value_t::boolean:
+        return !d.get<bool>();
+    case Deger::value_t::number_integer:
+        return d.get<int64_t>() == 0;
+    case Deger::value_t::number_unsigned:
+        return d.get<uint64_t>() == 0;
+    case Deger::value_t::number_float:
+        return d.get<double>() == 0.0;
+    case Deger::value_t::string:
+    case Deger::value_t::array:
+    case Deger::value_t::object:
+        return d.empty();
+    default:
+        return false;
+    }
+}
+
+const Deger* alan(const Deger& kayit, const char* anahtar)
+{
+    if (!kayit.is_object())
+        return nullptr;
+    const auto it = kayit.find(anahtar);
+    return it == kayit.end() ? nullptr : &*it;
+}
+
+// Whether a block's own text is missing in a language. An absent or empty text
+// counts as an empty {tr, en} object; plain text (a damaged file) belongs to no
+// language and is never missing.
+bool metni_eksik(const Deger& b, const QString& dil)
+{
+    const Deger* m = alan(b, "metin");
+    if (!m || bos(*m))
+        return true;
+    if (m->is_object())
+        return cevirisi_eksik(*m, dil);
+    return !m->is_string();
+}
+
+const QRegularExpression& blok_sorunu()
+{
+    static const QRegularExpression r(BLOK_SORUNU, QRegularExpression::UseUnicodePropertiesOption);
+    return r;
+}
+
+}  // namespace
+
+bool cevirisi_eksik(const Deger& d, const QString& dil)
+{
+    if (!d.is_object())
+        return false;
+    const auto it = d.find(json::s(dil));
+    if (it == d.end() || bos(*it))
+        return true;
+    if (!it->is_string())
+        return false;
+    return metin::kirp(json::q(it->get<std::string>())).isEmpty();
+}
+
+bool _tablo_eksik(const Deger& b, const QString& dil)
+{
+    const Deger* tur_ = alan(b, "tur");
+    if (!tur_ || *tur_ != "tablo")
+        return false;
+    if (const Deger* sutunlar = alan(b, "sutunlar"); sutunlar && sutunlar->is_array())
+        for (const Deger& h : *sutunlar)
+            if (cevirisi_eksik(h, dil))
+                return true;
+    if (const Deger* satirlar = alan(b, "satirlar"); satirlar && satirlar->is_array())
+        for (const Deger& satir : *satirlar)
+            if (satir.is_array())
+                for (const Deger& h : satir)
+                    if (cevirisi_eksik(h, dil))
+                        return true;
+    return false;
+}
+
+QStringList Belge::eksik_ceviriler(const QString& dil) const
+{
+    QStringList l;
+    bloklar.her_biri([&](const Deger& b) {
+        if (metni_eksik(b, dil) || _tablo_eksik(b, dil)) {
+            const Deger* k = alan(b, "kimlik");
+            l.append(k && k->is_string() ? json::q(k->get<std::string>()) : QString());
+        }
+    });
+    return l;
+}
+
+QStringList Belge::eksik_kapak(const QString& dil) const
+{
+    QStringList l;
+    if (kapak.is_object())
+        for (auto it = kapak.begin(); it != kapak.end(); ++it)
+            if (cevirisi_eksik(it.value(), dil))
+                l.append(json::q(it.key()));
+    return l;
+}
+
+int Belge::eksik_sayisi(const QString& dil) const
+{
+    return static_cast<int>(eksik_ceviriler(dil).size() + eksik_kapak(dil).size());
+}
+
+QString Belge::kapak_degeri(const QString& anahtar, const QString& dil) const
+{
+    // The component first: even a key the cover lacks needs it.
+    const sozluk_bag::Modul& m = sozluk_bag::modul();
+    const Deger* deger = alan(kapak, json::s(anahtar).c_str());
+    return m.kapak_degeri(deger ? *deger : Deger(), dil);
+}
+
+DenetimSonucu Belge::denetle(const sozluk::Sozluk& sozluk) const
+{
+    DenetimSonucu sonuc;
+    for (const QString& metin_ : sozluk.belge_denetimi(veri())) {
+        const auto e = blok_sorunu().match(metin_);
+        sonuc.append(Sorun{e.hasMatch() ? e.captured(1) : kimlik, metin_});
+    }
+    if (!TURLER.contains(tur))
+        sonuc.append(Sorun{kimlik, QStringLiteral("belge türü '") + tur + QLatin1Char('\'')});
+    return sonuc;
+}
+
+bool Belge::degerlendirme_yaz(const std::optional<QString>& sonuc)
+{
+    if (sonuc && !SONUCLAR.contains(*sonuc))
+        throw BelgeHatasi(QStringLiteral("Değerlendirme sonucu tanınmadı: ") + *sonuc);
+    Deger yeni = Deger::object();
+    if (sonuc)
+        yeni["sonuc"] = json::s(*sonuc);
+    if (json::esit(yeni, degerlendirme))
+        return false;
+    degerlendirme = std::move(yeni);
+    degisti_mi = true;
+    return true;
+}
+
+}  // namespace nv::belge

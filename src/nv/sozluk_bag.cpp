@@ -1,0 +1,389 @@
+#include "nv/sozluk_bag.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "aile_sozluk.h"
+#include "nv/nv.h"
+#include "nv/platform.h"
+#include "nv/sozluk.h"
+
+#ifndef NV_AILE_GELISTIRME
+#define NV_AILE_GELISTIRME ""
+#endif
+
+namespace nv::sozluk_bag {
+
+const QStringList SOZLESME{
+    QStringLiteral("kucuk"),         QStringLiteral("terimler"),         QStringLiteral("kapak_alanlari"),
+    QStringLiteral("blok_denetimi"), QStringLiteral("belge_denetimi"),   QStringLiteral("kapak_degeri"),
+    QStringLiteral("oku"),           QStringLiteral("kullanilmayanlar"), QStringLiteral("UYARI_DUZEYLERI"),
+    QStringLiteral("GORUNUMLER"),    QStringLiteral("KIMLIK"),           QStringLiteral("birimler"),
+    QStringLiteral("birim_bul"),     QStringLiteral("birim_yazimi"),
+};
+
+const QStringList DOSYALAR{QStringLiteral("terimler.json"), QStringLiteral("kapak_alanlari.json"),
+                           QStringLiteral("blok_bicimi.json"), QStringLiteral("birimler.json")};
+
+#ifdef Q_OS_WIN
+const QString BILESEN_DOSYASI = QStringLiteral("aile_sozluk.dll");
+#else
+const QString BILESEN_DOSYASI = QStringLiteral("aile_sozluk.so");
+#endif
+
+const QString GELISTIRME_VARSAYILAN = QString::fromUtf8(NV_AILE_GELISTIRME);
+
+namespace {
+
+using Tur = AileHatasi::Tur;
+
+// Process-wide state of the link.
+struct Durum {
+    std::optional<QString> gelistirme;  // read once, when first needed
+    std::unique_ptr<Modul> modul;
+    bool birim_yok = false;
+    std::unique_ptr<sozluk::Sozluk> sozluk;
+    // Test seams.
+    std::optional<QString> bilesen_yolu;
+    std::optional<bool> derlenmis;
+};
+
+Durum& durum()
+{
+    static Durum d;
+    return d;
+}
+
+bool derlenmis_mi()
+{
+    const auto& d = durum().derlenmis;
+    return d ? *d : nv::DERLENMIS;
+}
+
+Tur turu(int kod)
+{
+    switch (kod) {
+    case AILE_HATA_GIRDI_CIKTI:
+        return Tur::GirdiCikti;
+    case AILE_HATA_GECERSIZ_DEGER:
+        return Tur::GecersizDeger;
+    case AILE_HATA_ANAHTAR_YOK:
+        return Tur::AnahtarYok;
+    case AILE_HATA_AD_YOK:
+        return Tur::AdYok;
+    default:
+        return Tur::Diger;
+    }
+}
+
+QByteArray utf8(const QString& s) { return s.toUtf8(); }
+
+std::string json_metni(const Deger& d) { return d.dump(-1, ' ', false, Deger::error_handler_t::replace); }
+
+QString bilesen_yolu(const QString& klasor)
+{
+    return QDir(klasor).filePath(QStringLiteral("betikler/") + BILESEN_DOSYASI);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Modul
+
+Modul::Modul(const QString& yol, const QString& klasor)
+    : yol_(yol), klasor_(klasor), kutuphane_(std::make_unique<QLibrary>(yol))
+{
+    if (!kutuphane_->load())
+        throw AileHatasi(Tur::Diger,
+                         QStringLiteral("Aile sözlüğü yüklenemedi: %1 (%2)").arg(yol, kutuphane_->errorString()));
+    try {
+        birak_ = reinterpret_cast<aile_sozluk_birak_t>(adres(AILE_SOZLUK_BIRAK));
+        const auto kur = reinterpret_cast<aile_sozluk_kur_t>(adres(AILE_SOZLUK_KUR));
+        char* hata = nullptr;
+        const int tur = kur(utf8(klasor).constData(), &hata);
+        sonuc(AILE_SOZLUK_KUR, tur, hata);
+    } catch (...) {
+        kutuphane_->unload();
+        throw;
+    }
+}
+
+Modul::~Modul() = default;
+
+void* Modul::adres(const char* ad) const
+{
+    const QByteArray anahtar(ad);
+    auto it = adresler_.constFind(anahtar);
+    if (it == adresler_.constEnd())
+        it = adresler_.insert(anahtar, reinterpret_cast<void*>(kutuphane_->resolve(ad)));
+    if (!it.value())
+        throw AileHatasi(Tur::AdYok,
+                         QStringLiteral("Aile sözlüğü bileşeninde '%1' yok: %2").arg(QString::fromUtf8(ad), yol_));
+    return it.value();
+}
+
+bool Modul::sunar(const QString& ad) const
+{
+    try {
+        return adres(ad.toUtf8().constData()) != nullptr;
+    } catch (const AileHatasi&) {
+        return false;
+    }
+}
+
+QByteArray Modul::sonuc(const char* ad, int tur, char* metin) const
+{
+    QByteArray b = metin ? QByteArray(metin) : QByteArray();
+    if (metin && birak_)
+        birak_(metin);
+    if (tur != AILE_TAMAM) {
+        QString ileti = QString::fromUtf8(b);
+        if (ileti.isEmpty())
+            ileti = QStringLiteral("Aile sözlüğünün '%1' işlemi başarısız oldu.").arg(QString::fromUtf8(ad));
+        throw AileHatasi(turu(tur), ileti);
+    }
+    return b;
+}
+
+QByteArray Modul::metin_sonucu(const char* ad, int tur, char* metin) const
+{
+    if (tur == AILE_TAMAM && !metin)
+        throw AileHatasi(Tur::GecersizDeger,
+                         QStringLiteral("Aile sözlüğünün '%1' işlemi sonuç vermedi.").arg(QString::fromUtf8(ad)));
+    return sonuc(ad, tur, metin);
+}
+
+Deger Modul::json_sonucu(const char* ad, int tur, char* metin) const
+{
+    const QByteArray b = metin_sonucu(ad, tur, metin);
+    try {
+        return json::oku(b);
+    } catch (const json::OkumaHatasi& h) {
+        throw AileHatasi(Tur::GecersizDeger, QStringLiteral("Aile sözlüğünün '%1' sonucu okunamadı: %2")
+                                                 .arg(QString::fromUtf8(ad), QString::fromUtf8(h.what())));
+    }
+}
+
+QStringList Modul::liste_sonucu(const char* ad, int tur, char* metin) const
+{
+    const Deger d = json_sonucu(ad, tur, metin);
+    const auto gecersiz = [ad] {
+        return AileHatasi(
+            Tur::GecersizDeger,
+            QStringLiteral("Aile sözlüğünün '%1' sonucu bir metin listesi değil.").arg(QString::fromUtf8(ad)));
+    };
+    if (!d.is_array())
+        throw gecersiz();
+    QStringList l;
+    for (const Deger& e : d) {
+        if (!e.is_string())
+            throw gecersiz();
+        l.append(json::q(e.get<std::string>()));
+    }
+    return l;
+}
+
+QString Modul::kucuk(const QString& metin) const
+{
+    const auto f = reinterpret_cast<aile_kucuk_t>(adres("kucuk"));
+    char* s = nullptr;
+    const int tur = f(utf8(metin).constData(), &s);
+    return QString::fromUtf8(metin_sonucu("kucuk", tur, s));
+}
+
+Deger Modul::terimler() const
+{
+    const auto f = reinterpret_cast<aile_terimler_t>(adres("terimler"));
+    char* s = nullptr;
+    const int tur = f(&s);
+    return json_sonucu("terimler", tur, s);
+}
+
+Deger Modul::kapak_alanlari() const
+{
+    const auto f = reinterpret_cast<aile_kapak_alanlari_t>(adres("kapak_alanlari"));
+    char* s = nullptr;
+    const int tur = f(&s);
+    return json_sonucu("kapak_alanlari", tur, s);
+}
+
+QStringList Modul::blok_denetimi(const Deger& blok, const Deger& kapak_anahtarlari, const Deger& terim_adlari,
+                                 const Deger& bicim) const
+{
+    const auto f = reinterpret_cast<aile_blok_denetimi_t>(adres("blok_denetimi"));
+    char* s = nullptr;
+    const int tur = f(json_metni(blok).c_str(), json_metni(kapak_anahtarlari).c_str(), json_metni(terim_adlari).c_str(),
+                      json_metni(bicim).c_str(), &s);
+    return liste_sonucu("blok_denetimi", tur, s);
+}
+
+QStringList Modul::belge_denetimi(const Deger& veri, const Deger& kapak_anahtarlari, const Deger& terim_adlari,
+                                  const Deger& bicim) const
+{
+    const auto f = reinterpret_cast<aile_belge_denetimi_t>(adres("belge_denetimi"));
+    char* s = nullptr;
+    const int tur = f(json_metni(veri).c_str(), json_metni(kapak_anahtarlari).c_str(), json_metni(terim_adlari).c_str(),
+                      json_metni(bicim).c_str(), &s);
+    return liste_sonucu("belge_denetimi", tur, s);
+}
+
+QString Modul::kapak_degeri(const Deger& deger, const QString& dil) const
+{
+    const auto f = reinterpret_cast<aile_kapak_degeri_t>(adres("kapak_degeri"));
+    char* s = nullptr;
+    const int tur = f(json_metni(deger).c_str(), utf8(dil).constData(), &s);
+    return QString::fromUtf8(metin_sonucu("kapak_degeri", tur, s));
+}
+
+Deger Modul::oku(const QString& dosya_adi) const
+{
+    const auto f = reinterpret_cast<aile_oku_t>(adres("oku"));
+    char* s = nullptr;
+    const int tur = f(utf8(dosya_adi).constData(), &s);
+    return json_sonucu("oku", tur, s);
+}
+
+Deger Modul::kullanilmayanlar(const Deger& veri) const
+{
+    const auto f = reinterpret_cast<aile_kullanilmayanlar_t>(adres("kullanilmayanlar"));
+    char* s = nullptr;
+    const int tur = f(json_metni(veri).c_str(), &s);
+    return json_sonucu("kullanilmayanlar", tur, s);
+}
+
+Deger Modul::birimler() const
+{
+    const auto f = reinterpret_cast<aile_birimler_t>(adres("birimler"));
+    char* s = nullptr;
+    const int tur = f(&s);
+    return json_sonucu("birimler", tur, s);
+}
+
+Deger Modul::birim_bul(const QString& yazim) const
+{
+    const auto f = reinterpret_cast<aile_birim_bul_t>(adres("birim_bul"));
+    char* s = nullptr;
+    const int tur = f(utf8(yazim).constData(), &s);
+    return json_sonucu("birim_bul", tur, s);
+}
+
+QString Modul::birim_yazimi(const QString& yazim, const QString& dil) const
+{
+    const auto f = reinterpret_cast<aile_birim_yazimi_t>(adres("birim_yazimi"));
+    char* s = nullptr;
+    const int tur = f(utf8(yazim).constData(), utf8(dil).constData(), &s);
+    return QString::fromUtf8(metin_sonucu("birim_yazimi", tur, s));
+}
+
+QString Modul::veri(const QString& ad) const
+{
+    return QString::fromUtf8(static_cast<const char*>(adres(ad.toUtf8().constData())));
+}
+
+// ---------------------------------------------------------------- the link
+
+QString paket_kopyasi() { return QDir(platform::program_klasoru()).filePath(QStringLiteral("veri/aile")); }
+
+QString gelistirme()
+{
+    auto& g = durum().gelistirme;
+    if (!g) {
+        const QString ortam = platform::ortam("TS_NUVEL_AILE");
+        g = ortam.isEmpty() ? GELISTIRME_VARSAYILAN : ortam;
+    }
+    return *g;
+}
+
+QString aile_klasoru()
+{
+    if (derlenmis_mi())
+        return paket_kopyasi();
+    const QString g = gelistirme();
+    if (!g.isEmpty() && QFileInfo(bilesen_yolu(g)).isFile())
+        return g;
+    return paket_kopyasi();
+}
+
+Modul& modul()
+{
+    Durum& d = durum();
+    if (d.modul)
+        return *d.modul;
+    QString yol, klasor;
+    if (d.bilesen_yolu) {
+        yol = *d.bilesen_yolu;
+        klasor = QFileInfo(QFileInfo(yol).absolutePath()).absolutePath();
+    } else {
+        klasor = aile_klasoru();
+        yol = bilesen_yolu(klasor);
+    }
+    const QFileInfo bilgi(yol);
+    if (!bilgi.isFile())
+        throw AileBulunamadi(yol);
+    d.modul.reset(new Modul(bilgi.absoluteFilePath(), QDir(klasor).absolutePath()));
+    return *d.modul;
+}
+
+Deger surumler()
+{
+    Modul& m = modul();
+    Deger sonuc = Deger::object();
+    for (const QString& ad : DOSYALAR) {
+        const Deger d = m.oku(ad);
+        if (!d.is_object())
+            throw AileHatasi(Tur::GecersizDeger, QStringLiteral("Sözlük dosyası bir JSON nesnesi değil: ") + ad);
+        sonuc[json::s(ad)] = d.value("surum", Deger());
+    }
+    return sonuc;
+}
+
+std::optional<QString> birim_en(const QString& yazim)
+{
+    Durum& d = durum();
+    if (d.birim_yok)
+        return std::nullopt;
+    Deger kayit;
+    try {
+        kayit = modul().birim_bul(yazim);
+    } catch (const AileHatasi& h) {
+        if (h.tur() == Tur::Diger)
+            throw;
+        d.birim_yok = true;
+        return std::nullopt;
+    }
+    if (!kayit.is_object() || kayit.empty())
+        return std::nullopt;
+    const auto it = kayit.find("en");
+    if (it == kayit.end() || !it->is_string() || it->get<std::string>().empty())
+        return std::nullopt;
+    return json::q(it->get<std::string>());
+}
+
+sozluk::Sozluk& sozluk()
+{
+    Durum& d = durum();
+    if (!d.sozluk)
+        d.sozluk = std::make_unique<sozluk::Sozluk>();
+    return *d.sozluk;
+}
+
+namespace test {
+
+void sifirla()
+{
+    Durum& d = durum();
+    d.sozluk.reset();
+    // The component's library stays mapped (QLibrary does not unload on
+    // destruction), so functions taken from it elsewhere stay callable.
+    d.modul.reset();
+    d.birim_yok = false;
+    d.gelistirme.reset();
+}
+
+void bilesen_yolu(const std::optional<QString>& yol) { durum().bilesen_yolu = yol; }
+
+void derlenmis(const std::optional<bool>& deger) { durum().derlenmis = deger; }
+
+}  // namespace test
+
+}  // namespace nv::sozluk_bag
