@@ -339,6 +339,23 @@ private slots:
         b.blok(QStringLiteral("bbolum"))["metin"] = "Düz";
         QVERIFY(b.metin_yaz(QStringLiteral("bbolum"), QStringLiteral("en"), QStringLiteral("Plain")));
         QCOMPARE(duz(b.blok(QStringLiteral("bbolum"))["metin"]), QStringLiteral(R"({"tr": "Düz", "en": "Plain"})"));
+        // ...and is compared as the Turkish text: writing it again changes nothing, clearing it clears it.
+        b.blok(QStringLiteral("bbolum"))["metin"] = "Düz";
+        QVERIFY(!b.metin_yaz(QStringLiteral("bbolum"), QStringLiteral("tr"), QStringLiteral("Düz")));
+        QVERIFY(b.metin_yaz(QStringLiteral("bbolum"), QStringLiteral("tr"), QString()));
+        QCOMPARE(duz(b.blok(QStringLiteral("bbolum"))["metin"]), QStringLiteral(R"({"tr": "", "en": ""})"));
+
+        // A value taken from the block itself is stored as it was, and stays the block's own.
+        Deger& tablo = b.blok_ekle(QStringLiteral("tablo"), std::nullopt, Deger(),
+                                   Deger{{"sutunlar", {"A", "B"}}, {"satirlar", {{"x", "y"}}}});
+        const QString tk = QString::fromStdString(tablo["kimlik"].get<std::string>());
+        b.onayla(tk, QStringLiteral("Ali"));
+        QVERIFY(b.alan_yaz(tk, QStringLiteral("genislikler"), tablo["sutunlar"]));
+        QCOMPARE(tablo["genislikler"], (Deger{"A", "B"}));
+        Deger disaridan{40, 60};
+        QVERIFY(b.alan_yaz(tk, QStringLiteral("genislikler"), disaridan));
+        disaridan[0] = 99;
+        QCOMPARE(tablo["genislikler"], (Deger{40, 60}));
 
         QVERIFY_THROWS_EXCEPTION(BlokBulunamadi,
                                  b.metin_yaz(QStringLiteral("byok"), QStringLiteral("tr"), QStringLiteral("x")));

@@ -118,6 +118,9 @@ bool Belge::metin_yaz(const QString& kimlik_, const QString& dil, const QString&
         const auto e = m->find(d);
         if (e != m->end())
             ayni = e->is_string() && e->get_ref<const std::string&>() == yeni;
+    } else if (m != b.end() && m->is_string() && d == "tr") {
+        // A language-independent text stands as the Turkish one (it is kept so below).
+        ayni = m->get_ref<const std::string&>() == yeni;
     }
     if (ayni)
         return false;
@@ -170,16 +173,18 @@ bool Belge::alan_yaz(const QString& kimlik_, const QString& alan, const Deger& d
         }
     }
 
+    // The value may be a field of this very block: copy it before the block changes.
+    const Deger yeni = deger;
     _degisecek(b);
-    if (deger.is_null())
+    if (yeni.is_null())
         b.erase(a);
     else
-        b[a] = deger;
+        b[a] = yeni;
 
     if (alan == QLatin1String("tur")) {
-        tur_alani(b, deger, "guvenlik_uyarisi", "uyari_duzeyi", "uyari");
-        tur_alani(b, deger, "resim", "gorunum", "teknik_resim");
-        tur_alani(b, deger, "bolum", "duzey", 1);
+        tur_alani(b, yeni, "guvenlik_uyarisi", "uyari_duzeyi", "uyari");
+        tur_alani(b, yeni, "resim", "gorunum", "teknik_resim");
+        tur_alani(b, yeni, "bolum", "duzey", 1);
     }
     return true;
 }
