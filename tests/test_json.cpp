@@ -41,6 +41,16 @@ class TestJson : public QObject {
 private slots:
     // Expected bytes are what Python 3 prints for json.dumps(json.loads(girdi), ensure_ascii=False, ...)
     // with indent=1, without options and with sort_keys=True.
+    // A text that begins with U+FEFF keeps it through Qt text and back.
+    void bom_ile_baslayan_metin()
+    {
+        const nv::json::Deger d = nv::json::oku(QByteArray("[\"\xef\xbb\xbf" "a\"]"));
+        const QString t = nv::json::metin(d[0]);
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(t.at(0), QChar(0xFEFF));
+        QCOMPARE(nv::json::s(t), d[0].get<std::string>());
+    }
+
     void yazici_data()
     {
         QTest::addColumn<QByteArray>("girdi");

@@ -1,5 +1,6 @@
 // Publication records, frozen views of published revisions, comparisons.
 #include <QtTest>
+#include <QTemporaryDir>
 
 #include "nv/belge.h"
 #include "nv/json.h"
@@ -246,6 +247,32 @@ private Q_SLOTS:
         QCOMPARE(v.kapak, js("{'baslik': 'Pompa'}"));
     }
 
+    void gorunum_kaydedilmez_ve_dilleri_korur()
+    {
+        QTemporaryDir d;
+        Belge b;
+        ekle(b, "A0");
+        b.kaydet(d.filePath(QStringLiteral("g.tnvl")));
+        b.diller = Deger::array();  // no language chosen is kept, not defaulted
+        yayimla(b);
+        b.kaydet();
+        const QByteArray dosya = [&] {
+            QFile f(*b.yol);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        Belge v = yayin::gorunum(b, yayin::yayin_bul(b, 0));
+        QCOMPARE(v.diller, Deger::array());
+        try {
+            v.kaydet();
+            QFAIL("görünüm kaydedildi");
+        } catch (const BelgeHatasi& h) {
+            QCOMPARE(h.ileti(), QStringLiteral("Yayımlanmış bir revizyonun görünümü kaydedilmez."));
+        }
+        QFile f(*b.yol);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), dosya);
+    }
+
     void gorunum_yayinlari_data()
     {
         QTest::addColumn<int>("no");
@@ -442,6 +469,8 @@ private Q_SLOTS:
         b.yol = QStringLiteral("/proje/Makine.yeni.tnvl");
         QVERIFY(yayin::hedefler(b, diller).first().yol.endsWith(QStringLiteral("/Makine.yeni_R0_TR.pdf")));
         QCOMPARE(yayin::belge_adi(QStringLiteral("/a/.tnvl")), QStringLiteral(".tnvl"));
+        b.yol.reset();
+        QVERIFY_THROWS_EXCEPTION(BelgeHatasi, yayin::hedefler(b, diller));
         zaman::saat_ayarla([] { return QDateTime(QDate(2027, 2, 1), QTime(9, 5)); });
         QCOMPARE(yayin::_simdi(), QStringLiteral("01.02.2027 09:05"));
     }

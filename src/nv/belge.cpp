@@ -409,6 +409,8 @@ Deger Belge::veri() const
 
 QString Belge::kaydet(const QString& yol_, bool zorla)
 {
+    if (salt_okunur)
+        throw BelgeHatasi(QStringLiteral("Yayımlanmış bir revizyonun görünümü kaydedilmez."));
     const QString hedef = mutlak_yol(!yol_.isEmpty() ? yol_ : yol.value_or(QString()));
     if (!hedef.endsWith(nv::UZANTI, Qt::CaseInsensitive))
         throw BelgeHatasi(QStringLiteral("Belge dosyasının uzantısı ") + nv::UZANTI + QStringLiteral(" olmalı."));

@@ -12,7 +12,7 @@ const QStringList ICERIK{
 };
 
 // Word characters: letters and numbers of every script and "_". White space:
-// the characters Python's str.isspace() accepts (metin::bosluk_mu).
+// the white-space characters of metin::bosluk_mu.
 const QRegularExpression SOZCUK(QStringLiteral(
     "[\\p{L}\\p{N}_]+"
     "|[^\\p{L}\\p{N}_\\t\\n\\x{0B}\\f\\r\\x{1C}-\\x{1F} \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}"

@@ -268,6 +268,15 @@ bool tam_esit(std::uint64_t u, double x)
 
 }  // namespace
 
+QString q(const std::string& s)
+{
+    // Qt's UTF-8 decoding drops a leading byte-order mark; inside a JSON text
+    // it is an ordinary character.
+    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(s.data() + 3, static_cast<qsizetype>(s.size() - 3));
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
 {
     QByteArray veri = bayt;

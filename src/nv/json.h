@@ -70,7 +70,8 @@ std::string sayi_metni(double x);
 bool esit(const Deger& a, const Deger& b);
 
 // Conversions between Qt text and the UTF-8 strings held by values.
-inline QString q(const std::string& s) { return QString::fromStdString(s); }
+// A leading U+FEFF is part of the text and is kept.
+QString q(const std::string& s);
 inline std::string s(const QString& q) { return q.toStdString(); }
 
 // The text of a string value; an empty text for anything else.

@@ -255,7 +255,14 @@ Belge gorunum(const Belge& belge, const PublicationRecord& yayin)
     const Deger& kapak = alan(yayin, "kapak");
     v.kapak = kapak.is_object() ? kapak : Deger::object();
     const Deger& degerlendirme = alan(yayin, "degerlendirme");
-    v.degerlendirme = bos_deger(degerlendirme) ? Deger::object() : degerlendirme;
+    v.degerlendirme = degerlendirme.is_object() ? degerlendirme : Deger::object();
+    // Everything the record does not replace is the working state's, also where
+    // reading the document's map back would fill in a default.
+    v.kimlik = belge.kimlik;
+    v.diller = belge.diller;
+    v.olusturuldu = belge.olusturuldu;
+    v.degisti = belge.degisti;
+    v.program = belge.program;
 
     const auto n = numara(yayin);
     v.yayinlar = Deger::array();
@@ -322,7 +329,7 @@ std::optional<fark::RevisionDiff> calisma_farki(const Belge& belge)
         return std::nullopt;
     const auto n = numara(belge.yayinlar.back());
     if (!n)
-        throw belge::GecersizKayit("son yayın kaydında revizyon numarası yok");
+        throw BelgeHatasi(QStringLiteral("Son yayın kaydında revizyon numarası yok; belge dosyası bozuk olabilir."));
     return karsilastir(belge, *n);
 }
 

@@ -16,6 +16,15 @@ QString yayin_klasoru(const Belge& belge) { return QDir(belge.klasor()).filePath
 
 int64_t numara(const Belge& belge, std::optional<int64_t> n) { return n ? *n : belge.sonraki_revizyon(); }
 
+// File names need a document that has a file; a caller that asks without one
+// is told so instead of getting names in the working folder.
+QString belge_dosyasi(const Belge& belge)
+{
+    if (!belge.yol || belge.yol->isEmpty())
+        throw belge::BelgeHatasi(QStringLiteral("Belgenin henüz bir dosyası yok; önce belgeyi kaydedin."));
+    return *belge.yol;
+}
+
 }  // namespace
 
 QString belge_adi(const QString& yol)
@@ -28,7 +37,7 @@ QString belge_adi(const QString& yol)
 QList<Hedef> hedefler(const Belge& belge, const QStringList& diller, bool docx, std::optional<int64_t> n)
 {
     const QString klasor = yayin_klasoru(belge);
-    const QString on = belge_adi(belge.yol.value_or(QString())) + QLatin1Char('_') +
+    const QString on = belge_adi(belge_dosyasi(belge)) + QLatin1Char('_') +
                        belge::revizyon_adi(numara(belge, n)) + QLatin1Char('_');
     QList<Hedef> liste;
     for (const QString& dil : diller) {
@@ -44,7 +53,7 @@ namespace {
 QString ekli_yol(const Belge& belge, std::optional<int64_t> n, const QString& ek)
 {
     return QDir(yayin_klasoru(belge))
-        .filePath(belge_adi(belge.yol.value_or(QString())) + QLatin1Char('_') +
+        .filePath(belge_adi(belge_dosyasi(belge)) + QLatin1Char('_') +
                   belge::revizyon_adi(numara(belge, n)) + ek);
 }
 }  // namespace
