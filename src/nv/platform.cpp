@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
 #include <QSysInfo>
+#include <stdexcept>
 
 #ifdef Q_OS_UNIX
 #include <sys/utsname.h>
@@ -20,14 +21,19 @@ QString ortam(const char* ad) { return qEnvironmentVariable(ad); }
 
 QString program_klasoru()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+    // Components are loaded as code from beside the executable, so its folder
+    // must come from the operating system, never from the command line.
 #ifdef Q_OS_LINUX
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (!exe.isEmpty())
         return QFileInfo(exe).absolutePath();
-#endif
+    throw std::runtime_error("Programın klasörü işletim sisteminden alınamadı.");
+#else
+    // On Windows and macOS Qt asks the operating system for the module path.
+    if (!QCoreApplication::instance())
+        throw std::runtime_error("Programın klasörü işletim sisteminden alınamadı.");
     return QCoreApplication::applicationDirPath();
+#endif
 }
 
 QString ev_klasoru()

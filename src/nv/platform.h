@@ -6,7 +6,7 @@
 namespace nv::platform {
 
 // The folder of the running executable, from the operating system
-// (never from argv[0]).
+// (never from argv[0]). Throws std::runtime_error when it cannot be found.
 QString program_klasoru();
 
 // The user's home folder (the profile folder on Windows).
