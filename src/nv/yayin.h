@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -142,5 +143,39 @@ QString _simdi();
 // The cover of a document or view as a comparison sees it: its cover plus the
 // assessment result under "degerlendirme" when there is one.
 Deger _kapak_ve_sonuc(const Belge& b);
+
+// ---------------------------------------------------------------- output context
+
+// What one output prints: a revision being published, or the working draft of
+// the next revision, with everything that follows from it. Output writers take
+// all of this from here and decide none of it themselves.
+struct OutputContext {
+    // True for the output of a revision being published.
+    bool yayin = false;
+    // "R2" when published; the draft label of the next revision ("R2 taslağı").
+    QString revizyon;
+    // The draft stamp; empty for published output.
+    QString taslak;
+    // The publications of the revision-history table, oldest first: the earlier
+    // ones and the printed one, or, for the draft, all of them. Copies of the
+    // records, taken when the context is made.
+    Deger gecmis = Deger::array();
+    // Blocks that get a change bar: added or changed in content since the
+    // latest earlier publication.
+    QSet<QString> degisen;
+    // Cover key -> text that replaces the document's own cover value, in order.
+    Deger ozel = Deger::object();
+
+    // `ozel` in the form the resolver takes.
+    QHash<QString, QString> ozel_haritasi() const;
+};
+
+// The context of an output of `belge` in language `dil` ("tr" or "en"; another
+// code throws std::out_of_range). `yayin` is the record being published (it
+// need not stand in the document yet), or null for the working draft. Throws
+// BelgeHatasi when a record it reads has no revision number, and passes on the
+// error of the frozen view when the latest earlier publication cannot be
+// rebuilt. Changes nothing.
+OutputContext baglam(const Belge& belge, const QString& dil, const PublicationRecord* yayin = nullptr);
 
 }  // namespace nv::yayin

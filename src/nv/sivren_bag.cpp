@@ -1,0 +1,323 @@
+#include "nv/sivren_bag.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPair>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "nv/belge.h"
+#include "nv/cozucu.h"
+#include "nv/dosya.h"
+#include "nv/nv.h"
+#include "nv/tkb.h"
+#include "nv/zaman.h"
+
+namespace nv::sivren_bag {
+
+using belge::BelgeHatasi;
+using dosya::DosyaHatasi;
+
+const QString TUR = QStringLiteral("kullanim_kilavuzu");
+const QStringList EK_ALANLAR{QStringLiteral("uyari_duzeyi"), QStringLiteral("duzey"), QStringLiteral("gorunum")};
+
+namespace {
+
+const QString OLMADI = QString::fromUtf8("; kılavuz blokları dosyası oluşturulamadı.");
+
+const Deger* girdi(const Deger& d, const char* anahtar)
+{
+    if (!d.is_object())
+        return nullptr;
+    const auto it = d.find(anahtar);
+    return it == d.end() ? nullptr : &*it;
+}
+
+// A value that should be a text: a text as it is, null as empty, anything
+// else in its JSON form.
+QString metne(const Deger& d)
+{
+    if (d.is_string())
+        return json::q(d.get_ref<const std::string&>());
+    if (d.is_null())
+        return {};
+    return json::q(json::yaz(d, {json::Bicim::Duz}));
+}
+
+// A value that counts as nothing: null, false, zero, or an empty text, list or map.
+bool bos(const Deger& d)
+{
+    switch (d.type()) {
+    case Deger::value_t::null:
+        return true;
+    case Deger::value_t::boolean:
+        return !d.get<bool>();
+    case Deger::value_t::number_integer:
+        return d.get<int64_t>() == 0;
+    case Deger::value_t::number_unsigned:
+        return d.get<uint64_t>() == 0;
+    case Deger::value_t::number_float:
+        return d.get<double>() == 0.0;
+    case Deger::value_t::string:
+    case Deger::value_t::array:
+    case Deger::value_t::object:
+        return d.empty();
+    default:
+        return false;
+    }
+}
+
+// The level of a section as a whole number: a number (a fraction loses its
+// fractional part), true and false as 1 and 0, or a text that spells a whole
+// number with blanks around it allowed. Anything else has no level.
+std::optional<int64_t> duzey_sayisi(const Deger& d)
+{
+    if (d.is_boolean())
+        return d.get<bool>() ? 1 : 0;
+    if (d.is_number_integer())
+        return d.get<int64_t>();
+    if (d.is_number_float()) {
+        const double x = d.get<double>();
+        if (std::isfinite(x) && std::fabs(x) < 9.2e18)
+            return static_cast<int64_t>(std::trunc(x));
+        return std::nullopt;
+    }
+    if (d.is_string()) {
+        const QString t = json::q(d.get_ref<const std::string&>()).trimmed();
+        qsizetype i = 0;
+        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        if (i == t.size())
+            return std::nullopt;
+        for (qsizetype k = i; k < t.size(); ++k)
+            if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9'))
+                return std::nullopt;
+        bool tamam = false;
+        const qlonglong n = t.toLongLong(&tamam);
+        if (tamam)
+            return n;
+    }
+    return std::nullopt;
+}
+
+// The texts of parts joined without separator.
+QString birlestir(const cozucu::Parcalar& p)
+{
+    QString s;
+    for (const cozucu::Parca& x : p)
+        s += x.metin;
+    return s;
+}
+
+// The cover replacements of one language: its member of `ozel`, when that is a map.
+QHash<QString, QString> dil_ozeli(const Deger& ozel, const QString& dil)
+{
+    QHash<QString, QString> h;
+    const Deger* o = girdi(ozel, json::s(dil).c_str());
+    if (o && o->is_object())
+        for (auto it = o->begin(); it != o->end(); ++it)
+            h.insert(json::q(it.key()), metne(it.value()));
+    return h;
+}
+
+std::function<void(const QString&)>& yazmadan_once_kancasi()
+{
+    static std::function<void(const QString&)> k;
+    return k;
+}
+
+DosyaHatasi yazma_hatasi(const QString& yol, int hata)
+{
+    return DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                       QString::fromUtf8("Dosya yazılamadı: ") + yol + QStringLiteral(" (") +
+                           QString::fromLocal8Bit(std::strerror(hata)) + QLatin1Char(')'));
+}
+
+// Writes all bytes to a file descriptor; returns 0 or errno.
+int hepsini_yaz(int fd, const QByteArray& icerik)
+{
+    const char* p = icerik.constData();
+    qint64 kalan = icerik.size();
+    while (kalan > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(kalan));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        kalan -= n;
+    }
+    return 0;
+}
+
+// Creates `yol` (never an existing file) with `icerik`. A failure after the
+// creation removes the file this call made, then passes the write's own error
+// on: a failed publication leaves no broken file behind to block a retry.
+void yeni_dosya(const QString& yol, const QByteArray& icerik)
+{
+    const QByteArray ad = QFile::encodeName(QDir::toNativeSeparators(yol));
+    const int fd = ::open(ad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int h = errno;
+        if (h == EEXIST)
+            throw DosyaHatasi(DosyaHatasi::Tur::Var, yol, QStringLiteral("Dosya zaten var: ") + yol);
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QString::fromUtf8("Dosya oluşturulamadı: ") + yol + QStringLiteral(" (") +
+                              QString::fromLocal8Bit(std::strerror(h)) + QLatin1Char(')'));
+    }
+    try {
+        if (yazmadan_once_kancasi())
+            yazmadan_once_kancasi()(yol);
+        if (const int h = hepsini_yaz(fd, icerik))
+            throw yazma_hatasi(yol, h);
+        if (::fsync(fd) != 0) {
+            const int h = errno;
+            throw yazma_hatasi(yol, h);
+        }
+    } catch (...) {
+        ::close(fd);
+        ::unlink(ad.constData());  // a failed removal must not hide the write's error
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int h = errno;
+        ::unlink(ad.constData());
+        throw yazma_hatasi(yol, h);
+    }
+}
+
+}  // namespace
+
+namespace test {
+void yazmadan_once_ayarla(std::function<void(const QString& yol)> f) { yazmadan_once_kancasi() = std::move(f); }
+}  // namespace test
+
+Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk& sozluk, const Deger& ozel)
+{
+    const Deger* kayit_dilleri = girdi(kayit, "diller");
+    if (!kayit_dilleri || !kayit_dilleri->is_array())
+        throw BelgeHatasi(QString::fromUtf8("Yayın kaydında yayın dilleri yok") + OLMADI);
+    const Deger* revizyon = girdi(kayit, "revizyon");
+    if (!revizyon || revizyon->is_null())
+        throw BelgeHatasi(QString::fromUtf8("Yayın kaydında revizyon numarası yok") + OLMADI);
+
+    const Deger diller = *kayit_dilleri;
+    QStringList dil_listesi;
+    for (const Deger& d : diller)
+        dil_listesi.append(metne(d));
+
+    // One resolver per language, made before any block is read.
+    std::vector<std::unique_ptr<cozucu::Cozucu>> cozuculer;
+    for (const QString& dil : dil_listesi)
+        cozuculer.push_back(std::make_unique<cozucu::Cozucu>(gorunum, dil, sozluk, dil_ozeli(ozel, dil)));
+
+    const auto dil_nesnesi = [&](const std::function<QString(cozucu::Cozucu&)>& f) {
+        Deger o = Deger::object();
+        for (size_t i = 0; i < cozuculer.size(); ++i)
+            o[json::s(dil_listesi[static_cast<qsizetype>(i)])] = json::s(f(*cozuculer[i]));
+        return o;
+    };
+    const auto hucre = [&](const Deger& h) {
+        return dil_nesnesi([&](cozucu::Cozucu& c) { return birlestir(c.hucre(h)); });
+    };
+
+    Deger bloklar = Deger::array();
+    QList<QPair<int64_t, Deger>> bolumler;  // open sections: level, identifier; levels rise
+    for (int i = 0; i < gorunum.bloklar.size(); ++i) {
+        const Deger& b = gorunum.bloklar[i];
+        const Deger* kimlik = girdi(b, "kimlik");
+        if (!kimlik)
+            throw BelgeHatasi(QString::fromUtf8("Kimliği olmayan bir blok var") + OLMADI);
+        const Deger* tur = girdi(b, "tur");
+        if (!tur)
+            throw BelgeHatasi(metne(*kimlik) + QString::fromUtf8(" bloğunun türü yok") + OLMADI);
+        const bool bolum = tur->is_string() && tur->get_ref<const std::string&>() == "bolum";
+        int64_t duzey = 1;
+        if (bolum) {
+            if (const Deger* d = girdi(b, "duzey")) {
+                const auto n = duzey_sayisi(*d);
+                if (!n)
+                    throw BelgeHatasi(QString::fromUtf8("Bölüm bloğu ") + metne(*kimlik) +
+                                      QString::fromUtf8(" için düzey tam sayı değil: ") +
+                                      json::q(json::yaz(*d, {json::Bicim::Duz})) + OLMADI);
+                duzey = *n;
+            }
+            while (!bolumler.isEmpty() && bolumler.last().first >= duzey)
+                bolumler.removeLast();
+        }
+
+        Deger e = Deger::object();
+        e["kimlik"] = *kimlik;
+        const Deger* surum = girdi(b, "surum");
+        e["surum"] = surum && !surum->is_null() ? *surum : Deger(1);
+        e["tur"] = *tur;
+        e["bolum"] = bolumler.isEmpty() ? Deger() : bolumler.last().second;
+        e["metin"] = dil_nesnesi([&](cozucu::Cozucu& c) { return c.duz(b); });
+        for (const QString& ek : EK_ALANLAR)
+            if (const Deger* d = girdi(b, json::s(ek).c_str()))
+                e[json::s(ek)] = *d;
+        if (const Deger* baglar = girdi(b, "baglar"); baglar && !bos(*baglar))
+            e["baglar"] = *baglar;
+        if (tur->is_string() && tur->get_ref<const std::string&>() == "tablo") {
+            Deger sutunlar = Deger::array();
+            if (const Deger* s = girdi(b, "sutunlar"); s && s->is_array())
+                for (const Deger& h : *s)
+                    sutunlar.push_back(hucre(h));
+            Deger satirlar = Deger::array();
+            if (const Deger* s = girdi(b, "satirlar"); s && s->is_array())
+                for (const Deger& satir : *s) {
+                    if (!satir.is_array())
+                        continue;
+                    Deger hucreler = Deger::array();
+                    for (const Deger& h : satir)
+                        hucreler.push_back(hucre(h));
+                    satirlar.push_back(std::move(hucreler));
+                }
+            e["sutunlar"] = std::move(sutunlar);
+            e["satirlar"] = std::move(satirlar);
+        }
+        bloklar.push_back(std::move(e));
+        if (bolum)
+            bolumler.append(qMakePair(duzey, *kimlik));
+    }
+
+    Deger v = Deger::object();
+    v["bicim"] = json::s(tkb::BICIM);
+    v["urun"] = json::s(nv::AD);
+    v["urun_surumu"] = json::s(nv::SURUM);
+    v["uretildi"] = json::s(zaman::iso_simdi());
+    v["belge_kimligi"] = json::s(gorunum.kimlik);
+    v["revizyon"] = *revizyon;
+    v["diller"] = diller;
+    Deger belge_adi = Deger::object();
+    for (const QString& dil : dil_listesi)
+        belge_adi[json::s(dil)] = json::s(gorunum.kapak_degeri(QStringLiteral("belge_adi"), dil));
+    v["belge_adi"] = std::move(belge_adi);
+    const Deger* kapak = girdi(kayit, "kapak");
+    v["kapak"] = kapak && !bos(*kapak) ? *kapak : Deger::object();
+    v["bloklar"] = std::move(bloklar);
+    if (const Deger* no = girdi(gorunum.kapak, "belge_no"); no && no->is_object())
+        v["belge_no"] = *no;
+    return v;
+}
+
+QString yaz(const Deger& v, const QString& yol)
+{
+    const QStringList sorunlar = tkb::denetle(v);
+    if (!sorunlar.isEmpty())
+        throw BelgeHatasi(QString::fromUtf8("Kılavuz blokları yazılmadı (tkb-1 denetimi): ") +
+                          sorunlar.mid(0, 5).join(QStringLiteral("; ")));
+    const QByteArray bayt = json::yaz_bayt(v);
+    yeni_dosya(yol, bayt);
+    return dosya::sha256(bayt);
+}
+
+}  // namespace nv::sivren_bag
