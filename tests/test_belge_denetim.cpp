@@ -221,9 +221,15 @@ private Q_SLOTS:
         QTest::newRow("boşluk") << QStringLiteral("blok b1234abcd bilinmeyen tür") << b;
         QTest::newRow("metin sonu") << QStringLiteral("blok b1234abcd") << b;
         QTest::newRow("tire") << QStringLiteral("blok b1234abcd-x") << b;
+        // A mark that combines with the last character is neither a letter nor
+        // a digit: the identifier ends before it (as before PCRE2 10.43's \b).
         QTest::newRow("bileşik işaret") << QString::fromUtf8("blok b1234abcd\xCC\x81 x") << b;
+        QTest::newRow("aralıklı bileşik işaret") << QString::fromUtf8("blok b1234abcd\xE0\xA4\x83 x") << b;
+        QTest::newRow("alt çizgi olmayan bağlayıcı") << QString::fromUtf8("blok b1234abcd\xE2\x80\xBF x") << b;
         QTest::newRow("ardından harf") << QStringLiteral("blok b1234abcdé bozuk") << QString();
         QTest::newRow("ardından Arapça rakam") << QString::fromUtf8("blok b1234abcd\xD9\xA3 x") << QString();
+        QTest::newRow("ardından üst simge rakam") << QStringLiteral("blok b1234abcd² x") << QString();
+        QTest::newRow("ardından Çince harf") << QStringLiteral("blok b1234abcd中 x") << QString();
         QTest::newRow("ardından alt çizgi") << QStringLiteral("blok b1234abcd_x") << QString();
         QTest::newRow("dokuz karakter") << QStringLiteral("blok b1234abcde: x") << QString();
         QTest::newRow("büyük harfli kimlik") << QStringLiteral("blok b1234aBcd: x") << QString();
@@ -314,6 +320,28 @@ private Q_SLOTS:
         QVERIFY2(s.isEmpty(), qPrintable(sorunlari_yaz(s)));
     }
 
+    void bozuk_kimlik_belgeye_duser()
+    {
+        // A malformed identifier that starts like a valid one names no block:
+        // its problems stay with the document, not with the block it resembles.
+        Belge b;
+        const QString k = kimligi(b.blok_ekle("paragraf", std::nullopt, metin("Metin", "Text")));
+        Deger& bozuk = b.blok_ekle("paragraf", std::nullopt, metin(" ", "Text"));
+        bozuk["kimlik"] = json::s(k + QStringLiteral("-2"));
+        Deger& bozuk2 = b.blok_ekle("bolum", std::nullopt, metin("Bölüm", ""), Deger::parse(R"({"duzey": 3})"));
+        bozuk2["kimlik"] = json::s(k + QStringLiteral(" x"));
+
+        const DenetimSonucu s = b.denetle(sozluk_bag::sozluk());
+        const QString hepsi = sorunlari_yaz(s);
+        QCOMPARE(s.size(), 4);  // two of the paragraph, two of the section
+        for (const Sorun& x : s) {
+            QVERIFY2(x.kimlik == b.kimlik, qPrintable(hepsi));
+            QVERIFY2(x.metin.startsWith(QStringLiteral("2. blok (kimlik '") + k + QStringLiteral("-2'): ")) ||
+                         x.metin.startsWith(QStringLiteral("3. blok (kimlik '") + k + QStringLiteral(" x'): ")),
+                     qPrintable(hepsi));
+        }
+    }
+
     void aile_sorunlari_bloklara_duser()
     {
         Belge b;
@@ -345,7 +373,7 @@ private Q_SLOTS:
         QVERIFY2(var_mi(terim, QStringLiteral("'Uçan Halı'")), qPrintable(hepsi));
         QVERIFY2(!var_mi(terim, QStringLiteral("Klemens")), qPrintable(hepsi));
         QVERIFY2(var_mi(terim, QStringLiteral("kimlik")), qPrintable(hepsi));       // duplicated
-        QVERIFY2(var_mi(b.kimlik, QStringLiteral("blok B-1")), qPrintable(hepsi));  // malformed
+        QVERIFY2(var_mi(b.kimlik, QStringLiteral("7. blok (kimlik 'B-1'): ")), qPrintable(hepsi));  // malformed
         QVERIFY2(var_mi(b.kimlik, QStringLiteral("'renk'")), qPrintable(hepsi));    // unknown cover key
         QVERIFY2(!var_mi(b.kimlik, QStringLiteral("'makine'")), qPrintable(hepsi));
         for (const Sorun& x : s)

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 #include "aile_deneme.h"
 #include "nv/dosya.h"
@@ -38,6 +39,9 @@ std::optional<Hata> hatasi(const std::function<void()>& f)
     }
     return std::nullopt;
 }
+
+// `derinlik` lists nested in one another.
+QByteArray ic_ice(int derinlik) { return QByteArray(derinlik, '[') + QByteArray(derinlik, ']'); }
 
 QStringList tr_metinleri(const QList<const Deger*>& l)
 {
@@ -343,7 +347,9 @@ private Q_SLOTS:
 
     void sozluk_tek_ve_gercek_icerik()
     {
-        sozluk::Sozluk& s = sozluk_bag::sozluk();
+        // Read-only for every caller: the term index points into the term list.
+        static_assert(std::is_const_v<std::remove_reference_t<decltype(sozluk_bag::sozluk())>>);
+        const sozluk::Sozluk& s = sozluk_bag::sozluk();
         QCOMPARE(&sozluk_bag::sozluk(), &s);
         QCOMPARE(s.m, &sozluk_bag::modul());
 
@@ -607,6 +613,131 @@ private Q_SLOTS:
             QVERIFY2(m.startsWith(QStringLiteral("blok b0000000a: ")), qPrintable(m));
         QVERIFY(sorunlar.join(QLatin1Char('\n')).contains(QStringLiteral("kutu")));
         QVERIFY(sorunlar.join(QLatin1Char('\n')).contains(QStringLiteral("Uçan Halı")));
+    }
+
+    void bilesen_kucuk_nul_karakteri()
+    {
+        const sozluk::Sozluk& s = sozluk_bag::sozluk();
+        const QChar nul(u'\0');
+        const QString girdi = QStringLiteral("IŞIK") + nul + QStringLiteral("İZ") + nul + nul;
+        QCOMPARE(s.kucuk(girdi), QStringLiteral("ışık") + nul + QStringLiteral("iz") + nul + nul);
+        QCOMPARE(s.kucuk(QString(nul)), QString(nul));
+    }
+
+    // The link hands on what the component gives; callers check the length.
+    void kucuk_bilesenin_sonucunu_verir()
+    {
+        denemeye_bagla();
+        sozluk_bag::Modul& m = sozluk_bag::modul();
+        QCOMPARE(m.kucuk(QStringLiteral("AB")), QStringLiteral("ab"));
+        deneme.ayarla("kucuk", "abc");
+        QCOMPARE(m.kucuk(QStringLiteral("AB")), QStringLiteral("abc"));
+    }
+
+    void derin_sozluk_dosyasi_data()
+    {
+        QTest::addColumn<int>("derinlik");  // lists inside the file's object
+        QTest::addColumn<bool>("okunur");
+        QTest::newRow("sınırda") << 511 << true;
+        QTest::newRow("bir fazla") << 512 << false;
+        QTest::newRow("çok derin") << 200000 << false;
+    }
+    void derin_sozluk_dosyasi()
+    {
+        QFETCH(int, derinlik);
+        QFETCH(bool, okunur);
+        QTemporaryDir aile;
+        QVERIFY(QDir(aile.path()).mkpath(QStringLiteral("betikler")));
+        const QString yol = aile.path() + QStringLiteral("/betikler/") + sozluk_bag::BILESEN_DOSYASI;
+        QVERIFY(QFile::copy(paket_bileseni(), yol));
+        const QString dosya_ = aile.path() + QStringLiteral("/terimler.json");
+        QFile f(dosya_);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"surum\": \"1\", \"terimler\": " + ic_ice(derinlik) + "}");
+        f.close();
+        sozluk_bag::test::bilesen_yolu(yol);
+
+        const auto h = hatasi([] { sozluk_bag::modul().oku(QStringLiteral("terimler.json")); });
+        QCOMPARE(!h, okunur);
+        if (h) {
+            QCOMPARE(h->tur(), Tur::GecersizDeger);
+            QVERIFY2(h->ileti().contains(QStringLiteral("çok derin")), qPrintable(h->ileti()));
+            QVERIFY2(h->ileti().contains(QDir(aile.path()).absoluteFilePath(QStringLiteral("terimler.json"))),
+                     qPrintable(h->ileti()));
+            QCOMPARE(hatasi([] { sozluk_bag::modul().terimler(); }).value().tur(), Tur::GecersizDeger);
+        }
+    }
+
+    void derin_denetim_girdisi()
+    {
+        // Nesting the program itself still writes, beyond what the component reads.
+        const sozluk::Sozluk& s = sozluk_bag::sozluk();
+        const Deger derin = Deger::parse(ic_ice(600).constData());
+        const auto h = hatasi([&] { s.belge_denetimi(Deger{{"bloklar", Deger::array({derin})}}); });
+        QVERIFY(h);
+        QCOMPARE(h->tur(), Tur::GecersizDeger);
+        QVERIFY2(h->ileti().contains(QStringLiteral("çok derin")), qPrintable(h->ileti()));
+        QCOMPARE(hatasi([&] { s.blok_denetimi(Deger{{"kimlik", "b0000000a"}, {"ek", derin}}); }).value().tur(),
+                 Tur::GecersizDeger);
+    }
+
+    void bilesen_bozuk_kimlik_blok_adi_vermez()
+    {
+        const sozluk::Sozluk& s = sozluk_bag::sozluk();
+        const QStringList sorunlar = s.blok_denetimi(
+            Deger::parse(R"({"kimlik": "b1234abcd-2", "tur": "paragraf", "metin": {"tr": "", "en": ""}})"));
+        QCOMPARE(sorunlar.size(), 2);
+        for (const QString& m : sorunlar)
+            QVERIFY2(m.startsWith(QStringLiteral("blok (kimlik 'b1234abcd-2'): ")), qPrintable(m));
+        const QStringList kimliksiz =
+            s.blok_denetimi(Deger::parse(R"({"tur": "paragraf", "metin": {"tr": "a", "en": ""}})"));
+        QCOMPARE(kimliksiz, QStringList{"blok (kimlik yok): kimlik biçimi geçersiz (b ve 8 küçük harf ya da rakam olmalı)"});
+    }
+
+    void bilesen_bolum_duzeyleri_data()
+    {
+        QTest::addColumn<QByteArray>("duzeyler");  // the block format's levels
+        QTest::addColumn<QByteArray>("bolumler");  // the sections' levels, in order
+        QTest::addColumn<QStringList>("beklenen");
+        const QStringList yok;
+        QTest::newRow("sırayla") << QByteArray("[1, 2, 3]") << QByteArray("[1, 2, 3, 1, 2]") << yok;
+        QTest::newRow("atlayan") << QByteArray("[1, 2, 3]") << QByteArray("[1, 3]")
+                                 << QStringList{"blok b0000002a: bölüm düzeyi 3 atlıyor (önceki bölüm düzeyi 1)"};
+        QTest::newRow("32 biti aşan") << QByteArray("[1, 2, 3]") << QByteArray("[4294967297, 4294967298]")
+                                      << QStringList{"blok b0000001a: bölüm düzeyi geçersiz: 4294967297",
+                                                     "blok b0000002a: bölüm düzeyi geçersiz: 4294967298"};
+        QTest::newRow("64 biti aşan") << QByteArray("[1, 2, 3]") << QByteArray("[18446744073709551615]")
+                                      << QStringList{"blok b0000001a: bölüm düzeyi geçersiz: 18446744073709551615"};
+        QTest::newRow("geçersiz düzey sayılmaz")
+            << QByteArray("[1, 2, 3]") << QByteArray("[9, 3]")
+            << QStringList{"blok b0000001a: bölüm düzeyi geçersiz: 9",
+                           "blok b0000002a: bölüm düzeyi 3 atlıyor (önünde bölüm yok)"};
+        QTest::newRow("kesirli") << QByteArray("[1, 2, 3]") << QByteArray("[1.0, 2]")
+                                 << QStringList{"blok b0000001a: bölüm düzeyi geçersiz: 1.0",
+                                                "blok b0000002a: bölüm düzeyi 2 atlıyor (önünde bölüm yok)"};
+        QTest::newRow("en büyük düzey")
+            << QByteArray("[1, 9223372036854775807]") << QByteArray("[1, 9223372036854775807, 9223372036854775807, 1]")
+            << QStringList{"blok b0000002a: bölüm düzeyi 9223372036854775807 atlıyor (önceki bölüm düzeyi 1)"};
+        QTest::newRow("en küçük düzey")
+            << QByteArray("[-9223372036854775808, 1]") << QByteArray("[-9223372036854775808, 1]")
+            << QStringList{"blok b0000002a: bölüm düzeyi 1 atlıyor (önceki bölüm düzeyi -9223372036854775808)"};
+    }
+    void bilesen_bolum_duzeyleri()
+    {
+        QFETCH(QByteArray, duzeyler);
+        QFETCH(QByteArray, bolumler);
+        QFETCH(QStringList, beklenen);
+        const Deger bicim = Deger{{"blok_turleri", {{"bolum", Deger::object()}}},
+                                  {"bolum_duzeyleri", Deger::parse(duzeyler.constData())}};
+        Deger veri = Deger{{"bloklar", Deger::array()}};
+        int i = 0;
+        for (const Deger& d : Deger::parse(bolumler.constData())) {
+            veri["bloklar"].push_back(Deger{{"kimlik", "b000000" + std::to_string(++i) + "a"},
+                                            {"tur", "bolum"},
+                                            {"metin", {{"tr", "B"}, {"en", "S"}}},
+                                            {"duzey", d}});
+        }
+        QCOMPARE(sozluk_bag::modul().belge_denetimi(veri, Deger::array(), Deger::array(), bicim), beklenen);
     }
 
     void bilesen_birimler_ve_kullanilmayanlar()

@@ -11,11 +11,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 // The data names of the contract.
@@ -52,6 +55,26 @@ char* kopya(const std::string& s)
 
 std::string yaz(const Json& d) { return d.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Deepest nesting of lists and objects read from a file or an argument. Every
+// later pass over a value (copies, yaz, the checks) recurses, so a hostile
+// file must not reach them unbounded.
+constexpr int DERINLIK_SINIRI = 512;
+
+struct CokDerin {};
+
+// Parses JSON text with nesting bounded by DERINLIK_SINIRI; throws CokDerin
+// beyond it and Json::parse_error for broken text.
+Json sinirli_oku(const char* bas, const char* son)
+{
+    const auto denetim = [](int derinlik, Json::parse_event_t olay, Json&) {
+        if ((olay == Json::parse_event_t::object_start || olay == Json::parse_event_t::array_start) &&
+            derinlik >= DERINLIK_SINIRI)
+            throw CokDerin{};
+        return true;
+    };
+    return Json::parse(bas, son, denetim);
+}
+
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string s(const QString& q) { return q.toStdString(); }
 
@@ -67,7 +90,12 @@ Json json_girdi(const char* p, const char* ne)
     if (!p)
         throw Hata{AILE_HATA_GECERSIZ_DEGER, QStringLiteral("Aile sözlüğüne boş bir değer verildi.")};
     try {
-        return Json::parse(p);
+        return sinirli_oku(p, p + std::strlen(p));
+    } catch (const CokDerin&) {
+        throw Hata{AILE_HATA_GECERSIZ_DEGER,
+                   QStringLiteral("Aile sözlüğüne verilen %1 çok derin iç içe (en çok %2 düzey).")
+                       .arg(QString::fromUtf8(ne))
+                       .arg(DERINLIK_SINIRI)};
     } catch (const Json::parse_error& h) {
         throw Hata{AILE_HATA_GECERSIZ_DEGER, QStringLiteral("Aile sözlüğüne verilen %1 okunamadı: %2")
                                                  .arg(QString::fromUtf8(ne), QString::fromUtf8(h.what()))};
@@ -151,7 +179,10 @@ Json dosya_oku(const QString& ad)
         throw Hata{AILE_HATA_GIRDI_CIKTI, QStringLiteral("Sözlük dosyası okunamadı: ") + yol};
     Json d;
     try {
-        d = Json::parse(bayt.constData(), bayt.constData() + bayt.size());
+        d = sinirli_oku(bayt.constData(), bayt.constData() + bayt.size());
+    } catch (const CokDerin&) {
+        throw Hata{AILE_HATA_GECERSIZ_DEGER,
+                   QStringLiteral("Sözlük dosyası çok derin iç içe (en çok %1 düzey): %2").arg(DERINLIK_SINIRI).arg(yol)};
     } catch (const Json::parse_error& h) {
         throw Hata{AILE_HATA_GECERSIZ_DEGER,
                    QStringLiteral("Sözlük dosyası bozuk: %1 (%2)").arg(yol, QString::fromUtf8(h.what()))};
@@ -252,6 +283,21 @@ QSet<QString> metin_kumesi(const Json& d, const char* ne)
     return k;
 }
 
+// A whole number of JSON as a 64-bit value, or none: a fraction, anything
+// that is not a number, or an unsigned value beyond the 64-bit range.
+std::optional<std::int64_t> tam_sayi(const Json& d)
+{
+    if (d.is_number_unsigned()) {
+        const std::uint64_t u = d.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (d.is_number_integer())
+        return d.get<std::int64_t>();
+    return std::nullopt;
+}
+
 QString goster(const Json& d)
 {
     if (d.is_string())
@@ -265,7 +311,7 @@ struct Baglam {
     QSet<QString> terim_adlari;
     Json turler;  // kind -> kind record
     QStringList uyari_duzeyleri;
-    QList<int> bolum_duzeyleri;
+    QList<std::int64_t> bolum_duzeyleri;
 };
 
 Baglam baglam_kur(const char* kapak_anahtarlari, const char* terim_adlari, const char* bicim_)
@@ -289,8 +335,8 @@ Baglam baglam_kur(const char* kapak_anahtarlari, const char* terim_adlari, const
     const auto d = bicim.find("bolum_duzeyleri");
     if (d != bicim.end() && d->is_array())
         for (const Json& e : *d)
-            if (e.is_number_integer())
-                b.bolum_duzeyleri.append(e.get<int>());
+            if (const auto n = tam_sayi(e))
+                b.bolum_duzeyleri.append(*n);
     if (b.bolum_duzeyleri.isEmpty())
         b.bolum_duzeyleri = {1, 2, 3};
     return b;
@@ -352,18 +398,51 @@ QString blok_kimligi(const Json& blok)
     return goster(*it);
 }
 
+// Whether a block carries an identifier of the proper form.
+bool kimlik_gecerli(const Json& blok)
+{
+    const auto k = blok.find("kimlik");
+    return k != blok.end() && k->is_string() && kimlik_deseni().match(q(k->get<std::string>())).hasMatch();
+}
+
+// The start of every problem text of a block. "blok <identifier>: " only for
+// an identifier of the proper form: readers tie a text that starts with
+// "blok" and something shaped like an identifier to that block, so a
+// malformed identifier ("b1234abcd-2") is worded so that no block is named
+// and the problem stays with the document. `sira` is the block's place in the
+// document (0 when it is checked on its own).
+QString blok_oneki(const Json& blok, int sira)
+{
+    if (kimlik_gecerli(blok))
+        return QStringLiteral("blok ") + blok_kimligi(blok) + QStringLiteral(": ");
+    const auto k = blok.find("kimlik");
+    const QString kimlik = k == blok.end() || k->is_null()
+                               ? QStringLiteral("kimlik yok")
+                               : QStringLiteral("kimlik '") + goster(*k) + QLatin1Char('\'');
+    return (sira > 0 ? QStringLiteral("%1. blok (").arg(sira) : QStringLiteral("blok (")) + kimlik +
+           QStringLiteral("): ");
+}
+
+// A section level of the block format, or none for anything else (another
+// number, a fraction, a number beyond 64 bits, a text).
+std::optional<std::int64_t> bolum_duzeyi(const Json& d, const Baglam& b)
+{
+    const auto n = tam_sayi(d);
+    if (!n || !b.bolum_duzeyleri.contains(*n))
+        return std::nullopt;
+    return n;
+}
+
 // The checks of one block on its own.
-QStringList blok_sorunlari(const Json& blok, const Baglam& b)
+QStringList blok_sorunlari(const Json& blok, const Baglam& b, int sira = 0)
 {
     QStringList sorunlar;
     if (!blok.is_object()) {
         sorunlar.append(QStringLiteral("blok bir JSON nesnesi değil: ") + goster(blok));
         return sorunlar;
     }
-    const QString kimlik = blok_kimligi(blok);
-    const QString on = QStringLiteral("blok ") + kimlik + QStringLiteral(": ");
-    const auto k = blok.find("kimlik");
-    if (k == blok.end() || !k->is_string() || !kimlik_deseni().match(kimlik).hasMatch())
+    const QString on = blok_oneki(blok, sira);
+    if (!kimlik_gecerli(blok))
         sorunlar.append(on + QStringLiteral("kimlik biçimi geçersiz (b ve 8 küçük harf ya da rakam olmalı)"));
 
     const auto t = blok.find("tur");
@@ -390,7 +469,7 @@ QStringList blok_sorunlari(const Json& blok, const Baglam& b)
 
     if (tur == QLatin1String("bolum")) {
         const Json d = blok.value("duzey", Json(1));
-        if (!d.is_number_integer() || !b.bolum_duzeyleri.contains(d.get<int>()))
+        if (!bolum_duzeyi(d, b))
             sorunlar.append(on + QStringLiteral("bölüm düzeyi geçersiz: ") + goster(d));
     } else if (tur == QLatin1String("guvenlik_uyarisi")) {
         const auto u = blok.find("uyari_duzeyi");
@@ -461,7 +540,7 @@ QStringList belge_sorunlari(const Json& veri, const Baglam& b)
         return sorunlar;
     }
     QSet<QString> gorulen, tekrar_bildirilen;
-    int onceki_duzey = 0;
+    std::int64_t onceki_duzey = 0;  // 0: no section yet
     int sira = 0;
     for (const Json& blok : bloklar) {
         ++sira;
@@ -469,9 +548,9 @@ QStringList belge_sorunlari(const Json& veri, const Baglam& b)
             sorunlar.append(QStringLiteral("%1. blok bir JSON nesnesi değil").arg(sira));
             continue;
         }
-        sorunlar.append(blok_sorunlari(blok, b));
+        sorunlar.append(blok_sorunlari(blok, b, sira));
         const QString kimlik = blok_kimligi(blok);
-        const QString on = QStringLiteral("blok ") + kimlik + QStringLiteral(": ");
+        const QString on = blok_oneki(blok, sira);
         if (gorulen.contains(kimlik)) {
             if (!tekrar_bildirilen.contains(kimlik)) {
                 tekrar_bildirilen.insert(kimlik);
@@ -480,11 +559,13 @@ QStringList belge_sorunlari(const Json& veri, const Baglam& b)
         } else {
             gorulen.insert(kimlik);
         }
+        // Only a valid level counts: an invalid one is reported above and
+        // leaves the previous level as it was.
         if (blok.value("tur", Json()) == "bolum") {
-            const Json d = blok.value("duzey", Json(1));
-            if (d.is_number_integer()) {
-                const int duzey = d.get<int>();
-                if (duzey > onceki_duzey + 1)
+            if (const auto d = bolum_duzeyi(blok.value("duzey", Json(1)), b)) {
+                const std::int64_t duzey = *d;
+                // duzey > onceki_duzey + 1, put so that nothing overflows.
+                if (duzey > onceki_duzey && duzey - 1 > onceki_duzey)
                     sorunlar.append(on + (onceki_duzey == 0
                                               ? QStringLiteral("bölüm düzeyi %1 atlıyor (önünde bölüm yok)").arg(duzey)
                                               : QStringLiteral("bölüm düzeyi %1 atlıyor (önceki bölüm düzeyi %2)")

@@ -61,9 +61,15 @@ bool metni_eksik(const Deger& b, const QString& dil)
     return !m->is_string();
 }
 
+// BLOK_SORUNU as it is matched. Its closing \b means: the text ends after the
+// identifier or the next character is not a letter, a digit or an underscore,
+// letters and digits of every script counting. PCRE2's Unicode \b does not
+// hold still across versions (from 10.43 it also takes combining marks and
+// connector punctuation as word characters), so the boundary is spelled out:
+// a combining mark right after the identifier ends it.
 const QRegularExpression& blok_sorunu()
 {
-    static const QRegularExpression r(BLOK_SORUNU, QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression r(QStringLiteral("^blok (b[0-9a-z]{8})(?![\\p{L}\\p{N}_])"));
     return r;
 }
 

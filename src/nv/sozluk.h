@@ -19,8 +19,10 @@ namespace nv::sozluk {
 
 using json::Deger;
 
-// Built once per run by sozluk_bag::sozluk(); read-only afterwards. Term and
-// cover-field records are the maps the component gave, kept unchanged.
+// Built once per run by sozluk_bag::sozluk(), which hands it out read-only:
+// `terim` points into `terim_listesi`, so the fields never change after
+// construction. Term and cover-field records are the maps the component gave,
+// kept unchanged.
 class Sozluk {
 public:
     // Builds every field from the component sozluk_bag::modul() (loading it

@@ -186,9 +186,19 @@ QStringList Modul::liste_sonucu(const char* ad, int tur, char* metin) const
 QString Modul::kucuk(const QString& metin) const
 {
     const auto f = reinterpret_cast<aile_kucuk_t>(adres("kucuk"));
-    char* s = nullptr;
-    const int tur = f(utf8(metin).constData(), &s);
-    return QString::fromUtf8(metin_sonucu("kucuk", tur, s));
+    // The component takes NUL-terminated text: a U+0000 would end it there.
+    // Each piece between them is lowered on its own and the NULs put back.
+    QStringList parcalar = metin.split(QChar(u'\0'));
+    for (QString& parca : parcalar) {
+        if (parca.isEmpty())
+            continue;
+        char* s = nullptr;
+        const int tur = f(utf8(parca).constData(), &s);
+        parca = QString::fromUtf8(metin_sonucu("kucuk", tur, s));
+    }
+    // The component keeps the length; callers that rely on positions check it
+    // themselves and treat a text whose length changed as giving no match.
+    return parcalar.join(QChar(u'\0'));
 }
 
 Deger Modul::terimler() const
@@ -359,7 +369,7 @@ std::optional<QString> birim_en(const QString& yazim)
     return json::q(it->get<std::string>());
 }
 
-sozluk::Sozluk& sozluk()
+const sozluk::Sozluk& sozluk()
 {
     Durum& d = durum();
     if (!d.sozluk)

@@ -74,6 +74,9 @@ public:
     // Whether the component has an operation or a value under this name.
     bool sunar(const QString& ad) const;
 
+    // The component's Turkish lower case. A U+0000 in the text is kept (the
+    // text is lowered piece by piece around it); a result whose length differs
+    // from the text's fails with Tur::GecersizDeger.
     QString kucuk(const QString& metin) const;
     Deger terimler() const;
     Deger kapak_alanlari() const;
@@ -127,7 +130,8 @@ Deger surumler();
 // list is remembered for the run: every later lookup gives none.
 std::optional<QString> birim_en(const QString& yazim);
 // The dictionary facade of the run, built on the first successful call.
-sozluk::Sozluk& sozluk();
+// Read-only: its term index points into its term list.
+const sozluk::Sozluk& sozluk();
 
 // For tests only.
 namespace test {
