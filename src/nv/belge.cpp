@@ -20,29 +20,7 @@ namespace {
 const char* const KIMLIK = "kimlik";
 const char* const SURUM = "surum";
 
-// A value that counts as false: null, false, zero, empty text, list or map.
-bool bos_mu(const Deger& d)
-{
-    switch (d.type()) {
-    case Deger::value_t::null:
-        return true;
-    case Deger::value_t::boolean:
-        return !d.get<bool>();
-    case Deger::value_t::number_integer:
-        return d.get<int64_t>() == 0;
-    case Deger::value_t::number_unsigned:
-        return d.get<uint64_t>() == 0;
-    case Deger::value_t::number_float:
-        return d.get<double>() == 0.0;
-    case Deger::value_t::string:
-        return d.get_ref<const std::string&>().empty();  // a value's empty() is false for every text
-    case Deger::value_t::array:
-    case Deger::value_t::object:
-        return d.empty();
-    default:
-        return false;
-    }
-}
+bool bos_mu(const Deger& d) { return json::bos_mu(d); }
 
 const Deger* al(const Deger& kayit, const char* anahtar)
 {

@@ -17,28 +17,7 @@ const QString BLOK_SORUNU = QStringLiteral("^blok (b[0-9a-z]{8})\\b");
 
 namespace {
 
-// A value that counts as empty: null, false, zero, an empty text, list or map.
-bool bos(const Deger& d)
-{
-    switch (d.type()) {
-    case Deger::value_t::null:
-        return true;
-    case Deger::value_t::boolean:
-        return !d.get<bool>();
-    case Deger::value_t::number_integer:
-        return d.get<int64_t>() == 0;
-    case Deger::value_t::number_unsigned:
-        return d.get<uint64_t>() == 0;
-    case Deger::value_t::number_float:
-        return d.get<double>() == 0.0;
-    case Deger::value_t::string:
-    case Deger::value_t::array:
-    case Deger::value_t::object:
-        return d.empty();
-    default:
-        return false;
-    }
-}
+bool bos(const Deger& d) { return json::bos_mu(d); }
 
 const Deger* alan(const Deger& kayit, const char* anahtar)
 {

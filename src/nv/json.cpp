@@ -442,6 +442,29 @@ bool esit(const Deger& a, const Deger& b)
     }
 }
 
+bool bos_mu(const Deger& d)
+{
+    switch (d.type()) {
+    case Deger::value_t::null:
+        return true;
+    case Deger::value_t::boolean:
+        return !d.get<bool>();
+    case Deger::value_t::number_integer:
+        return d.get<int64_t>() == 0;
+    case Deger::value_t::number_unsigned:
+        return d.get<uint64_t>() == 0;
+    case Deger::value_t::number_float:
+        return d.get<double>() == 0.0;
+    case Deger::value_t::string:
+        return d.get_ref<const std::string&>().empty();  // a value's empty() is false for every text
+    case Deger::value_t::array:
+    case Deger::value_t::object:
+        return d.empty();
+    default:
+        return false;
+    }
+}
+
 QString metin(const Deger& d)
 {
     if (!d.is_string())

@@ -69,6 +69,9 @@ std::string sayi_metni(double x);
 // with themselves.
 bool esit(const Deger& a, const Deger& b);
 
+// A value that counts as false: null, false, zero, an empty text, list or map.
+bool bos_mu(const Deger& d);
+
 // Conversions between Qt text and the UTF-8 strings held by values.
 // A leading U+FEFF is part of the text and is kept.
 QString q(const std::string& s);

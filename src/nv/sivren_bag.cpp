@@ -51,28 +51,7 @@ QString metne(const Deger& d)
     return json::q(json::yaz(d, {json::Bicim::Duz}));
 }
 
-// A value that counts as nothing: null, false, zero, or an empty text, list or map.
-bool bos(const Deger& d)
-{
-    switch (d.type()) {
-    case Deger::value_t::null:
-        return true;
-    case Deger::value_t::boolean:
-        return !d.get<bool>();
-    case Deger::value_t::number_integer:
-        return d.get<int64_t>() == 0;
-    case Deger::value_t::number_unsigned:
-        return d.get<uint64_t>() == 0;
-    case Deger::value_t::number_float:
-        return d.get<double>() == 0.0;
-    case Deger::value_t::string:
-    case Deger::value_t::array:
-    case Deger::value_t::object:
-        return d.empty();
-    default:
-        return false;
-    }
-}
+bool bos(const Deger& d) { return json::bos_mu(d); }
 
 // The level of a section as a whole number: a number (a fraction loses its
 // fractional part), true and false as 1 and 0, or a text that spells a whole

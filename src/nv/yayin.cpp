@@ -32,29 +32,7 @@ const Deger& alan(const Deger& kayit, const char* anahtar)
     return it == kayit.end() ? bos : *it;
 }
 
-// A value that counts as false: null, false, zero, an empty text, list or map.
-bool bos_deger(const Deger& d)
-{
-    switch (d.type()) {
-    case Deger::value_t::null:
-        return true;
-    case Deger::value_t::boolean:
-        return !d.get<bool>();
-    case Deger::value_t::number_integer:
-        return d.get<int64_t>() == 0;
-    case Deger::value_t::number_unsigned:
-        return d.get<uint64_t>() == 0;
-    case Deger::value_t::number_float:
-        return d.get<double>() == 0.0;
-    case Deger::value_t::string:
-        return d.get_ref<const std::string&>().empty();
-    case Deger::value_t::array:
-    case Deger::value_t::object:
-        return d.empty();
-    default:
-        return false;
-    }
-}
+bool bos_deger(const Deger& d) { return json::bos_mu(d); }
 
 // A whole number held as an integer (or as a fraction without a fractional part).
 std::optional<int64_t> tamsayi(const Deger& d)
