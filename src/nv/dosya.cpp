@@ -134,7 +134,7 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
     }
 }
 
-void ozel_olustur(const QString& hedef, const QByteArray& icerik)
+void ozel_olustur(const QString& hedef, const QByteArray& icerik, const std::function<void()>& yazmadan_once)
 {
     const QByteArray yol = yerel(hedef);
     const int fd = ::open(yol.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, varsayilan_kip());
@@ -145,7 +145,18 @@ void ozel_olustur(const QString& hedef, const QByteArray& icerik)
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                           QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
     }
-    int hata = hepsini_yaz(fd, icerik);
+    // From here on the file is this call's own: any failure removes it and
+    // passes the original error on (a failed removal never hides it).
+    int hata = 0;
+    try {
+        if (yazmadan_once)
+            yazmadan_once();
+    } catch (...) {
+        ::close(fd);
+        ::unlink(yol.constData());
+        throw;
+    }
+    hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fsync(fd) != 0)
         hata = errno;
     if (::close(fd) != 0 && !hata)

@@ -38,8 +38,12 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
 // with its own file times.
 void kopyala(const QString& kaynak, const QString& hedef);
 
-// Creates `hedef` with `icerik`; fails with Tur::Var when it already exists.
-void ozel_olustur(const QString& hedef, const QByteArray& icerik);
+// Creates `hedef` with `icerik`; fails with Tur::Var when it already exists
+// (and never touches that file). A failure after the creation, also one of
+// `yazmadan_once` (run after creating, before writing), removes the new file
+// and passes the original error on.
+void ozel_olustur(const QString& hedef, const QByteArray& icerik,
+                  const std::function<void()>& yazmadan_once = {});
 
 // Moves `kaynak` to `hedef`; fails with Tur::Var when `hedef` exists, never
 // replacing it.

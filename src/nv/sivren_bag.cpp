@@ -112,65 +112,15 @@ std::function<void(const QString&)>& yazmadan_once_kancasi()
     return k;
 }
 
-DosyaHatasi yazma_hatasi(const QString& yol, int hata)
-{
-    return DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                       QString::fromUtf8("Dosya yazılamadı: ") + yol + QStringLiteral(" (") +
-                           QString::fromLocal8Bit(std::strerror(hata)) + QLatin1Char(')'));
-}
-
-// Writes all bytes to a file descriptor; returns 0 or errno.
-int hepsini_yaz(int fd, const QByteArray& icerik)
-{
-    const char* p = icerik.constData();
-    qint64 kalan = icerik.size();
-    while (kalan > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(kalan));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += n;
-        kalan -= n;
-    }
-    return 0;
-}
-
 // Creates `yol` (never an existing file) with `icerik`. A failure after the
 // creation removes the file this call made, then passes the write's own error
 // on: a failed publication leaves no broken file behind to block a retry.
 void yeni_dosya(const QString& yol, const QByteArray& icerik)
 {
-    const QByteArray ad = QFile::encodeName(QDir::toNativeSeparators(yol));
-    const int fd = ::open(ad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int h = errno;
-        if (h == EEXIST)
-            throw DosyaHatasi(DosyaHatasi::Tur::Var, yol, QStringLiteral("Dosya zaten var: ") + yol);
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QString::fromUtf8("Dosya oluşturulamadı: ") + yol + QStringLiteral(" (") +
-                              QString::fromLocal8Bit(std::strerror(h)) + QLatin1Char(')'));
-    }
-    try {
+    dosya::ozel_olustur(yol, icerik, [&yol] {
         if (yazmadan_once_kancasi())
             yazmadan_once_kancasi()(yol);
-        if (const int h = hepsini_yaz(fd, icerik))
-            throw yazma_hatasi(yol, h);
-        if (::fsync(fd) != 0) {
-            const int h = errno;
-            throw yazma_hatasi(yol, h);
-        }
-    } catch (...) {
-        ::close(fd);
-        ::unlink(ad.constData());  // a failed removal must not hide the write's error
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const int h = errno;
-        ::unlink(ad.constData());
-        throw yazma_hatasi(yol, h);
-    }
+    });
 }
 
 }  // namespace
