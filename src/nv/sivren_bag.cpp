@@ -5,12 +5,8 @@
 #include <QList>
 #include <QPair>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "nv/belge.h"
