@@ -206,6 +206,8 @@ private slots:
         QTest::newRow("yorum") << QByteArray("// not\n1");
         QTest::newRow("ham_denetim") << QByteArray("\"a\tb\"");
         QTest::newRow("yalniz_vekil_kacisi") << QByteArray("\"\\ud800\"");
+        QTest::newRow("tasan_sayi") << QByteArray("{\"x\": 1e999}");
+        QTest::newRow("cok_derin") << QByteArray(600, '[') + QByteArray(600, ']');
     }
 
     void oku_sozdizimi()

@@ -184,17 +184,30 @@ void tasi_degistirmeden(const QString& kaynak, const QString& hedef)
     {
         // No atomic no-replace rename here: a hard link fails when the target exists.
         if (::link(k.constData(), h.constData()) == 0) {
-            ::unlink(k.constData());
+            if (::unlink(k.constData()) != 0) {
+                const int e = errno;
+                ::unlink(h.constData());
+                throw DosyaHatasi(DosyaHatasi::Tur::Genel, kaynak,
+                                  QStringLiteral("Dosya taşınamadı: %1 (%2)").arg(kaynak, sistem_iletisi(e)));
+            }
             return;
         }
         hata = errno;
         if (hata == EXDEV || hata == EPERM || hata == ENOTSUP) {
+            // Across file systems: an exclusive copy, then the original goes.
             QFile kaynak_dosya(kaynak);
             if (!kaynak_dosya.open(QIODevice::ReadOnly))
                 throw DosyaHatasi(DosyaHatasi::Tur::Yok, kaynak, QStringLiteral("Dosya okunamadı: %1").arg(kaynak));
-            ozel_olustur(hedef, kaynak_dosya.readAll());
+            const QByteArray icerik = kaynak_dosya.readAll();
+            if (kaynak_dosya.error() != QFileDevice::NoError)
+                throw DosyaHatasi(DosyaHatasi::Tur::Genel, kaynak,
+                                  QStringLiteral("Dosya okunamadı: %1 (%2)").arg(kaynak, kaynak_dosya.errorString()));
             kaynak_dosya.close();
-            QFile::remove(kaynak);
+            ozel_olustur(hedef, icerik);
+            if (!QFile::remove(kaynak)) {
+                QFile::remove(hedef);
+                throw DosyaHatasi(DosyaHatasi::Tur::Genel, kaynak, QStringLiteral("Dosya taşınamadı: %1").arg(kaynak));
+            }
             return;
         }
     }

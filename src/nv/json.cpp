@@ -319,6 +319,10 @@ Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
                           "JSON metni çok derin iç içe (en çok " + std::to_string(DERINLIK_SINIRI) + " düzey).");
     } catch (const nlohmann::json::parse_error& h) {
         throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, sozdizimi_iletisi(metin_, h));
+   } catch (const nlohmann::json::exception& h) {
+        // A number too large for any numeric type, and the like.
+        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi,
+                          std::string("JSON metni okunamadı: ") + (h.id == 406 ? "sayı çok büyük." : "değer okunamadı."));
     }
 }
 
