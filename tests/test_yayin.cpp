@@ -468,7 +468,8 @@ private Q_SLOTS:
         QCOMPARE(yayin::tkb_yolu(b), QStringLiteral("/proje/yayin/Pres_R0.tkb.json"));
         b.yol = QStringLiteral("/proje/Makine.yeni.tnvl");
         QVERIFY(yayin::hedefler(b, diller).first().yol.endsWith(QStringLiteral("/Makine.yeni_R0_TR.pdf")));
-        QCOMPARE(yayin::belge_adi(QStringLiteral("/a/.tnvl")), QStringLiteral(".tnvl"));
+        b.yol = QStringLiteral("/a/.tnvl");  // a leading dot is no extension
+        QCOMPARE(yayin::tkb_yolu(b), QStringLiteral("/a/yayin/.tnvl_R0.tkb.json"));
         b.yol.reset();
         QVERIFY_THROWS_EXCEPTION(BelgeHatasi, yayin::hedefler(b, diller));
         zaman::saat_ayarla([] { return QDateTime(QDate(2027, 2, 1), QTime(9, 5)); });

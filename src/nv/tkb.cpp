@@ -92,7 +92,8 @@ bool _metin(const Deger& d, const Diller& diller)
 }
 
 // An integer (written without fraction or exponent; not true or false) of at
-// least en_az, which is never negative here.
+// least en_az, which is never negative here. Integers beyond 64 bits are read
+// as fractions and so fail this test; files the program writes never hold them.
 bool _tamsayi(const Deger& x, std::int64_t en_az)
 {
     if (x.is_number_unsigned())

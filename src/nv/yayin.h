@@ -124,10 +124,6 @@ struct Hedef {
     bool operator==(const Hedef& o) const { return dil == o.dil && tur == o.tur && yol == o.yol; }
 };
 
-// The document name in file names: the file's base name without its last
-// extension (a leading dot is no extension).
-QString belge_adi(const QString& yol);
-
 // Per language in the order given, the PDF target and, with `docx`, the Word
 // target of revision `n` (the next revision when not given).
 QList<Hedef> hedefler(const Belge& belge, const QStringList& diller, bool docx = false,

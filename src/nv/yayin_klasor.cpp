@@ -12,6 +12,15 @@ namespace nv::yayin {
 
 namespace {
 
+// The document name in file names: the file's base name without its last
+// extension (a leading dot is no extension).
+QString belge_adi(const QString& yol)
+{
+    const QString ad = QFileInfo(yol).fileName();
+    const int nokta = ad.lastIndexOf(QLatin1Char('.'));
+    return nokta > 0 ? ad.left(nokta) : ad;
+}
+
 QString yayin_klasoru(const Belge& belge) { return QDir(belge.klasor()).filePath(KLASOR); }
 
 int64_t numara(const Belge& belge, std::optional<int64_t> n) { return n ? *n : belge.sonraki_revizyon(); }
@@ -27,12 +36,6 @@ QString belge_dosyasi(const Belge& belge)
 
 }  // namespace
 
-QString belge_adi(const QString& yol)
-{
-    const QString ad = QFileInfo(yol).fileName();
-    const int nokta = ad.lastIndexOf(QLatin1Char('.'));
-    return nokta > 0 ? ad.left(nokta) : ad;
-}
 
 QList<Hedef> hedefler(const Belge& belge, const QStringList& diller, bool docx, std::optional<int64_t> n)
 {
@@ -44,7 +47,7 @@ QList<Hedef> hedefler(const Belge& belge, const QStringList& diller, bool docx, 
         const QStringList turler = docx ? QStringList{QStringLiteral("pdf"), QStringLiteral("docx")}
                                         : QStringList{QStringLiteral("pdf")};
         for (const QString& tur : turler)
-            liste.append({dil, tur, QDir(klasor).filePath(on + dil.toUpper() + QLatin1Char('.') + tur)});
+            liste.append({dil, tur, QDir::toNativeSeparators(QDir(klasor).filePath(on + dil.toUpper() + QLatin1Char('.') + tur))});
     }
     return liste;
 }
@@ -52,9 +55,9 @@ QList<Hedef> hedefler(const Belge& belge, const QStringList& diller, bool docx, 
 namespace {
 QString ekli_yol(const Belge& belge, std::optional<int64_t> n, const QString& ek)
 {
-    return QDir(yayin_klasoru(belge))
-        .filePath(belge_adi(belge_dosyasi(belge)) + QLatin1Char('_') +
-                  belge::revizyon_adi(numara(belge, n)) + ek);
+    return QDir::toNativeSeparators(QDir(yayin_klasoru(belge))
+                                        .filePath(belge_adi(belge_dosyasi(belge)) + QLatin1Char('_') +
+                                                  belge::revizyon_adi(numara(belge, n)) + ek));
 }
 }  // namespace
 
