@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ortak.h"
 #include "nv/belge.h"
 #include "nv/json.h"
 #include "nv/yayin.h"
@@ -17,12 +18,10 @@ using json::Deger;
 
 Q_DECLARE_METATYPE(Deger)
 
+using ortak::js;
+using ortak::duz;
+
 namespace {
-
-// JSON written with single quotes (the test texts hold no apostrophe).
-Deger js(QByteArray metin) { return json::oku(metin.replace('\'', '"')); }
-
-QString duz(const Deger& d) { return json::q(json::yaz(d, {json::Bicim::Duz})); }
 
 QString kimlik(const Deger& b) { return json::q(b["kimlik"].get<std::string>()); }
 

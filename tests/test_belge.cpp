@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
+#include "ortak.h"
 #include "nv/belge.h"
 #include "nv/json.h"
 #include "nv/nv.h"
@@ -14,31 +15,12 @@ using belge::Belge;
 using belge::BelgeHatasi;
 using belge::Deger;
 
+using ortak::js;
+using ortak::dosya_oku;
+using ortak::dosya_yaz;
+using ortak::anahtarlar;
+
 namespace {
-
-// JSON written with single quotes (the test texts hold no apostrophe).
-Deger js(const char* metin) { return json::oku(QByteArray(metin).replace('\'', '"')); }
-
-QByteArray dosya_oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<yok>");
-}
-
-void dosya_yaz(const QString& yol, const QByteArray& b)
-{
-    QFile f(yol);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
-QStringList anahtarlar(const Deger& d)
-{
-    QStringList l;
-    for (auto it = d.begin(); it != d.end(); ++it)
-        l << json::q(it.key());
-    return l;
-}
 
 QString str(const Deger& d) { return json::q(d.get<std::string>()); }
 

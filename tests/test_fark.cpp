@@ -1,6 +1,7 @@
 // The sequence matcher, block and cover differences, word differences.
 #include <QtTest>
 
+#include "ortak.h"
 #include "nv/fark.h"
 #include "nv/json.h"
 
@@ -10,10 +11,9 @@ using fark::Eslesme;
 using fark::Islem;
 using fark::Parca;
 
-namespace {
+using ortak::js;
 
-// JSON written with single quotes (the test texts hold no apostrophe).
-Deger js(const QString& metin) { return json::oku(metin.toUtf8().replace('\'', '"')); }
+namespace {
 
 QStringList harfler(const QString& s)
 {

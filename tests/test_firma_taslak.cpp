@@ -8,6 +8,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "ortak.h"
 #include "nv/belge.h"
 #include "nv/dosya.h"
 #include "nv/firma_taslak.h"
@@ -22,38 +23,16 @@ using namespace nv;
 using nv::json::Deger;
 using taslak::TaslakHatasi;
 
+using ortak::hatasi;
+using ortak::dosya_oku;
+using ortak::dosya_yaz;
+
 namespace {
 
 static_assert(std::is_base_of_v<belge::BelgeHatasi, firma_taslak::AyniAd>);
 
 const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
 const QString KILAVUZ_DOSYASI = QStringLiteral("kullanim_kilavuzu.json");
-
-template <class Hata>
-std::optional<Hata> hatasi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Hata& h) {
-        return h;
-    }
-    return std::nullopt;
-}
-
-void yaz(const QString& yol, const QByteArray& icerik)
-{
-    QFile f(yol);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(yol));
-    f.write(icerik);
-}
-
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("(okunamadı)");
-    return f.readAll();
-}
 
 // A valid company-template file's bytes, with keys of `ek` put over it.
 QByteArray sablon(const QString& kimlik, const QString& ad, const Deger& ek = Deger::object())
@@ -119,11 +98,9 @@ private Q_SLOTS:
     // The package's templates, fresh, beside the test executable.
     void init()
     {
-        QDir klasor(taslak::KLASOR());
-        QVERIFY(klasor.removeRecursively());
-        QVERIFY(klasor.mkpath(QStringLiteral(".")));
-        for (const QString& ad : QDir(PAKET).entryList(QDir::Files))
-            QVERIFY(QFile::copy(QDir(PAKET).filePath(ad), klasor.filePath(ad)));
+        ortak::klasoru_kopyala(PAKET, taslak::KLASOR());
+        if (QTest::currentTestFailed())
+            return;
         saati_kur(QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9)));
     }
 
@@ -139,14 +116,14 @@ private Q_SLOTS:
     {
         QTemporaryDir gecici;
         const QDir k(gecici.path());
-        yaz(k.filePath("f_00000001.JSON"), sablon("f_00000001", "Büyük uzantı"));
+        dosya_yaz(k.filePath("f_00000001.JSON"), sablon("f_00000001", "Büyük uzantı"));
         QVERIFY(k.mkdir("f_00000002.json"));  // a folder
         QVERIFY(k.mkpath("silinenler"));
-        yaz(k.filePath("silinenler/f_00000003.json"), sablon("f_00000003", "Silinmiş"));
-        yaz(k.filePath(".nuvel_taslak_abc12345.tmp"), sablon("f_00000004", "Yarım"));
-        yaz(k.filePath("f_00000005.json"), "\xEF\xBB\xBF" + sablon("f_00000005", "BOM ile"));
-        yaz(k.filePath("a_bos.json"), QByteArray());  // before the others in file-name order
-        yaz(k.filePath("f_00000006.txt"), sablon("f_00000006", "Başka uzantı"));
+        dosya_yaz(k.filePath("silinenler/f_00000003.json"), sablon("f_00000003", "Silinmiş"));
+        dosya_yaz(k.filePath(".nuvel_taslak_abc12345.tmp"), sablon("f_00000004", "Yarım"));
+        dosya_yaz(k.filePath("f_00000005.json"), "\xEF\xBB\xBF" + sablon("f_00000005", "BOM ile"));
+        dosya_yaz(k.filePath("a_bos.json"), QByteArray());  // before the others in file-name order
+        dosya_yaz(k.filePath("f_00000006.txt"), sablon("f_00000006", "Başka uzantı"));
 
         const auto l = firma_taslak::listele(gecici.path());
         QCOMPARE(kimlikler(l), (QStringList{"f_00000005", "f_00000001"}));  // "BOM ile" < "Büyük uzantı"
@@ -167,7 +144,7 @@ private Q_SLOTS:
     void listeleme_olmayan_klasor()
     {
         QTemporaryDir gecici;
-        yaz(QDir(gecici.path()).filePath("dosya"), "x");
+        dosya_yaz(QDir(gecici.path()).filePath("dosya"), "x");
         for (const QString& yol : {QDir(gecici.path()).filePath("yok"), QDir(gecici.path()).filePath("dosya")}) {
             const auto l = firma_taslak::listele(yol);
             QVERIFY(l.taslaklar.isEmpty());
@@ -185,7 +162,7 @@ private Q_SLOTS:
             {"f_00000007", "Istanbul"}, {"f_00000008", "iç"},   {"f_00000009", "Çay"},
         };
         for (const auto& [kimlik, ad] : dosyalar)
-            yaz(k.filePath(kimlik + ".json"), sablon(kimlik, ad));
+            dosya_yaz(k.filePath(kimlik + ".json"), sablon(kimlik, ad));
         // Cam, CEP/cep (file-name order), Çatı, Çay, Dolap, ılık, Istanbul (ı...), iç.
         QCOMPARE(kimlikler(firma_taslak::listele(gecici.path())),
                  (QStringList{"f_00000003", "f_00000004", "f_00000006", "f_00000002", "f_00000009", "f_00000001",
@@ -229,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, ileti);
         QTemporaryDir gecici;
         const QString yol = QDir(gecici.path()).filePath(dosya);
-        yaz(yol, icerik);
+        dosya_yaz(yol, icerik);
 
         QString alinan = QStringLiteral("(hata yok)");
         bool nedenli = false;
@@ -334,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(b.veri(), once);
         QVERIFY(!b.degisti_mi);
 
-        const QByteArray bayt = oku(yol);
+        const QByteArray bayt = dosya_oku(yol);
         const Deger t = json::oku(bayt);
         QCOMPARE(bayt, json::yaz_bayt(t));  // indent 1, LF, no final line end
         QVERIFY(!bayt.endsWith('\n') && !bayt.contains('\r') && !bayt.startsWith("\xEF\xBB\xBF"));
@@ -415,7 +392,7 @@ private Q_SLOTS:
         if (kilavuz == "-")
             QVERIFY(QFile::remove(yol));
         else
-            yaz(yol, kilavuz);
+            dosya_yaz(yol, kilavuz);
         const Deger y = firma_taslak::_kalan_risk_yeri();
         if (yedek)
             QCOMPARE(y, (Deger{{"tur", "kalan_risk"},
@@ -426,7 +403,7 @@ private Q_SLOTS:
 
     void kalan_risk_yeri_bozuk_json()
     {
-        yaz(QDir(taslak::KLASOR()).filePath(KILAVUZ_DOSYASI), "{bozuk");
+        dosya_yaz(QDir(taslak::KLASOR()).filePath(KILAVUZ_DOSYASI), "{bozuk");
         QVERIFY(hatasi<json::OkumaHatasi>([] { firma_taslak::_kalan_risk_yeri(); }));
 
         // A residual risk in the document makes the save fail, with nothing written.
@@ -455,7 +432,7 @@ private Q_SLOTS:
         QTemporaryDir gecici;
         const belge::Belge b = temiz_belge();
         const QString ilk = firma_taslak::kaydet(b, isim(" istanbul hattı"), gecici.path(), sozluk());
-        const Deger ilk_veri = json::oku(oku(ilk));
+        const Deger ilk_veri = json::oku(dosya_oku(ilk));
         const Deger adlar{{"tr", json::s(ad)}, {"en", "Istanbul line"}};
 
         const auto h = hatasi<belge::BelgeHatasi>([&] { firma_taslak::kaydet(b, adlar, gecici.path(), sozluk()); });
@@ -468,7 +445,7 @@ private Q_SLOTS:
             QCOMPARE(a->taslak.kimlik, json::metin(ilk_veri["kimlik"]));
             QCOMPARE(a->taslak.yol, ilk);
             QCOMPARE(icerik(gecici.path()), QStringList{QFileInfo(ilk).fileName()});
-            QCOMPARE(json::oku(oku(ilk)), ilk_veri);
+            QCOMPARE(json::oku(dosya_oku(ilk)), ilk_veri);
         } else {
             QVERIFY2(!h, h ? qPrintable(h->ileti()) : "");
             QCOMPARE(firma_taslak::listele(gecici.path()).taslaklar.size(), 2);
@@ -481,7 +458,7 @@ private Q_SLOTS:
         const QString klasor = gecici.path();
         belge::Belge b = temiz_belge();
         const QString yol = firma_taslak::kaydet(b, isim("Pompa"), klasor, sozluk());
-        const QByteArray eski = oku(yol);
+        const QByteArray eski = dosya_oku(yol);
         const QString kimlik = QFileInfo(yol).completeBaseName();
 
         // Another template and a save with uzerine and a new name: nothing replaced.
@@ -492,7 +469,7 @@ private Q_SLOTS:
         saati_kur(QDateTime(QDate(2024, 3, 2), QTime(9, 8, 7)));
         b.blok_ekle("paragraf", std::nullopt, Deger{{"tr", "Yeni"}, {"en", "New"}});
         QCOMPARE(firma_taslak::kaydet(b, isim("POMPA", "Pump"), klasor, sozluk(), true), yol);
-        const Deger yeni = json::oku(oku(yol));
+        const Deger yeni = json::oku(dosya_oku(yol));
         QCOMPARE(json::metin(yeni["kimlik"]), kimlik);
         QCOMPARE(yeni["ad"], (Deger{{"tr", "POMPA"}, {"en", "Pump"}}));
         QCOMPARE(json::metin(yeni["olusturuldu"]), zaman::iso(saat));
@@ -501,7 +478,7 @@ private Q_SLOTS:
         const QString sil = QDir(klasor).filePath(firma_taslak::SILINENLER);
         const QString damga = QStringLiteral("_20240302_090807");
         QCOMPARE(icerik(sil), QStringList{kimlik + damga + ".json"});
-        QCOMPARE(oku(QDir(sil).filePath(kimlik + damga + ".json")), eski);
+        QCOMPARE(dosya_oku(QDir(sil).filePath(kimlik + damga + ".json")), eski);
 
         // Removed within the same second: the next free name.
         QCOMPARE(firma_taslak::kaldir(yol, klasor), QDir(sil).filePath(kimlik + damga + "_2.json"));
@@ -516,7 +493,7 @@ private Q_SLOTS:
     {
         QTemporaryDir gecici;
         const QDir k(gecici.path());
-        yaz(k.filePath("f_0000000c.JSON"), sablon("f_0000000c", "Pompa"));
+        dosya_yaz(k.filePath("f_0000000c.JSON"), sablon("f_0000000c", "Pompa"));
         const belge::Belge b = temiz_belge();
         QCOMPARE(firma_taslak::kaydet(b, isim("Pompa"), gecici.path(), sozluk(), true), k.filePath("f_0000000c.json"));
         QVERIFY(!QFileInfo::exists(k.filePath("f_0000000c.JSON")));
@@ -529,21 +506,21 @@ private Q_SLOTS:
         QTemporaryDir gecici;
         const QDir k(gecici.path());
         QVERIFY(k.mkpath("silinenler/f_0000000a_20240301_140509_3.json"));  // a folder takes a name too
-        yaz(k.filePath("silinenler/f_0000000a_20240301_140509.json"), "bir");
-        yaz(k.filePath("silinenler/f_0000000a_20240301_140509_2.json"), "iki");
-        yaz(k.filePath("f_0000000a.JSON"), "yeni");
+        dosya_yaz(k.filePath("silinenler/f_0000000a_20240301_140509.json"), "bir");
+        dosya_yaz(k.filePath("silinenler/f_0000000a_20240301_140509_2.json"), "iki");
+        dosya_yaz(k.filePath("f_0000000a.JSON"), "yeni");
 
         const QString hedef = firma_taslak::_silinenlere(k.filePath("f_0000000a.JSON"), gecici.path());
         QCOMPARE(hedef, k.filePath("silinenler/f_0000000a_20240301_140509_4.json"));
-        QCOMPARE(oku(hedef), QByteArray("yeni"));
-        QCOMPARE(oku(k.filePath("silinenler/f_0000000a_20240301_140509.json")), QByteArray("bir"));
-        QCOMPARE(oku(k.filePath("silinenler/f_0000000a_20240301_140509_2.json")), QByteArray("iki"));
+        QCOMPARE(dosya_oku(hedef), QByteArray("yeni"));
+        QCOMPARE(dosya_oku(k.filePath("silinenler/f_0000000a_20240301_140509.json")), QByteArray("bir"));
+        QCOMPARE(dosya_oku(k.filePath("silinenler/f_0000000a_20240301_140509_2.json")), QByteArray("iki"));
         QVERIFY(!QFileInfo::exists(k.filePath("f_0000000a.JSON")));
 
         // A name the existence test cannot see (a dangling link) is not
         // replaced either: the move itself refuses and the next name is taken.
         QVERIFY(QFile::link(k.filePath("yok"), k.filePath("silinenler/f_0000000b_20240301_140509.json")));
-        yaz(k.filePath("f_0000000b.json"), "b");
+        dosya_yaz(k.filePath("f_0000000b.json"), "b");
         QCOMPARE(firma_taslak::_silinenlere(k.filePath("f_0000000b.json"), gecici.path()),
                  k.filePath("silinenler/f_0000000b_20240301_140509_2.json"));
         QVERIFY(QFileInfo(k.filePath("silinenler/f_0000000b_20240301_140509.json")).isSymLink());
@@ -558,14 +535,14 @@ private Q_SLOTS:
         const QString klasor = gecici.path();
         const belge::Belge b = temiz_belge();
         const QString yol = firma_taslak::kaydet(b, isim("Pompa"), klasor, sozluk());
-        const QByteArray eski = oku(yol);
+        const QByteArray eski = dosya_oku(yol);
         const QString sil = QDir(klasor).filePath(firma_taslak::SILINENLER);
 
         // Moving the old file fails (the subfolder's name is taken by a file):
         // the target keeps its content.
-        yaz(sil, "engel");
+        dosya_yaz(sil, "engel");
         QVERIFY(hatasi<dosya::DosyaHatasi>([&] { firma_taslak::kaydet(b, isim("Pompa"), klasor, sozluk(), true); }));
-        QCOMPARE(oku(yol), eski);
+        QCOMPARE(dosya_oku(yol), eski);
         QCOMPARE(icerik(klasor), (QStringList{QFileInfo(yol).fileName(), firma_taslak::SILINENLER}));
         QVERIFY(QFile::remove(sil));
 
@@ -575,7 +552,7 @@ private Q_SLOTS:
         bool eski_yerinde = true;
         QString gecici_adi;
         dosya::test::yer_degistir_ayarla([&](const QByteArray& kaynak, const QByteArray& hedef) {
-            gecici_icerik = oku(QFile::decodeName(kaynak));
+            gecici_icerik = dosya_oku(QFile::decodeName(kaynak));
             eski_yerinde = QFileInfo::exists(QFile::decodeName(hedef));
             gecici_adi = QFileInfo(QFile::decodeName(kaynak)).fileName();
             return EACCES;
@@ -586,7 +563,7 @@ private Q_SLOTS:
         QCOMPARE(json::metin(json::oku(gecici_icerik)["kimlik"]), QFileInfo(yol).completeBaseName());
         QCOMPARE(icerik(klasor), QStringList{firma_taslak::SILINENLER});
         QCOMPARE(icerik(sil).size(), 1);
-        QCOMPARE(oku(QDir(sil).filePath(icerik(sil).first())), eski);
+        QCOMPARE(dosya_oku(QDir(sil).filePath(icerik(sil).first())), eski);
     }
 
     void ad_eksik_data()

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "ortak.h"
 #include "nv/belge.h"
 #include "nv/dosya.h"
 #include "nv/json.h"
@@ -24,22 +25,13 @@ using json::Deger;
 
 Q_DECLARE_METATYPE(Deger)
 
+using ortak::js;
+using ortak::duz;
+using ortak::anahtarlar;
+
 namespace {
 
 const QString PAKET_AILE = QStringLiteral(NV_AILE_PAKET);
-
-// JSON written with single quotes (the test texts hold no apostrophe).
-Deger js(QByteArray metin) { return json::oku(metin.replace('\'', '"')); }
-
-QString duz(const Deger& d) { return json::q(json::yaz(d, {json::Bicim::Duz})); }
-
-QStringList anahtarlar(const Deger& d)
-{
-    QStringList l;
-    for (auto it = d.begin(); it != d.end(); ++it)
-        l << json::q(it.key());
-    return l;
-}
 
 QString kimlik(int i) { return QStringLiteral("b%1").arg(i, 8, 10, QLatin1Char('0')); }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "aile_deneme.h"
+#include "ortak.h"
 #include "nv/dosya.h"
 #include "nv/json.h"
 #include "nv/nv.h"
@@ -22,23 +23,13 @@ using Tur = AileHatasi::Tur;
 
 Q_DECLARE_METATYPE(Deger)
 
+using ortak::hatasi;
+
 namespace {
 
 const QString PAKET_AILE = QStringLiteral(NV_AILE_PAKET);
 
 QString paket_bileseni() { return PAKET_AILE + QStringLiteral("/betikler/") + sozluk_bag::BILESEN_DOSYASI; }
-
-// The error a call raises; fails the test when it raises none.
-template <class Hata = AileHatasi>
-std::optional<Hata> hatasi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Hata& h) {
-        return h;
-    }
-    return std::nullopt;
-}
 
 // `derinlik` lists nested in one another.
 QByteArray ic_ice(int derinlik) { return QByteArray(derinlik, '[') + QByteArray(derinlik, ']'); }
@@ -214,12 +205,12 @@ private Q_SLOTS:
     {
         denemeye_bagla();
         deneme.ayarla("kur", "Aile klasörü okunamadı: deneme", AILE_HATA_GIRDI_CIKTI);
-        auto h = hatasi([] { sozluk_bag::modul(); });
+        auto h = hatasi<AileHatasi>([] { sozluk_bag::modul(); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::GirdiCikti);
         QCOMPARE(h->ileti(), QStringLiteral("Aile klasörü okunamadı: deneme"));
         deneme.ayarla("kur", "bozuk kurulum", AILE_HATA_DIGER);
-        h = hatasi([] { sozluk_bag::sozluk(); });
+        h = hatasi<AileHatasi>([] { sozluk_bag::sozluk(); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::Diger);
         QCOMPARE(deneme.sayisi("kur"), 2);
@@ -240,7 +231,7 @@ private Q_SLOTS:
         f.write("bu bir kitaplık değil");
         f.close();
         sozluk_bag::test::bilesen_yolu(yol);
-        const auto h = hatasi([] { sozluk_bag::modul(); });
+        const auto h = hatasi<AileHatasi>([] { sozluk_bag::modul(); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::Diger);
         QVERIFY(h->ileti().startsWith(QStringLiteral("Aile sözlüğü yüklenemedi: ") + yol));
@@ -317,7 +308,7 @@ private Q_SLOTS:
     {
         denemeye_bagla();
         deneme.ayarla("birim_bul", "beklenmeyen", AILE_HATA_DIGER);
-        const auto h = hatasi([] { sozluk_bag::birim_en(QStringLiteral("adet")); });
+        const auto h = hatasi<AileHatasi>([] { sozluk_bag::birim_en(QStringLiteral("adet")); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::Diger);
         QCOMPARE(h->ileti(), QStringLiteral("beklenmeyen"));
@@ -511,7 +502,7 @@ private Q_SLOTS:
         QFETCH(int, beklenen);
         denemeye_bagla();
         deneme.ayarla(islem.constData(), deger, hata);
-        const auto h = hatasi([] { sozluk_bag::sozluk(); });
+        const auto h = hatasi<AileHatasi>([] { sozluk_bag::sozluk(); });
         QVERIFY(h);
         QCOMPARE(int(h->tur()), beklenen);
         if (hata != AILE_TAMAM)
@@ -529,7 +520,7 @@ private Q_SLOTS:
         sozluk_bag::test::bilesen_yolu(QStringLiteral(NV_AILE_DENEME_EKSIK));
         sozluk_bag::sozluk();
         QVERIFY(!sozluk_bag::modul().sunar(QStringLiteral("birim_bul")));
-        const auto h = hatasi([] { sozluk_bag::modul().birim_bul(QStringLiteral("adet")); });
+        const auto h = hatasi<AileHatasi>([] { sozluk_bag::modul().birim_bul(QStringLiteral("adet")); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::AdYok);
     }
@@ -556,11 +547,11 @@ private Q_SLOTS:
         QCOMPARE(deneme.son("blok_denetimi")[0], Deger::parse(R"({"kimlik": "b1"})"));
 
         deneme.ayarla("belge_denetimi", "denetim çöktü", AILE_HATA_DIGER);
-        const auto h = hatasi([&] { s.belge_denetimi(veri); });
+        const auto h = hatasi<AileHatasi>([&] { s.belge_denetimi(veri); });
         QVERIFY(h);
         QCOMPARE(h->ileti(), QStringLiteral("denetim çöktü"));
         deneme.ayarla("belge_denetimi", QByteArray(R"(["bir", 2])"));
-        QCOMPARE(hatasi([&] { s.belge_denetimi(veri); }).value().tur(), Tur::GecersizDeger);
+        QCOMPARE(hatasi<AileHatasi>([&] { s.belge_denetimi(veri); }).value().tur(), Tur::GecersizDeger);
     }
 
     // ------------------------------------------------------------ the component's own operations
@@ -657,14 +648,14 @@ private Q_SLOTS:
         f.close();
         sozluk_bag::test::bilesen_yolu(yol);
 
-        const auto h = hatasi([] { sozluk_bag::modul().oku(QStringLiteral("terimler.json")); });
+        const auto h = hatasi<AileHatasi>([] { sozluk_bag::modul().oku(QStringLiteral("terimler.json")); });
         QCOMPARE(!h, okunur);
         if (h) {
             QCOMPARE(h->tur(), Tur::GecersizDeger);
             QVERIFY2(h->ileti().contains(QStringLiteral("çok derin")), qPrintable(h->ileti()));
             QVERIFY2(h->ileti().contains(QDir(aile.path()).absoluteFilePath(QStringLiteral("terimler.json"))),
                      qPrintable(h->ileti()));
-            QCOMPARE(hatasi([] { sozluk_bag::modul().terimler(); }).value().tur(), Tur::GecersizDeger);
+            QCOMPARE(hatasi<AileHatasi>([] { sozluk_bag::modul().terimler(); }).value().tur(), Tur::GecersizDeger);
         }
     }
 
@@ -673,11 +664,11 @@ private Q_SLOTS:
         // Nesting the program itself still writes, beyond what the component reads.
         const sozluk::Sozluk& s = sozluk_bag::sozluk();
         const Deger derin = Deger::parse(ic_ice(600).constData());
-        const auto h = hatasi([&] { s.belge_denetimi(Deger{{"bloklar", Deger::array({derin})}}); });
+        const auto h = hatasi<AileHatasi>([&] { s.belge_denetimi(Deger{{"bloklar", Deger::array({derin})}}); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::GecersizDeger);
         QVERIFY2(h->ileti().contains(QStringLiteral("çok derin")), qPrintable(h->ileti()));
-        QCOMPARE(hatasi([&] { s.blok_denetimi(Deger{{"kimlik", "b0000000a"}, {"ek", derin}}); }).value().tur(),
+        QCOMPARE(hatasi<AileHatasi>([&] { s.blok_denetimi(Deger{{"kimlik", "b0000000a"}, {"ek", derin}}); }).value().tur(),
                  Tur::GecersizDeger);
     }
 
@@ -753,7 +744,7 @@ private Q_SLOTS:
         QVERIFY(k.is_array() && !k.empty());
         QVERIFY(std::find(k.begin(), k.end(), Deger("Yalıtım Direnci")) == k.end());
         QVERIFY(std::find(k.begin(), k.end(), Deger("Klemens")) != k.end());
-        const auto h = hatasi([&] { m.oku(QStringLiteral("yok.json")); });
+        const auto h = hatasi<AileHatasi>([&] { m.oku(QStringLiteral("yok.json")); });
         QVERIFY(h);
         QCOMPARE(h->tur(), Tur::GirdiCikti);
     }

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ortak.h"
 #include "nv/belge.h"
 #include "nv/cozucu.h"
 #include "nv/dosya.h"
@@ -19,22 +20,12 @@ using namespace nv;
 using nv::json::Deger;
 using taslak::TaslakHatasi;
 
+using ortak::hatasi;
+
 namespace {
 
 const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
 const QStringList TASLAKLAR{"genel_tanim", "hesap_raporu", "kullanim_kilavuzu", "teknik_sartname", "test_raporu"};
-
-// The error a call raises, or none.
-template <class Hata>
-std::optional<Hata> hatasi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Hata& h) {
-        return h;
-    }
-    return std::nullopt;
-}
 
 QString taslak_hatasi(const std::function<void()>& f)
 {
@@ -179,11 +170,7 @@ private Q_SLOTS:
     // A fresh copy of the package's templates beside the test executable.
     void init()
     {
-        QDir klasor(taslak::KLASOR());
-        QVERIFY(klasor.removeRecursively());
-        QVERIFY(klasor.mkpath(QStringLiteral(".")));
-        for (const QString& ad : QDir(PAKET).entryList(QDir::Files))
-            QVERIFY(QFile::copy(QDir(PAKET).filePath(ad), klasor.filePath(ad)));
+        ortak::klasoru_kopyala(PAKET, taslak::KLASOR());
     }
 
     // ------------------------------------------------------------ reading

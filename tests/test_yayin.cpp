@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <QTemporaryDir>
 
+#include "ortak.h"
 #include "nv/belge.h"
 #include "nv/json.h"
 #include "nv/yayin.h"
@@ -12,20 +13,11 @@ using belge::Belge;
 using belge::BelgeHatasi;
 using json::Deger;
 
+using ortak::js;
+using ortak::duz;
+using ortak::anahtarlar;
+
 namespace {
-
-// JSON written with single quotes (the test texts hold no apostrophe).
-Deger js(QByteArray metin) { return json::oku(metin.replace('\'', '"')); }
-
-QString duz(const Deger& d) { return json::q(json::yaz(d, {json::Bicim::Duz})); }
-
-QStringList anahtarlar(const Deger& d)
-{
-    QStringList l;
-    for (auto it = d.begin(); it != d.end(); ++it)
-        l << json::q(it.key());
-    return l;
-}
 
 QString kimlik(const Deger& b) { return json::q(b["kimlik"].get<std::string>()); }
 

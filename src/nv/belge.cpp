@@ -20,26 +20,6 @@ namespace {
 const char* const KIMLIK = "kimlik";
 const char* const SURUM = "surum";
 
-bool bos_mu(const Deger& d) { return json::bos_mu(d); }
-
-const Deger* al(const Deger& kayit, const char* anahtar)
-{
-    if (!kayit.is_object())
-        return nullptr;
-    const auto it = kayit.find(anahtar);
-    return it == kayit.end() ? nullptr : &*it;
-}
-
-// The text of a stored value: a text as it is, anything else in its JSON form.
-QString metne(const Deger& d)
-{
-    if (d.is_string())
-        return json::q(d.get<std::string>());
-    if (d.is_null())
-        return {};
-    return QString::fromStdString(json::yaz(d, {json::Bicim::Duz}));
-}
-
 // A stored version as a whole number: an integer, a fraction cut toward zero,
 // or a text holding a whole number.
 std::optional<int64_t> tamsayiya(const Deger& d)
@@ -204,7 +184,7 @@ QString revizyon_adi(std::optional<int64_t> n)
 
 int64_t blok_surumu(const Deger& b)
 {
-    const Deger* s = al(b, SURUM);
+    const Deger* s = json::bul(b, SURUM);
     if (!s)
         return 1;
     return tamsayiya(*s).value_or(1);
@@ -214,13 +194,13 @@ int64_t blok_surumu(const Deger& b)
 
 Belge::Belge(const Deger& veri_)
 {
-    const bool bos = bos_mu(veri_);
+    const bool bos = json::bos_mu(veri_);
     if (!bos && !veri_.is_object())
         throw GecersizKayit("Belge kaydı bir JSON nesnesi değil.");
     const Deger v = bos ? Deger::object() : veri_;
 
     if (!bos) {
-        const Deger* bicim = al(v, "bicim");
+        const Deger* bicim = json::bul(v, "bicim");
         if (!bicim || !bicim->is_string() || json::q(bicim->get<std::string>()) != nv::BICIM) {
             const QString bulunan = bicim ? metin::repr(*bicim) : QStringLiteral("None");
             throw BelgeHatasi(QStringLiteral("Tanınmayan belge biçimi: ") + bulunan + QStringLiteral(" (beklenen ") +
@@ -229,8 +209,8 @@ Belge::Belge(const Deger& veri_)
     }
 
     const auto dolu = [&](const char* anahtar) -> const Deger* {
-        const Deger* d = al(v, anahtar);
-        return (d && !bos_mu(*d)) ? d : nullptr;
+        const Deger* d = json::bul(v, anahtar);
+        return (d && !json::bos_mu(*d)) ? d : nullptr;
     };
     const auto dolu_ya_da = [&](const char* anahtar, Deger varsayilan) {
         const Deger* d = dolu(anahtar);
@@ -238,12 +218,12 @@ Belge::Belge(const Deger& veri_)
     };
 
     const Deger* d = dolu(KIMLIK);
-    kimlik = d ? metne(*d) : yeni_kimlik(QStringLiteral("n"));
+    kimlik = d ? json::metne(*d) : yeni_kimlik(QStringLiteral("n"));
 
-    d = al(v, "tur");
-    tur = d ? metne(*d) : QStringLiteral("kullanim_kilavuzu");
+    d = json::bul(v, "tur");
+    tur = d ? json::metne(*d) : QStringLiteral("kullanim_kilavuzu");
 
-    d = al(v, SURUM);
+    d = json::bul(v, SURUM);
     if (d) {
         const auto n = tamsayiya(*d);
         if (!n)
@@ -270,8 +250,8 @@ Belge::Belge(const Deger& veri_)
     yayinlar = liste_ya_da_bos("yayinlar");
     degerlendirme = harita_ya_da_bos("degerlendirme");
     bilerek = liste_ya_da_bos("bilerek_revizyon");
-    d = al(v, "orvik_fikri");
-    orvik_fikri = d ? metne(*d) : QString();
+    d = json::bul(v, "orvik_fikri");
+    orvik_fikri = d ? json::metne(*d) : QString();
     karvo = harita_ya_da_bos("karvo_bilgisi");
     pelko = harita_ya_da_bos("pelko_bilgisi");
     ortak = harita_ya_da_bos("ortak_bloklar");
@@ -292,7 +272,7 @@ Belge::Belge(const Deger& veri_)
         if (!d->is_array())
             throw GecersizKayit("Belge kaydında 'bloklar' bir liste değil.");
         for (const auto& b : *d) {
-            const Deger* k = al(b, KIMLIK);
+            const Deger* k = json::bul(b, KIMLIK);
             if (!k || !k->is_string())
                 throw GecersizKayit("Belge kaydında kimliği olmayan bir blok var.");
         }
@@ -300,18 +280,18 @@ Belge::Belge(const Deger& veri_)
     }
     gecmis = liste_ya_da_bos("gecmis");
 
-    d = al(v, "kaynak_klasoru");
-    kaynak_klasoru = d ? metne(*d) : QStringLiteral("kaynaklar");
-    d = al(v, "qr");
-    qr = d ? metne(*d) : QString();
-    d = al(v, "icindekiler");
-    icindekiler = d ? !bos_mu(*d) : (tur == QLatin1String("kullanim_kilavuzu"));
+    d = json::bul(v, "kaynak_klasoru");
+    kaynak_klasoru = d ? json::metne(*d) : QStringLiteral("kaynaklar");
+    d = json::bul(v, "qr");
+    qr = d ? json::metne(*d) : QString();
+    d = json::bul(v, "icindekiler");
+    icindekiler = d ? !json::bos_mu(*d) : (tur == QLatin1String("kullanim_kilavuzu"));
     d = dolu("olusturuldu");
-    olusturuldu = d ? metne(*d) : simdi();
+    olusturuldu = d ? json::metne(*d) : simdi();
     d = dolu("degisti");
-    degisti = d ? metne(*d) : olusturuldu;
-    d = al(v, "program");
-    program = d ? metne(*d) : nv::program_adi();
+    degisti = d ? json::metne(*d) : olusturuldu;
+    d = json::bul(v, "program");
+    program = d ? json::metne(*d) : nv::program_adi();
 
     yol.reset();
     _damga.reset();
@@ -363,15 +343,15 @@ Deger Belge::veri() const
     v["bloklar"] = bloklar.json();
     v["gecmis"] = gecmis;
     v["yayinlar"] = yayinlar;
-    if (!bos_mu(degerlendirme))
+    if (!json::bos_mu(degerlendirme))
         v["degerlendirme"] = degerlendirme;
-    if (!bos_mu(bilerek))
+    if (!json::bos_mu(bilerek))
         v["bilerek_revizyon"] = bilerek;
     if (!orvik_fikri.isEmpty())
         v["orvik_fikri"] = json::s(orvik_fikri);
-    if (!bos_mu(karvo))
+    if (!json::bos_mu(karvo))
         v["karvo_bilgisi"] = karvo;
-    if (!bos_mu(pelko))
+    if (!json::bos_mu(pelko))
         v["pelko_bilgisi"] = pelko;
     if (ortak.is_object() && !ortak.empty()) {
         const QSet<QString> canli = _var_olanlar();
@@ -433,14 +413,14 @@ QString Belge::klasor() const
 QSet<QString> Belge::_var_olanlar() const
 {
     QSet<QString> s;
-    bloklar.her_biri([&](const Deger& b) { s.insert(metne(b.value(KIMLIK, Deger()))); });
+    bloklar.her_biri([&](const Deger& b) { s.insert(json::metne(b.value(KIMLIK, Deger()))); });
     return s;
 }
 
 void Belge::_kayitli_yenile()
 {
     _kayitli.clear();
-    bloklar.her_biri([&](const Deger& b) { _kayitli.insert(metne(b.value(KIMLIK, Deger())), blok_surumu(b)); });
+    bloklar.her_biri([&](const Deger& b) { _kayitli.insert(json::metne(b.value(KIMLIK, Deger())), blok_surumu(b)); });
 }
 
 QStringList Belge::dil_listesi() const
@@ -460,15 +440,15 @@ QSet<QString> Belge::kimlikler() const
     QSet<QString> s = _var_olanlar();
     if (gecmis.is_array())
         for (const auto& g : gecmis)
-            if (const Deger* k = al(g, KIMLIK))
-                s.insert(metne(*k));
+            if (const Deger* k = json::bul(g, KIMLIK))
+                s.insert(json::metne(*k));
     return s;
 }
 
 int Belge::sira(const QString& kimlik_) const
 {
     for (int i = 0; i < bloklar.size(); ++i) {
-        const Deger* k = al(bloklar[i], KIMLIK);
+        const Deger* k = json::bul(bloklar[i], KIMLIK);
         if (k && k->is_string() && json::q(k->get<std::string>()) == kimlik_)
             return i;
     }
@@ -490,7 +470,7 @@ Deger& Belge::blok_ekle(const QString& tur_, std::optional<int> sira_, const Deg
     if (metin_.is_object()) {
         for (auto it = metin_.begin(); it != metin_.end(); ++it)
             b["metin"][it.key()] = it.value();
-    } else if (!bos_mu(metin_)) {
+    } else if (!json::bos_mu(metin_)) {
         b["metin"] = metin_;
     }
 
@@ -579,7 +559,7 @@ void Belge::onayla(const QString& kimlik_, const QString& kim, const QString& ta
 
 void Belge::_degisecek(Deger& b)
 {
-    const QString k = metne(b.value(KIMLIK, Deger()));
+    const QString k = json::metne(b.value(KIMLIK, Deger()));
     const int64_t s = blok_surumu(b);
     const auto it = _kayitli.constFind(k);
     if (it != _kayitli.constEnd() && it.value() == s) {
@@ -588,7 +568,7 @@ void Belge::_degisecek(Deger& b)
         gecmis.push_back(std::move(kayit));
         b[SURUM] = s + 1;
     }
-    const Deger* durum = al(b, "durum");
+    const Deger* durum = json::bul(b, "durum");
     if (durum && durum->is_string() && durum->get<std::string>() == "onayli") {
         b["durum"] = "taslak";
         b.erase("onay");
@@ -601,13 +581,13 @@ std::optional<Deger> Belge::surum_blogu(const QString& kimlik_, int64_t surum_) 
     const std::string k = json::s(kimlik_);
     for (int i = 0; i < bloklar.size(); ++i) {
         const Deger& b = bloklar[i];
-        const Deger* bk = al(b, KIMLIK);
+        const Deger* bk = json::bul(b, KIMLIK);
         if (bk && *bk == k && blok_surumu(b) == surum_)
             return b;
     }
     if (gecmis.is_array()) {
         for (auto it = gecmis.rbegin(); it != gecmis.rend(); ++it) {
-            const Deger* gk = al(*it, KIMLIK);
+            const Deger* gk = json::bul(*it, KIMLIK);
             if (gk && *gk == k && blok_surumu(*it) == surum_) {
                 Deger kopya = Deger::object();
                 for (auto a = it->begin(); a != it->end(); ++a)
@@ -633,7 +613,7 @@ QString Belge::revizyon() const
 {
     if (!yayinlar.is_array() || yayinlar.empty())
         return {};
-    const Deger* n = al(yayinlar.back(), "revizyon");
+    const Deger* n = json::bul(yayinlar.back(), "revizyon");
     if (!n)
         return {};
     const auto sayi = tamsayiya(*n);

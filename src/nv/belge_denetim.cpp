@@ -17,23 +17,13 @@ const QString BLOK_SORUNU = QStringLiteral("^blok (b[0-9a-z]{8})\\b");
 
 namespace {
 
-bool bos(const Deger& d) { return json::bos_mu(d); }
-
-const Deger* alan(const Deger& kayit, const char* anahtar)
-{
-    if (!kayit.is_object())
-        return nullptr;
-    const auto it = kayit.find(anahtar);
-    return it == kayit.end() ? nullptr : &*it;
-}
-
 // Whether a block's own text is missing in a language. An absent or empty text
 // counts as an empty {tr, en} object; plain text (a damaged file) belongs to no
 // language and is never missing.
 bool metni_eksik(const Deger& b, const QString& dil)
 {
-    const Deger* m = alan(b, "metin");
-    if (!m || bos(*m))
+    const Deger* m = json::bul(b, "metin");
+    if (!m || json::bos_mu(*m))
         return true;
     if (m->is_object())
         return cevirisi_eksik(*m, dil);
@@ -59,7 +49,7 @@ bool cevirisi_eksik(const Deger& d, const QString& dil)
     if (!d.is_object())
         return false;
     const auto it = d.find(json::s(dil));
-    if (it == d.end() || bos(*it))
+    if (it == d.end() || json::bos_mu(*it))
         return true;
     if (!it->is_string())
         return false;
@@ -68,14 +58,14 @@ bool cevirisi_eksik(const Deger& d, const QString& dil)
 
 bool _tablo_eksik(const Deger& b, const QString& dil)
 {
-    const Deger* tur_ = alan(b, "tur");
+    const Deger* tur_ = json::bul(b, "tur");
     if (!tur_ || *tur_ != "tablo")
         return false;
-    if (const Deger* sutunlar = alan(b, "sutunlar"); sutunlar && sutunlar->is_array())
+    if (const Deger* sutunlar = json::bul(b, "sutunlar"); sutunlar && sutunlar->is_array())
         for (const Deger& h : *sutunlar)
             if (cevirisi_eksik(h, dil))
                 return true;
-    if (const Deger* satirlar = alan(b, "satirlar"); satirlar && satirlar->is_array())
+    if (const Deger* satirlar = json::bul(b, "satirlar"); satirlar && satirlar->is_array())
         for (const Deger& satir : *satirlar)
             if (satir.is_array())
                 for (const Deger& h : satir)
@@ -89,7 +79,7 @@ QStringList Belge::eksik_ceviriler(const QString& dil) const
     QStringList l;
     bloklar.her_biri([&](const Deger& b) {
         if (metni_eksik(b, dil) || _tablo_eksik(b, dil)) {
-            const Deger* k = alan(b, "kimlik");
+            const Deger* k = json::bul(b, "kimlik");
             l.append(k && k->is_string() ? json::q(k->get<std::string>()) : QString());
         }
     });
@@ -115,7 +105,7 @@ QString Belge::kapak_degeri(const QString& anahtar, const QString& dil) const
 {
     // The component first: even a key the cover lacks needs it.
     const sozluk_bag::Modul& m = sozluk_bag::modul();
-    const Deger* deger = alan(kapak, json::s(anahtar).c_str());
+    const Deger* deger = json::bul(kapak, json::s(anahtar).c_str());
     return m.kapak_degeri(deger ? *deger : Deger(), dil);
 }
 

@@ -32,25 +32,17 @@ const QStringList DEGISEN_ALANLAR = QStringList{QStringLiteral("tur"),          
 
 namespace {
 
-// A list field of a record; null when absent, null or not a list.
+// A list (a map) field of a record; null when absent or of another kind.
 const Deger* liste(const Deger& kayit, const char* anahtar)
 {
-    if (!kayit.is_object())
-        return nullptr;
-    const auto it = kayit.find(anahtar);
-    if (it == kayit.end() || !it->is_array())
-        return nullptr;
-    return &*it;
+    const Deger* d = json::bul(kayit, anahtar);
+    return d && d->is_array() ? d : nullptr;
 }
 
 const Deger* harita(const Deger& kayit, const char* anahtar)
 {
-    if (!kayit.is_object())
-        return nullptr;
-    const auto it = kayit.find(anahtar);
-    if (it == kayit.end() || !it->is_object())
-        return nullptr;
-    return &*it;
+    const Deger* d = json::bul(kayit, anahtar);
+    return d && d->is_object() ? d : nullptr;
 }
 
 bool listede(const Deger& kayit, const QString& anahtar)

@@ -229,26 +229,17 @@ QString metin_bicimi(const Deger& d)
     }
 }
 
-// The entry of a map, or null when the value is no map or lacks the key.
-const Deger* girdi(const Deger& d, const QString& anahtar)
-{
-    if (!d.is_object())
-        return nullptr;
-    const auto it = d.find(json::s(anahtar));
-    return it == d.end() ? nullptr : &*it;
-}
-
 // The text of a map's entry: "" when the entry is absent or none.
 QString girdi_metni(const Deger& d, const QString& anahtar)
 {
-    const Deger* g = girdi(d, anahtar);
+    const Deger* g = json::bul(d, json::s(anahtar));
     return g ? metin_bicimi(*g) : QString();
 }
 
 // A summary flag: absent, none, false, zero and empty all count as false.
 bool bayrak(const Deger& ozet, const char* anahtar)
 {
-    const Deger* g = girdi(ozet, QString::fromLatin1(anahtar));
+    const Deger* g = json::bul(ozet, anahtar);
     if (!g)
         return false;
     switch (g->type()) {
@@ -272,7 +263,7 @@ bool bayrak(const Deger& ozet, const char* anahtar)
 // A label of a table map; the key itself when the map lacks it.
 QString etiket(const Deger& tablo, const QString& anahtar)
 {
-    const Deger* g = girdi(tablo, anahtar);
+    const Deger* g = json::bul(tablo, json::s(anahtar));
     return g ? metin_bicimi(*g) : anahtar;
 }
 
@@ -282,7 +273,7 @@ std::optional<QString> terim_metni(const sozluk::Sozluk& sz, const QString& teri
     const Deger* kayit = sz.terim.value(sz.kucuk(terim), nullptr);
     if (!kayit)
         return std::nullopt;
-    const Deger* g = girdi(*kayit, dil);
+    const Deger* g = json::bul(*kayit, json::s(dil));
     if (!g || !g->is_string() || g->get_ref<const std::string&>().empty())
         return std::nullopt;
     return json::q(g->get<std::string>());
@@ -329,7 +320,7 @@ QString yerlestir(const QString& kalip, const QString& deger)
 
 Deger etiketler(const QString& dil, const sozluk::Sozluk* sozluk)
 {
-    const Deger* kaynak = girdi(ETIKET, dil);
+    const Deger* kaynak = json::bul(ETIKET, json::s(dil));
     if (!kaynak)
         throw std::out_of_range("etiket tablosu yok: " + json::s(dil));
 
@@ -375,7 +366,7 @@ Deger etiketler(const QString& dil, const sozluk::Sozluk* sozluk)
 QStringList vk_satirlari(const Deger& E, const Deger& ozet)
 {
     static const Deger bos = Deger::object();
-    const Deger* s = girdi(E, QStringLiteral("vk"));
+    const Deger* s = json::bul(E, "vk");
     const Deger& S = s ? *s : bos;
     const QString ayrac = QStringLiteral(", ");
 
@@ -385,7 +376,7 @@ QStringList vk_satirlari(const Deger& E, const Deger& ozet)
     const bool montaj = bayrak(ozet, "montaj");
 
     QStringList satirlar;
-    const Deger* degerler = girdi(ozet, QStringLiteral("degerler"));
+    const Deger* degerler = json::bul(ozet, "degerler");
     if (!degerler || !degerler->is_array())
         return satirlar;
     for (const Deger& cift : *degerler) {
@@ -455,8 +446,8 @@ Parcalar& Cozucu::_coz(const QString& metin, Parcalar& sonuc)
                 sonuc.append({deger, duz});
             } else {
                 QString ad = arguman;
-                if (const Deger* alan = girdi(sz.kapak, arguman)) {
-                    const Deger* g = girdi(*alan, dil);
+                if (const Deger* alan = json::bul(sz.kapak, json::s(arguman))) {
+                    const Deger* g = json::bul(*alan, json::s(dil));
                     if (g && !g->is_null())
                         ad = metin_bicimi(*g);
                 }
@@ -479,7 +470,7 @@ Parcalar& Cozucu::_coz(const QString& metin, Parcalar& sonuc)
 Parcalar Cozucu::parcalar(const Deger& blok)
 {
     static const Deger bos = Deger::object();
-    const Deger* m = girdi(blok, QStringLiteral("metin"));
+    const Deger* m = json::bul(blok, "metin");
     const Deger& metin_ = m && m->is_object() ? *m : bos;
     const QString kendi = girdi_metni(metin_, dil);
     Parcalar sonuc;

@@ -22,15 +22,7 @@ const QRegularExpression SOZCUK(QStringLiteral(
 
 namespace {
 
-// A field of a map, or null when it is missing (or the value is no map).
-const Deger& alan(const Deger& kayit, const std::string& anahtar)
-{
-    static const Deger bos;
-    if (!kayit.is_object())
-        return bos;
-    const auto it = kayit.find(anahtar);
-    return it == kayit.end() ? bos : *it;
-}
+using json::alan;
 
 QString kimlik_of(const Deger& blok) { return json::metin(alan(blok, "kimlik")); }
 

@@ -446,6 +446,30 @@ bool esit(const Deger& a, const Deger& b)
     }
 }
 
+const Deger* bul(const Deger& kayit, const std::string& anahtar)
+{
+    if (!kayit.is_object())
+        return nullptr;
+    const auto it = kayit.find(anahtar);
+    return it == kayit.end() ? nullptr : &*it;
+}
+
+const Deger& alan(const Deger& kayit, const std::string& anahtar)
+{
+    static const Deger yok;
+    const Deger* d = bul(kayit, anahtar);
+    return d ? *d : yok;
+}
+
+QString metne(const Deger& d)
+{
+    if (d.is_string())
+        return q(d.get_ref<const std::string&>());
+    if (d.is_null())
+        return {};
+    return q(yaz(d, {Bicim::Duz}));
+}
+
 bool bos_mu(const Deger& d)
 {
     switch (d.type()) {

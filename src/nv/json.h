@@ -69,6 +69,15 @@ std::string sayi_metni(double x);
 // with themselves.
 bool esit(const Deger& a, const Deger& b);
 
+// A map's entry: a pointer to it, or null when the value is no map or lacks
+// the key; and the same as a value, a null value then.
+const Deger* bul(const Deger& kayit, const std::string& anahtar);
+const Deger& alan(const Deger& kayit, const std::string& anahtar);
+
+// The text form of a value that should be a text: a text as it is, null as
+// the empty text, anything else in its compact JSON form.
+QString metne(const Deger& d);
+
 // A value that counts as false: null, false, zero, an empty text, list or map.
 bool bos_mu(const Deger& d);
 

@@ -28,27 +28,6 @@ namespace {
 
 const QString OLMADI = QString::fromUtf8("; kılavuz blokları dosyası oluşturulamadı.");
 
-const Deger* girdi(const Deger& d, const char* anahtar)
-{
-    if (!d.is_object())
-        return nullptr;
-    const auto it = d.find(anahtar);
-    return it == d.end() ? nullptr : &*it;
-}
-
-// A value that should be a text: a text as it is, null as empty, anything
-// else in its JSON form.
-QString metne(const Deger& d)
-{
-    if (d.is_string())
-        return json::q(d.get_ref<const std::string&>());
-    if (d.is_null())
-        return {};
-    return json::q(json::yaz(d, {json::Bicim::Duz}));
-}
-
-bool bos(const Deger& d) { return json::bos_mu(d); }
-
 // The level of a section as a whole number: a number (a fraction loses its
 // fractional part), true and false as 1 and 0, or a text that spells a whole
 // number with blanks around it allowed. Anything else has no level.
@@ -95,10 +74,10 @@ QString birlestir(const cozucu::Parcalar& p)
 QHash<QString, QString> dil_ozeli(const Deger& ozel, const QString& dil)
 {
     QHash<QString, QString> h;
-    const Deger* o = girdi(ozel, json::s(dil).c_str());
+    const Deger* o = json::bul(ozel, json::s(dil).c_str());
     if (o && o->is_object())
         for (auto it = o->begin(); it != o->end(); ++it)
-            h.insert(json::q(it.key()), metne(it.value()));
+            h.insert(json::q(it.key()), json::metne(it.value()));
     return h;
 }
 
@@ -127,17 +106,17 @@ void yazmadan_once_ayarla(std::function<void(const QString& yol)> f) { yazmadan_
 
 Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk& sozluk, const Deger& ozel)
 {
-    const Deger* kayit_dilleri = girdi(kayit, "diller");
+    const Deger* kayit_dilleri = json::bul(kayit, "diller");
     if (!kayit_dilleri || !kayit_dilleri->is_array())
         throw BelgeHatasi(QString::fromUtf8("Yayın kaydında yayın dilleri yok") + OLMADI);
-    const Deger* revizyon = girdi(kayit, "revizyon");
+    const Deger* revizyon = json::bul(kayit, "revizyon");
     if (!revizyon || revizyon->is_null())
         throw BelgeHatasi(QString::fromUtf8("Yayın kaydında revizyon numarası yok") + OLMADI);
 
     const Deger diller = *kayit_dilleri;
     QStringList dil_listesi;
     for (const Deger& d : diller)
-        dil_listesi.append(metne(d));
+        dil_listesi.append(json::metne(d));
 
     // One resolver per language, made before any block is read.
     std::vector<std::unique_ptr<cozucu::Cozucu>> cozuculer;
@@ -158,19 +137,19 @@ Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk
     QList<QPair<int64_t, Deger>> bolumler;  // open sections: level, identifier; levels rise
     for (int i = 0; i < gorunum.bloklar.size(); ++i) {
         const Deger& b = gorunum.bloklar[i];
-        const Deger* kimlik = girdi(b, "kimlik");
+        const Deger* kimlik = json::bul(b, "kimlik");
         if (!kimlik)
             throw BelgeHatasi(QString::fromUtf8("Kimliği olmayan bir blok var") + OLMADI);
-        const Deger* tur = girdi(b, "tur");
+        const Deger* tur = json::bul(b, "tur");
         if (!tur)
-            throw BelgeHatasi(metne(*kimlik) + QString::fromUtf8(" bloğunun türü yok") + OLMADI);
+            throw BelgeHatasi(json::metne(*kimlik) + QString::fromUtf8(" bloğunun türü yok") + OLMADI);
         const bool bolum = tur->is_string() && tur->get_ref<const std::string&>() == "bolum";
         int64_t duzey = 1;
         if (bolum) {
-            if (const Deger* d = girdi(b, "duzey")) {
+            if (const Deger* d = json::bul(b, "duzey")) {
                 const auto n = duzey_sayisi(*d);
                 if (!n)
-                    throw BelgeHatasi(QString::fromUtf8("Bölüm bloğu ") + metne(*kimlik) +
+                    throw BelgeHatasi(QString::fromUtf8("Bölüm bloğu ") + json::metne(*kimlik) +
                                       QString::fromUtf8(" için düzey tam sayı değil: ") +
                                       json::q(json::yaz(*d, {json::Bicim::Duz})) + OLMADI);
                 duzey = *n;
@@ -181,23 +160,23 @@ Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk
 
         Deger e = Deger::object();
         e["kimlik"] = *kimlik;
-        const Deger* surum = girdi(b, "surum");
+        const Deger* surum = json::bul(b, "surum");
         e["surum"] = surum && !surum->is_null() ? *surum : Deger(1);
         e["tur"] = *tur;
         e["bolum"] = bolumler.isEmpty() ? Deger() : bolumler.last().second;
         e["metin"] = dil_nesnesi([&](cozucu::Cozucu& c) { return c.duz(b); });
         for (const QString& ek : EK_ALANLAR)
-            if (const Deger* d = girdi(b, json::s(ek).c_str()))
+            if (const Deger* d = json::bul(b, json::s(ek).c_str()))
                 e[json::s(ek)] = *d;
-        if (const Deger* baglar = girdi(b, "baglar"); baglar && !bos(*baglar))
+        if (const Deger* baglar = json::bul(b, "baglar"); baglar && !json::bos_mu(*baglar))
             e["baglar"] = *baglar;
         if (tur->is_string() && tur->get_ref<const std::string&>() == "tablo") {
             Deger sutunlar = Deger::array();
-            if (const Deger* s = girdi(b, "sutunlar"); s && s->is_array())
+            if (const Deger* s = json::bul(b, "sutunlar"); s && s->is_array())
                 for (const Deger& h : *s)
                     sutunlar.push_back(hucre(h));
             Deger satirlar = Deger::array();
-            if (const Deger* s = girdi(b, "satirlar"); s && s->is_array())
+            if (const Deger* s = json::bul(b, "satirlar"); s && s->is_array())
                 for (const Deger& satir : *s) {
                     if (!satir.is_array())
                         continue;
@@ -226,10 +205,10 @@ Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk
     for (const QString& dil : dil_listesi)
         belge_adi[json::s(dil)] = json::s(gorunum.kapak_degeri(QStringLiteral("belge_adi"), dil));
     v["belge_adi"] = std::move(belge_adi);
-    const Deger* kapak = girdi(kayit, "kapak");
-    v["kapak"] = kapak && !bos(*kapak) ? *kapak : Deger::object();
+    const Deger* kapak = json::bul(kayit, "kapak");
+    v["kapak"] = kapak && !json::bos_mu(*kapak) ? *kapak : Deger::object();
     v["bloklar"] = std::move(bloklar);
-    if (const Deger* no = girdi(gorunum.kapak, "belge_no"); no && no->is_object())
+    if (const Deger* no = json::bul(gorunum.kapak, "belge_no"); no && no->is_object())
         v["belge_no"] = *no;
     return v;
 }

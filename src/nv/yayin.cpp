@@ -23,17 +23,6 @@ const QHash<QString, QString> TARIH_ALANI{
 
 namespace {
 
-const Deger& alan(const Deger& kayit, const char* anahtar)
-{
-    static const Deger bos;
-    if (!kayit.is_object())
-        return bos;
-    const auto it = kayit.find(anahtar);
-    return it == kayit.end() ? bos : *it;
-}
-
-bool bos_deger(const Deger& d) { return json::bos_mu(d); }
-
 // A whole number held as an integer (or as a fraction without a fractional part).
 std::optional<int64_t> tamsayi(const Deger& d)
 {
@@ -47,20 +36,8 @@ std::optional<int64_t> tamsayi(const Deger& d)
     return std::nullopt;
 }
 
-std::optional<int64_t> numara(const PublicationRecord& kayit) { return tamsayi(alan(kayit, "revizyon")); }
 
-QString ad(const PublicationRecord& kayit) { return belge::revizyon_adi(numara(kayit)); }
-
-// The text of a value that should be a text: a text as it is, null as empty,
-// anything else in its JSON form.
-QString metne(const Deger& d)
-{
-    if (d.is_string())
-        return json::q(d.get<std::string>());
-    if (d.is_null())
-        return {};
-    return json::q(json::yaz(d, {json::Bicim::Duz}));
-}
+QString ad(const PublicationRecord& kayit) { return belge::revizyon_adi(revizyon_numarasi(kayit)); }
 
 // One pair [identifier, version] of a record's block list.
 struct Cift {
@@ -71,13 +48,13 @@ struct Cift {
 QList<Cift> ciftler(const PublicationRecord& kayit)
 {
     QList<Cift> l;
-    const Deger& bloklar = alan(kayit, "bloklar");
+    const Deger& bloklar = json::alan(kayit, "bloklar");
     if (!bloklar.is_array())
         return l;
     for (const Deger& p : bloklar) {
         Cift c;
         if (p.is_array() && !p.empty())
-            c.kimlik = metne(p[0]);
+            c.kimlik = json::metne(p[0]);
         if (p.is_array() && p.size() > 1)
             c.surum = p[1];
         l.append(std::move(c));
@@ -95,6 +72,11 @@ std::optional<Deger> coz(const Belge& belge, const Cift& c)
 
 }  // namespace
 
+std::optional<int64_t> revizyon_numarasi(const PublicationRecord& kayit)
+{
+    return tamsayi(json::alan(kayit, "revizyon"));
+}
+
 // ---------------------------------------------------------------- building a record
 
 PublicationRecord kayit_olustur(const Belge& belge, const KayitGirdisi& girdi)
@@ -109,14 +91,14 @@ PublicationRecord kayit_olustur(const Belge& belge, const KayitGirdisi& girdi)
     Deger notlar = Deger::object();
     if (girdi.notlar.is_object())
         for (auto it = girdi.notlar.begin(); it != girdi.notlar.end(); ++it) {
-            const QString n = metin::kirp(metne(it.value()));
+            const QString n = metin::kirp(json::metne(it.value()));
             if (!n.isEmpty())
                 notlar[it.key()] = json::s(n);
         }
 
     Deger adlar = Deger::object();
     for (const QString& rol : ROLLER) {
-        const QString isim = metin::kirp(metne(alan(girdi.adlar, json::s(rol).c_str())));
+        const QString isim = metin::kirp(json::metne(json::alan(girdi.adlar, json::s(rol).c_str())));
         if (isim.isEmpty())
             continue;
         Deger giris = Deger::object();
@@ -139,10 +121,10 @@ PublicationRecord kayit_olustur(const Belge& belge, const KayitGirdisi& girdi)
     k["ekler"] = girdi.ekler.is_array() ? girdi.ekler : Deger::array();
     k["resimler"] = girdi.resimler.is_array() ? girdi.resimler : Deger::array();
     k["ciktilar"] = Deger::array();
-    if (!bos_deger(belge.pelko)) {
+    if (!json::bos_mu(belge.pelko)) {
         Deger p = Deger::object();
         for (const char* a : {"dosya", "sha256", "icerik", "uretildi", "belge_kimligi"}) {
-            const Deger& d = alan(belge.pelko, a);
+            const Deger& d = json::alan(belge.pelko, a);
             p[a] = d.is_null() ? Deger("") : d;
         }
         k["pelko"] = std::move(p);
@@ -169,8 +151,8 @@ Deger resim_girdisi(const QString& kimlik, const Deger& bag, const QString& dosy
 {
     Deger e = Deger::object();
     e["kimlik"] = json::s(kimlik);
-    e["kod"] = json::s(metne(alan(bag, "kod")));
-    e["revizyon"] = json::s(metne(alan(bag, "revizyon")));
+    e["kod"] = json::s(json::metne(json::alan(bag, "kod")));
+    e["revizyon"] = json::s(json::metne(json::alan(bag, "revizyon")));
     e["dosya"] = json::s(dosya);
     e["kaynak"] = json::s(kaynak);
     e["sha256"] = json::s(sha256);
@@ -187,9 +169,9 @@ Deger cikti_girdisi(const QString& ad_, const QString& dil, const QString& tur, 
     e["sha256"] = json::s(sha256);
     e["boyut"] = boyut;
     if (pdf_raporu) {
-        e["pdfa"] = alan(*pdf_raporu, "pdfa");
-        const Deger& engel = alan(*pdf_raporu, "pdfa_engel");
-        if (!bos_deger(engel))
+        e["pdfa"] = json::alan(*pdf_raporu, "pdfa");
+        const Deger& engel = json::alan(*pdf_raporu, "pdfa_engel");
+        if (!json::bos_mu(engel))
             e["pdfa_engel"] = engel;
     }
     return e;
@@ -207,7 +189,7 @@ Deger belge_bilgisi(const Deger& karvo)
 {
     Deger e = Deger::object();
     for (const char* a : {"dosya", "sha256", "uretildi"})
-        e[a] = alan(karvo, a);
+        e[a] = json::alan(karvo, a);
     return e;
 }
 
@@ -222,7 +204,7 @@ Belge gorunum(const Belge& belge, const PublicationRecord& yayin)
         if (!b) {
             const auto s = tamsayi(c.surum);
             throw BelgeHatasi(rev + QStringLiteral(": blok ") + c.kimlik + QString::fromUtf8(" sürüm ") +
-                              (s ? QString::number(*s) : metne(c.surum)) +
+                              (s ? QString::number(*s) : json::metne(c.surum)) +
                               QStringLiteral(" belgede yok (dosya bozuk)."));
         }
         bloklar.push_back(std::move(*b));
@@ -230,9 +212,9 @@ Belge gorunum(const Belge& belge, const PublicationRecord& yayin)
 
     Belge v(belge.veri());
     v.bloklar = belge::Bloklar::json_den(bloklar);
-    const Deger& kapak = alan(yayin, "kapak");
+    const Deger& kapak = json::alan(yayin, "kapak");
     v.kapak = kapak.is_object() ? kapak : Deger::object();
-    const Deger& degerlendirme = alan(yayin, "degerlendirme");
+    const Deger& degerlendirme = json::alan(yayin, "degerlendirme");
     v.degerlendirme = degerlendirme.is_object() ? degerlendirme : Deger::object();
     // Everything the record does not replace is the working state's, also where
     // reading the document's map back would fill in a default.
@@ -242,11 +224,11 @@ Belge gorunum(const Belge& belge, const PublicationRecord& yayin)
     v.degisti = belge.degisti;
     v.program = belge.program;
 
-    const auto n = numara(yayin);
+    const auto n = revizyon_numarasi(yayin);
     v.yayinlar = Deger::array();
     if (n && belge.yayinlar.is_array())
         for (const Deger& k : belge.yayinlar) {
-            const auto r = numara(k);
+            const auto r = revizyon_numarasi(k);
             if (r && *r <= *n)
                 v.yayinlar.push_back(k);
         }
@@ -262,7 +244,7 @@ const PublicationRecord& yayin_bul(const Belge& belge, int64_t no)
 {
     if (belge.yayinlar.is_array())
         for (const Deger& k : belge.yayinlar)
-            if (json::esit(alan(k, "revizyon"), Deger(no)))
+            if (json::esit(json::alan(k, "revizyon"), Deger(no)))
                 return k;
     throw BelgeHatasi(belge::revizyon_adi(no) + QString::fromUtf8(" yayını yok."));
 }
@@ -286,8 +268,8 @@ QList<Cozulemeyen> cozulemeyenler(const Belge& belge)
 Deger _kapak_ve_sonuc(const Belge& b)
 {
     Deger m = b.kapak.is_object() ? b.kapak : Deger::object();
-    const Deger& sonuc = alan(b.degerlendirme, "sonuc");
-    if (!bos_deger(sonuc))
+    const Deger& sonuc = json::alan(b.degerlendirme, "sonuc");
+    if (!json::bos_mu(sonuc))
         m["degerlendirme"] = sonuc;
     return m;
 }
@@ -305,7 +287,7 @@ std::optional<fark::RevisionDiff> calisma_farki(const Belge& belge)
 {
     if (!belge.yayinlar.is_array() || belge.yayinlar.empty())
         return std::nullopt;
-    const auto n = numara(belge.yayinlar.back());
+    const auto n = revizyon_numarasi(belge.yayinlar.back());
     if (!n)
         throw BelgeHatasi(QStringLiteral("Son yayın kaydında revizyon numarası yok; belge dosyası bozuk olabilir."));
     return karsilastir(belge, *n);

@@ -35,6 +35,10 @@ extern const QHash<QString, QString> ROL_ADI;
 // Cover keys that receive the checker's and the approver's dates.
 extern const QHash<QString, QString> TARIH_ALANI;
 
+// The revision number a record carries (an integer, or a fraction without a
+// fractional part); none when it has none.
+std::optional<int64_t> revizyon_numarasi(const PublicationRecord& kayit);
+
 // ---------------------------------------------------------------- building a record
 
 // What publishing hands over for a new record.

@@ -13,42 +13,16 @@ using belge::BelgeHatasi;
 
 namespace {
 
-const Deger& alan(const Deger& d, const char* anahtar)
-{
-    static const Deger bos;
-    if (!d.is_object())
-        return bos;
-    const auto it = d.find(anahtar);
-    return it == d.end() ? bos : *it;
-}
-
 // The revision number of a record; every record carries one, so a record
 // without it is a damaged file.
 int64_t numara(const PublicationRecord& kayit)
 {
-    const Deger& r = alan(kayit, "revizyon");
-    if (r.is_number_integer())
-        return r.get<int64_t>();
-    if (r.is_number_float()) {
-        const double x = r.get<double>();
-        if (std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < 9.2e18)
-            return static_cast<int64_t>(x);
-    }
+    if (const auto n = revizyon_numarasi(kayit))
+        return *n;
     throw BelgeHatasi(QStringLiteral("Yayın kaydında revizyon numarası yok; belge dosyası bozuk olabilir."));
 }
 
-// A value that should be a text: a text as it is, null (or missing) as empty,
-// anything else in its JSON form.
-QString metne(const Deger& d)
-{
-    if (d.is_string())
-        return json::q(d.get_ref<const std::string&>());
-    if (d.is_null())
-        return {};
-    return json::q(json::yaz(d, {json::Bicim::Duz}));
-}
-
-QString etiket(const Deger& E, const char* anahtar) { return json::metin(alan(E, anahtar)); }
+QString etiket(const Deger& E, const char* anahtar) { return json::metin(json::alan(E, anahtar)); }
 
 // The cover values of a published revision: revision name, publication date,
 // and each signing name with, for the checker and the approver, its date.
@@ -56,14 +30,14 @@ Deger yayin_ozeli(const PublicationRecord& kayit, const QString& revizyon)
 {
     Deger o = Deger::object();
     o["revizyon"] = json::s(revizyon);
-    o["tarih"] = json::s(metne(alan(kayit, "tarih")));
-    const Deger& adlar = alan(kayit, "adlar");
+    o["tarih"] = json::s(json::metne(json::alan(kayit, "tarih")));
+    const Deger& adlar = json::alan(kayit, "adlar");
     if (adlar.is_object())
         for (auto it = adlar.begin(); it != adlar.end(); ++it) {
-            o[it.key()] = json::s(metne(alan(it.value(), "ad")));
+            o[it.key()] = json::s(json::metne(json::alan(it.value(), "ad")));
             const auto tarih_alani = TARIH_ALANI.constFind(json::q(it.key()));
             if (tarih_alani != TARIH_ALANI.constEnd())
-                o[json::s(tarih_alani.value())] = json::s(metne(alan(it.value(), "tarih")));
+                o[json::s(tarih_alani.value())] = json::s(json::metne(json::alan(it.value(), "tarih")));
         }
     return o;
 }
@@ -75,7 +49,7 @@ QHash<QString, QString> OutputContext::ozel_haritasi() const
     QHash<QString, QString> h;
     if (ozel.is_object())
         for (auto it = ozel.begin(); it != ozel.end(); ++it)
-            h.insert(json::q(it.key()), metne(it.value()));
+            h.insert(json::q(it.key()), json::metne(it.value()));
     return h;
 }
 

@@ -1,0 +1,69 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <QtTest>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <optional>
+
+#include "nv/json.h"
+
+namespace ortak {
+
+using nv::json::Deger;
+
+// JSON written with single quotes (the test texts hold no apostrophe).
+inline Deger js(const QByteArray& metin) { return nv::json::oku(QByteArray(metin).replace('\'', '"')); }
+inline Deger js(const char* metin) { return js(QByteArray(metin)); }
+inline Deger js(const QString& metin) { return js(metin.toUtf8()); }
+
+// The compact JSON text of a value.
+inline QString duz(const Deger& d) { return nv::json::q(nv::json::yaz(d, {nv::json::Bicim::Duz})); }
+
+// The keys of a map in their order.
+inline QStringList anahtarlar(const Deger& d)
+{
+    QStringList l;
+    for (auto it = d.begin(); it != d.end(); ++it)
+        l << nv::json::q(it.key());
+    return l;
+}
+
+// The error of type `Hata` a call raises, or none.
+template <class Hata>
+std::optional<Hata> hatasi(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Hata& h) {
+        return h;
+    }
+    return std::nullopt;
+}
+
+inline QByteArray dosya_oku(const QString& yol)
+{
+    QFile f(yol);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<yok>");
+}
+
+inline void dosya_yaz(const QString& yol, const QByteArray& icerik)
+{
+    QFile f(yol);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(yol));
+    f.write(icerik);
+}
+
+// A fresh copy of the files of `kaynak` in `hedef` (the built-in templates
+// beside a test executable).
+inline void klasoru_kopyala(const QString& kaynak, const QString& hedef)
+{
+    QDir klasor(hedef);
+    QVERIFY(klasor.removeRecursively());
+    QVERIFY(klasor.mkpath(QStringLiteral(".")));
+    for (const QString& ad : QDir(kaynak).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(kaynak).filePath(ad), klasor.filePath(ad)));
+}
+
+}  // namespace ortak
