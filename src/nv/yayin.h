@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "nv/belge.h"
 #include "nv/fark.h"
@@ -18,6 +20,11 @@ namespace nv::yayin {
 
 using belge::Belge;
 using json::Deger;
+
+// What a publication gate found: pairs of a block identifier (none for the
+// whole document) and one complete Turkish sentence, in the order of the
+// checks. Empty: nothing stands in the way of publishing.
+using GateResult = std::vector<std::pair<std::optional<QString>, QString>>;
 
 // One item of Belge::yayinlar: a JSON object, written once and never changed.
 using PublicationRecord = Deger;
