@@ -206,7 +206,7 @@ private slots:
     {
         belge_yaz(QStringLiteral("s.tnvl"),
                   "'diller': ['tr', 'en'],"
-                  "'kapak': {'belge_adi': {'tr': 'Pompa şartnamesi', 'en': 'Pump specification'},"
+                  "'kapak': {'belge_adi': {'tr': 'Pompa şartnamesi', 'en': 'Pump requirements'},"
                   "          'belge_no': 'TS-001', 'makine': {'tr': 'Pompa', 'en': ''}},"
                   "'bloklar': [{'kimlik': 'b00000001', 'tur': 'paragraf', 'durum': 'onayli', 'metin': {'tr': 'a', 'en': 'a'}},"
                   "            {'kimlik': 'b00000002', 'tur': 'paragraf', 'durum': 'taslak', 'metin': {'tr': 'b', 'en': ''}},"
