@@ -153,7 +153,14 @@ AnaPencere::AnaPencere(QSettings* verilen_ayar) : QMainWindow(nullptr)
     yeni(QStringLiteral("kullanim_kilavuzu"), false);
 }
 
-AnaPencere::~AnaPencere() = default;
+AnaPencere::~AnaPencere()
+{
+    // The widgets outlive this object's own state while the base class
+    // deletes them; a focused editor would report its last edit (focus out)
+    // into a document that is already gone.
+    for (QObject* c : findChildren<QObject*>())
+        c->blockSignals(true);
+}
 
 void AnaPencere::_arayuz()
 {
@@ -199,16 +206,6 @@ void AnaPencere::_arayuz()
     });
 }
 
-QWidget* AnaPencere::_blok_sekmesi()
-{
-    return new QWidget;
-}
-
-QWidget* AnaPencere::_kapak_sekmesi()
-{
-    return new QWidget;
-}
-
 void AnaPencere::_notlar_bolmesi()
 {
     notlar = new QDockWidget(QStringLiteral("Orvik'dan gelen ihtiyaç notları"), this);
@@ -234,8 +231,6 @@ void AnaPencere::_fikri_bul()
     if (notlar)
         notlar->hide();
 }
-
-void AnaPencere::_kapak_goster() {}
 
 // ---------------------------------------------------------------- seams and closing
 
@@ -342,11 +337,6 @@ void AnaPencere::_sec(const QModelIndex& i)
     if (!i.isValid())
         return;
     kimlik = i.data(Qt::UserRole).toString();
-}
-
-QString AnaPencere::tur_adi(const QString& tur) const
-{
-    return pencere::tur_adi(tur);
 }
 
 // ---------------------------------------------------------------- undo

@@ -1,6 +1,7 @@
 // The main window: its module tables and the window class.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -12,11 +13,22 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QCompleter;
 class QDockWidget;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
 class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
 class QTextBrowser;
+class QToolButton;
 
 namespace nv::pencere {
 
@@ -76,6 +88,30 @@ public:
     void _geri_kaydet() override;
     bool geri_al() override;
 
+    // The Blok tab: information line, term suggestions, insertions and the
+    // edit handlers its widgets reach.
+    void _blok_bilgisi();
+    void _terim_onerisi();
+    void yer_tutucu(const QString& yazi);
+    void _terim_yaz(QListWidgetItem* oge);
+    void _metin_degisti(const QString& dil);
+    void _alan_degisti(const QString& alan, const json::Deger& deger);
+    void _bag_degisti();
+    void _resim_guncele_cek();
+    void _bilerek_degisti(bool acik);
+    void ortak_guncelle();
+    void ortak_bagi_kopar();
+    void _hucre_degisti(QTableWidgetItem* oge);
+    void _tablo_satir(int fark);
+    void onayla();
+
+    // The Kapak tab's handlers.
+    void _kapak_degisti(const QString& anahtar, const QString& deger, const QString& dil = {});
+    void _sonuc_degisti();
+    void _icindekiler_degisti(bool acik);
+    void _qr_degisti();
+    void _kaynak_degisti();
+
     // Widgets of the frame.
     QLineEdit* ara = nullptr;
     QCheckBox* yalniz_eksik = nullptr;
@@ -83,6 +119,41 @@ public:
     QLabel* durum = nullptr;
     QDockWidget* notlar = nullptr;
     QTextBrowser* notlar_metni = nullptr;
+
+    // Widgets of the Blok tab.
+    QComboBox* tur = nullptr;
+    QComboBox* duzey = nullptr;
+    QSpinBox* bolum_duzeyi = nullptr;
+    QLabel* blok_bilgi = nullptr;
+    QToolButton* alan_dugme = nullptr;
+    QLineEdit* terim_ara = nullptr;
+    QHash<QString, QPlainTextEdit*> metin;  // "tr", "en"
+    QListWidget* terim_oneri = nullptr;
+    QLineEdit* bag_kod = nullptr;
+    QLineEdit* bag_rev = nullptr;
+    QLineEdit* bag_cihaz = nullptr;
+    QLineEdit* bag_dosya = nullptr;
+    QLabel* bag_durum = nullptr;
+    QPushButton* bag_guncel = nullptr;
+    QCheckBox* bag_bilerek = nullptr;
+    QPushButton* ortak_guncel = nullptr;
+    QPushButton* ortak_kopar = nullptr;
+    QTableWidget* tablo = nullptr;
+    QPushButton* satir_ekle = nullptr;
+    QPushButton* satir_sil = nullptr;
+    QPushButton* onay_dugme = nullptr;
+
+    // Widgets of the Kapak tab; `kapak_alani` maps (key, language or "")
+    // to its editor, in row order.
+    QFormLayout* kapak_formu = nullptr;
+    QLabel* rev_etiket = nullptr;
+    QComboBox* sonuc = nullptr;
+    QLabel* karvo_etiket = nullptr;
+    QLabel* pelko_etiket = nullptr;
+    QList<QPair<QPair<QString, QString>, QLineEdit*>> kapak_alani;
+    QCheckBox* icindekiler = nullptr;
+    QLineEdit* qr_alani = nullptr;
+    QLineEdit* kaynak_alani = nullptr;
 
     bool _yukleniyor = false;
     std::optional<QString> _fikir;
