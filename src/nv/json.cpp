@@ -264,7 +264,10 @@ bool tam_esit(std::uint64_t u, double x)
 // The input is valid UTF-8.
 class Okuyucu {
 public:
-    Okuyucu(const char* veri, std::size_t n) : bas_(veri), p_(veri), son_(veri + n) {}
+    Okuyucu(const char* veri, std::size_t n, BuyukTamsayi buyuk)
+        : bas_(veri), p_(veri), son_(veri + n), buyuk_(buyuk)
+    {
+    }
 
     Deger hepsi()
     {
@@ -600,6 +603,13 @@ private:
                     return;
                 }
             }
+            if (buyuk_ == BuyukTamsayi::Sinir) {
+                if (eksi)
+                    d = std::numeric_limits<std::int64_t>::min();
+                else
+                    d = std::numeric_limits<std::uint64_t>::max();
+                return;
+            }
             // Python keeps any integer exactly; turning it into a float would
             // change the number when the file is written back.
             const std::string metin(bas_, static_cast<std::size_t>(son_ - bas_));
@@ -626,6 +636,7 @@ private:
     const char* bas_;
     const char* p_;
     const char* son_;
+    BuyukTamsayi buyuk_;
 };
 
 }  // namespace
@@ -639,7 +650,7 @@ QString q(const std::string& s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
+Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom, BuyukTamsayi buyuk)
 {
     const char* bas = bayt.constData();
     qsizetype n = bayt.size();
@@ -669,7 +680,7 @@ Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
     if (bom_ile_basliyor(bas, n))
         throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON sözdizimi hatalı (1. satır, 1. sütun).");
 
-    return Okuyucu(bas, static_cast<std::size_t>(n)).hepsi();
+    return Okuyucu(bas, static_cast<std::size_t>(n), buyuk).hepsi();
 }
 
 std::string yaz(const Deger& deger, const YazmaSecenekleri& secenek)
