@@ -325,8 +325,10 @@ private slots:
         kaynakta([](Belge& k) { k.blok_sil("bpara0001"); });
         QCOMPARE(durum(h, kopya), ob::SILINDI);
         QVERIFY(ob::durum(h, kopya)->at("kaynak_blok").is_null());
+        const QString silinmeden = iz(h);
         QCOMPARE(hata([&] { ob::guncelle(h, kopya); }),
                  QStringLiteral("Kaynakta blok silinmiş; bağı koparın ya da bloğu silin."));
+        QCOMPARE(iz(h), silinmeden);
         kapi = ob::kapi(h);
         QCOMPARE(kapi.size(), size_t(1));
         QCOMPARE(kapi[0].second,
@@ -404,7 +406,9 @@ private slots:
         QCOMPARE(durum(h, kopya), ob::BULUNAMADI);
         QCOMPARE(ob::durum(h, kopya)->at("dosya"), Deger(nv::json::s(kaynak_yolu)));
         QVERIFY(ob::kapi(h).empty());
+        const QString once = iz(h);
         QCOMPARE(hata([&] { ob::guncelle(h, kopya); }), QStringLiteral("Kaynak belge bulunamadı."));
+        QCOMPARE(iz(h), once);
 
         h.kaydet(yeni_klasor + QStringLiteral("/hedef.tnvl"));
         QCOMPARE(durum(h, kopya), ob::GUNCEL);
@@ -439,7 +443,9 @@ private slots:
         h.ortak[nv::json::s(kopya)] = Deger::object();
         QCOMPARE(durum(h, kopya), QStringLiteral("<yok>"));
         QCOMPARE(durum(h, "bh0000001"), QStringLiteral("<yok>"));
+        const QString once = iz(h);
         QCOMPARE(hata([&] { ob::guncelle(h, "bh0000001"); }), QStringLiteral("Ortak blok değil."));
+        QCOMPARE(iz(h), once);
     }
 
     // Pairs in document order; current and missing sources add nothing.
