@@ -40,8 +40,17 @@ enum class Bom {
 // Deepest nesting of arrays and objects that oku accepts.
 inline constexpr int DERINLIK_SINIRI = 512;
 
+// Integers that no 64-bit type holds.
+enum class BuyukTamsayi {
+    Reddet,  // a reading error
+    Sinir,   // read as the nearest 64-bit integer: still an integer, and on the
+             // same side of every 64-bit number (for readers that only ask
+             // whether a number is whole and compare it with small ones)
+};
+
 // Reads one JSON value from UTF-8 bytes. Throws OkumaHatasi.
-Deger oku(const QByteArray& bayt, Kodlama kodlama = Kodlama::Kati, Bom bom = Bom::Reddet);
+Deger oku(const QByteArray& bayt, Kodlama kodlama = Kodlama::Kati, Bom bom = Bom::Reddet,
+          BuyukTamsayi buyuk = BuyukTamsayi::Reddet);
 
 // Writer forms, named after the Python call whose bytes they reproduce.
 enum class Bicim {
