@@ -63,6 +63,19 @@ private slots:
         QVERIFY(!Kutuphane::yukle(yol));
     }
 
+    void yalniz_verilen_dosya()
+    {
+        // A bare name is not looked for in the system's library folders, and
+        // no other prefix or ending is tried.
+        QVERIFY(!Kutuphane::yukle(QStringLiteral("libQt6Core.so.6")));
+        const QFileInfo deneme(QStringLiteral(NV_AILE_DENEME));
+        QVERIFY(!Kutuphane::yukle(deneme.absolutePath() + QStringLiteral("/aile_deneme")));
+        QDir::setCurrent(deneme.absolutePath());
+        auto k = Kutuphane::yukle(deneme.fileName());
+        QVERIFY(k);
+        QCOMPARE(k->yol(), deneme.absoluteFilePath());
+    }
+
     void sonuclar_birakilir()
     {
         auto k = Kutuphane::yukle(QStringLiteral(NV_AILE_DENEME));

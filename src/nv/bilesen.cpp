@@ -14,7 +14,15 @@ Kutuphane::~Kutuphane() = default;
 
 std::unique_ptr<Kutuphane> Kutuphane::yukle(const QString& yol, QString* hata)
 {
-    std::unique_ptr<Kutuphane> k(new Kutuphane(yol));
+    // Only this very file: QLibrary would otherwise search the system's
+    // library folders for a bare name and try other prefixes and endings.
+    const QFileInfo bilgi(yol);
+    if (!bilgi.isFile()) {
+        if (hata)
+            *hata = QStringLiteral("Dosya yok: %1").arg(yol);
+        return nullptr;
+    }
+    std::unique_ptr<Kutuphane> k(new Kutuphane(bilgi.absoluteFilePath()));
     if (!k->kutuphane_->load()) {
         if (hata)
             *hata = k->kutuphane_->errorString();

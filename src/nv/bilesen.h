@@ -26,8 +26,9 @@ inline const QString EK = QStringLiteral(".so");
 // A loaded component library.
 class Kutuphane {
 public:
-    // Loads the library at `yol`; null when it cannot be loaded, with the
-    // loader's error text in *hata when given.
+    // Loads the library file `yol` (made absolute; it must be an existing
+    // regular file, no search elsewhere); null when it cannot be loaded, with
+    // the loader's error text in *hata when given.
     static std::unique_ptr<Kutuphane> yukle(const QString& yol, QString* hata = nullptr);
 
     // The library stays mapped: functions taken from it stay callable.
