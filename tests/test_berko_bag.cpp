@@ -56,6 +56,16 @@ private slots:
         berko_bag::test::sifirla();
     }
 
+    void ortam_degeri()
+    {
+        QVERIFY(!nv::platform::ortam_degeri("TS_NUVEL_TS_PROFIL"));
+        ortam("TS_NUVEL_TS_PROFIL", QString(""));
+        const auto bos = nv::platform::ortam_degeri("TS_NUVEL_TS_PROFIL");
+        QVERIFY(bos && bos->isEmpty());
+        ortam("TS_NUVEL_TS_PROFIL", QStringLiteral("ç ğ"));
+        QCOMPARE(nv::platform::ortam_degeri("TS_NUVEL_TS_PROFIL").value_or(QString()), QStringLiteral("ç ğ"));
+    }
+
     void sabitler()
     {
         QCOMPARE(berko_bag::SOZLESME, (QStringList{"kayit_klasoru", "cikti_kaydi_yolu", "CIKTI_KAYDI"}));
