@@ -1,6 +1,7 @@
 // The register locator link and the locator stand-in.
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -241,6 +242,8 @@ private slots:
         QCOMPARE(f(nullptr, profil.toUtf8().constData(), &s), 0);
         QCOMPARE(QString::fromUtf8(s), QStringLiteral("/kayıt/ciktilar.jsonl"));
 #ifdef Q_OS_LINUX
+        if (QStandardPaths::findExecutable("nm").isEmpty())
+            QSKIP("nm (binutils) is not installed: the export list is not checked");
         QProcess nm;
         nm.start("nm", {"-D", "--defined-only", STAND_IN});
         QVERIFY(nm.waitForFinished());
