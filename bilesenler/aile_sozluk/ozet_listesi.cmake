@@ -1,12 +1,22 @@
-# Writes SOZLUK_KAYNAK.txt in the family folder AILE: one line
-# "<path> sha256 <64 lower-case hex digits>" per file of DOSYALAR (paths
-# relative to AILE, with "/", separated by "|"), computed from the bytes in the
-# folder.
+# Writes the digest list CIKTI (default SOZLUK_KAYNAK.txt) in the folder AILE:
+# the heading line BASLIK when not empty (default: the family copy's heading),
+# then one line "<path> sha256 <64 lower-case hex digits>" per file of DOSYALAR
+# (paths relative to AILE, with "/", separated by "|"), computed from the bytes
+# in the folder.
 if(NOT AILE OR NOT DOSYALAR)
   message(FATAL_ERROR "ozet_listesi.cmake: AILE and DOSYALAR are required")
 endif()
+if(NOT CIKTI)
+  set(CIKTI SOZLUK_KAYNAK.txt)
+endif()
+if(NOT DEFINED BASLIK)
+  set(BASLIK "# Aile sözlüğü kopyası: dosyaların SHA-256 özetleri")
+endif()
 string(REPLACE "|" ";" DOSYALAR "${DOSYALAR}")
-set(_metin "# Aile sözlüğü kopyası: dosyaların SHA-256 özetleri\n")
+set(_metin "")
+if(NOT BASLIK STREQUAL "")
+  set(_metin "${BASLIK}\n")
+endif()
 foreach(_d IN LISTS DOSYALAR)
   if(_d MATCHES "[ \t\r\n]")
     message(FATAL_ERROR "ozet_listesi.cmake: white space in ${_d}")
@@ -18,5 +28,5 @@ foreach(_d IN LISTS DOSYALAR)
   string(TOLOWER "${_ozet}" _ozet)
   string(APPEND _metin "${_d} sha256 ${_ozet}\n")
 endforeach()
-file(WRITE "${AILE}/SOZLUK_KAYNAK.txt.yeni" "${_metin}")
-file(RENAME "${AILE}/SOZLUK_KAYNAK.txt.yeni" "${AILE}/SOZLUK_KAYNAK.txt")
+file(WRITE "${AILE}/${CIKTI}.yeni" "${_metin}")
+file(RENAME "${AILE}/${CIKTI}.yeni" "${AILE}/${CIKTI}")
