@@ -19,10 +19,11 @@
 #include "nv/json.h"
 #include "nv/yayin.h"
 
-class QLibrary;
-
 namespace nv::belge {
 class Belge;
+}
+namespace nv::bilesen {
+class Kutuphane;
 }
 
 namespace nv::karvo_bag {
@@ -116,13 +117,13 @@ public:
 
 private:
     friend Dogrulayici* modul(const QString& ad);
-    Dogrulayici(const QString& ad, const QString& yol, std::unique_ptr<QLibrary> kutuphane);
+    Dogrulayici(const QString& ad, const QString& yol, std::unique_ptr<bilesen::Kutuphane> kutuphane);
     void* adres(const char* ad) const;
     std::pair<Deger, QStringList> cift(const char* islem, const QByteArray& yanit) const;
 
     QString ad_;
     QString yol_;
-    std::unique_ptr<QLibrary> kutuphane_;
+    std::unique_ptr<bilesen::Kutuphane> kutuphane_;
 };
 
 // The development folder (TS_NUVEL_KARVO when set and not empty, else

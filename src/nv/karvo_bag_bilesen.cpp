@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <cerrno>
 #include <cstring>
 #include <map>
 
 #include "karvo_dogrulayici.h"
 #include "nv/belge.h"
+#include "nv/bilesen.h"
 #include "nv/dosya.h"
 #include "nv/karvo_bag.h"
 #include "nv/nv.h"
@@ -20,17 +20,13 @@ namespace nv::karvo_bag {
 
 #ifdef Q_OS_WIN
 const QString GELISTIRME_VARSAYILAN = QStringLiteral("C:\\TESSAL_BERKO\\karvo_depo");
-#define NV_KARVO_SONEK ".dll"
 #else
 const QString GELISTIRME_VARSAYILAN = QStringLiteral("/opt/TESSAL_BERKO/karvo_depo");
-#define NV_KARVO_SONEK ".so"
 #endif
 
 const QList<QPair<QString, QStringList>> DOSYALAR{
-    {QStringLiteral("tbb"),
-     {QStringLiteral("kaynak"), QStringLiteral("omurga"), QStringLiteral("tbb" NV_KARVO_SONEK)}},
-    {QStringLiteral("tbt"),
-     {QStringLiteral("kaynak"), QStringLiteral("omurga"), QStringLiteral("tbt" NV_KARVO_SONEK)}},
+    {QStringLiteral("tbb"), {QStringLiteral("kaynak"), QStringLiteral("omurga"), QStringLiteral("tbb") + bilesen::EK}},
+    {QStringLiteral("tbt"), {QStringLiteral("kaynak"), QStringLiteral("omurga"), QStringLiteral("tbt") + bilesen::EK}},
 };
 
 const QList<QPair<QString, QStringList>> SOZLESME{
@@ -125,7 +121,7 @@ QStringList metin_listesi(const QString& bilesen, const char* islem, const Deger
 
 // ---------------------------------------------------------------- Dogrulayici
 
-Dogrulayici::Dogrulayici(const QString& ad, const QString& yol, std::unique_ptr<QLibrary> kutuphane)
+Dogrulayici::Dogrulayici(const QString& ad, const QString& yol, std::unique_ptr<bilesen::Kutuphane> kutuphane)
     : ad_(ad), yol_(yol), kutuphane_(std::move(kutuphane))
 {
 }
@@ -134,7 +130,7 @@ Dogrulayici::~Dogrulayici() = default;
 
 void* Dogrulayici::adres(const char* ad) const
 {
-    void* a = reinterpret_cast<void*>(kutuphane_->resolve(ad));
+    void* a = kutuphane_->ara(ad);
     if (!a)
         throw BilesenHatasi(QStringLiteral("Karvo'in doğrulayıcısında (%1) '%2' yok: %3")
                                 .arg(ad_, QString::fromUtf8(ad), yol_));
@@ -143,7 +139,7 @@ void* Dogrulayici::adres(const char* ad) const
 
 bool Dogrulayici::sunar(const QString& ad) const
 {
-    return kutuphane_->resolve(ad.toUtf8().constData()) != nullptr;
+    return kutuphane_->ara(ad.toUtf8().constData()) != nullptr;
 }
 
 QString Dogrulayici::bicim() const { return QString::fromUtf8(static_cast<const char*>(adres("BICIM"))); }
@@ -200,18 +196,14 @@ QString gelistirme()
 
 QString paket_kopyasi(const QString& ad)
 {
-    const QString dosya_adi = parcalar(ad).last();
-    return QDir::toNativeSeparators(
-        QDir(platform::program_klasoru()).filePath(QStringLiteral("veri/karvo/") + dosya_adi));
+    return QDir::toNativeSeparators(bilesen::paket_yolu(QStringLiteral("karvo"), parcalar(ad).last()));
 }
 
 QString yol(const QString& ad)
 {
     const QStringList& p = parcalar(ad);
     const QString gelistirme_yolu = QDir::toNativeSeparators(QDir(gelistirme()).filePath(p.join(QLatin1Char('/'))));
-    if (!derlenmis_mi() && QFileInfo(gelistirme_yolu).isFile())
-        return gelistirme_yolu;
-    return paket_kopyasi(ad);
+    return bilesen::sec(gelistirme_yolu, paket_kopyasi(ad), derlenmis_mi());
 }
 
 Dogrulayici* modul(const QString& ad)
@@ -222,11 +214,10 @@ Dogrulayici* modul(const QString& ad)
         return it->second.get();
     const QString p = yol(ad);
     std::unique_ptr<Dogrulayici> sonuc;
-    if (QFileInfo(p).isFile()) {
-        auto k = std::make_unique<QLibrary>(p);
-        if (k->load())
+    // Nothing is reported here: each caller turns the absence into its own message.
+    if (bilesen::dosya_mi(p))
+        if (auto k = bilesen::Kutuphane::yukle(p))
             sonuc.reset(new Dogrulayici(ad, p, std::move(k)));
-    }
     Dogrulayici* d = sonuc.get();
     m.emplace(ad, std::move(sonuc));
     return d;
