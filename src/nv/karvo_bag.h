@@ -214,6 +214,86 @@ Deger teslim_verisi(const belge::Belge& belge, const Deger& kayit);
 // it and passes the error on.
 QString teslim_yaz(const Deger& veri, const QString& dosya);
 
+// ---------------------------------------------------------------- sections and tables of an import
+
+// Position of the first "bolum" block whose trimmed Turkish text equals `baslik`.
+std::optional<int> bolum_sirasi(const belge::Belge& belge, const QString& baslik);
+std::optional<int> standart_bolumu(const belge::Belge& belge);
+// Position of the next "bolum" block after `i`, or the block count.
+int _bolum_sonu(const belge::Belge& belge, int i);
+// Identifiers of the section's unfilled places: paragraphs and items whose
+// Turkish text is nothing but fill-in placeholders.
+QStringList _bolum_yerleri(const belge::Belge& belge, int i);
+// An unlinked "kalan_risk" block whose Turkish text is nothing but placeholders.
+bool _taslak_yeri(const Deger& b);
+
+// The preview of one management table of an import.
+struct ManagementTablePreview {
+    bool kur = false;      // a new table block is built in the section
+    bool degisti = false;  // its rows change (always with kur)
+    QStringList silinecek;  // template places deleted before building
+    Deger satirlar = Deger::array();
+    // The standards table only.
+    QStringList liste;  // Karvo's standards
+    QStringList ekle;   // not in the existing table
+    QStringList cikan;  // of the existing table, no longer listed
+};
+
+// The preview of an import: what stands in its way and what it would change.
+struct ManagementPreview {
+    struct KapakDegisimi {
+        QString anahtar, eski, yeni;  // display texts; "" for no value
+    };
+    QStringList hatalar;   // not empty: the import is refused
+    QStringList uyarilar;  // inform only
+    QList<KapakDegisimi> kapak;
+    std::vector<Deger> ekle;                        // residual-risk items to add
+    std::vector<std::pair<QString, Deger>> degisen;  // block whose Turkish text changes, its item
+    int ayni = 0;
+    QStringList kalkan;     // linked blocks whose item Karvo no longer has
+    QStringList silinecek;  // template residual-risk places to delete
+    std::optional<ManagementTablePreview> standart;
+    std::vector<std::pair<QString, ManagementTablePreview>> tablolar;  // role -> preview, in order
+    Deger teklif;  // the offer, or null
+    bool kuruldu = false;  // built by onizleme (a default one counts as none)
+
+    const ManagementTablePreview* tablo(const QString& rol) const;
+    void tablo_koy(const QString& rol, const ManagementTablePreview& p);
+};
+
+// The standards of the information: texts only, trimmed, blanks dropped.
+QStringList standartlar(const Deger& veri);
+// The preview of one table role for these rows; may add a warning to `o`.
+ManagementTablePreview _tablo_onizleme(const belge::Belge& belge, const QString& rol, const Deger& satirlar,
+                                       ManagementPreview& o);
+void _standart_onizleme(const belge::Belge& belge, const Deger& v, ManagementPreview& o);
+
+// ---------------------------------------------------------------- offer tables
+
+Deger teklif(const Deger& veri);  // the offer object, or null
+Deger kalem_satirlari(const Deger& t);
+Deger teslim_satirlari(const Deger& t);
+Deger _iki(const Deger& d);    // {"tr", "en"} of trimmed texts
+Deger _adet(const Deger& a);   // "2.5" -> {"tr": "2,5", "en": "2.5"}; else plain
+Deger _birim(const Deger& b);  // {"tr": unit, "en": English} or the plain unit
+QStringList taninmayan_birimler(const Deger& t);
+QStringList eksik_ceviri(const Deger& t);
+bool onay_uyarisi_var(const QStringList& uyarilar);
+
+// ---------------------------------------------------------------- import
+
+// The preview of taking `bilgi` into the document. Reads only.
+ManagementPreview onizleme(const belge::Belge& belge, const ManagementInfoRead& bilgi);
+void _teklif_onizleme(const belge::Belge& belge, const Deger& v, ManagementPreview& o);
+// The Turkish text shown before the user confirms (no final line break).
+QString onizleme_metni(const ManagementPreview& o, const ManagementInfoRead& bilgi);
+// Applies the information in memory, all or nothing: on any error the
+// document is as before and the error passes on. A preview with errors raises
+// BelgeHatasi ("Belge bilgisi alınmadı: " and the first five). `o`, when not
+// built by onizleme, is built here; it is returned.
+ManagementPreview& uygula(belge::Belge& belge, const ManagementInfoRead& bilgi, ManagementPreview& o);
+ManagementPreview uygula(belge::Belge& belge, const ManagementInfoRead& bilgi);
+
 namespace test {
 // Forgets the loaded validators and reads TS_NUVEL_KARVO again. Pointers
 // taken before stay valid but are no longer the run's components.
