@@ -433,6 +433,48 @@ private slots:
         QCOMPARE(o.tablolar.size(), size_t(1));
     }
 
+    void onizleme_uyari_sirasi()
+    {
+        // Every kind of warning at once, in the fixed order.
+        Belge b = belge_("teknik_sartname", Deger::array({blok("bolum", "Giriş")}));
+        b.yayinlar.push_back(js("{'revizyon': 0}"));
+        b.yayinlar.push_back(js("{'revizyon': 1}"));
+        Deger v = sartname_verisi();
+        v["belgeler"].erase("en");
+        v["belgeler"]["tr"]["son_revizyon"] = 0;
+        v["belgeler"]["fr"] = js("{'belge_no': 'F-1'}");
+        v["nuvel_turu"] = "kullanim_kilavuzu";
+        v["uyarilar"] = js("['Karvo uyarısı.']");
+        v["risk"] = kilavuz_verisi()["risk"];
+        v["teklif"]["durum"] = "gonderilmedi";
+        v["teklif"]["kalemler"][0]["tanim"].erase("en");
+        v["teklif"]["kalemler"][0]["birim"] = "zork";
+        const auto o = karvo_bag::onizleme(b, bilgi(v));
+        QCOMPARE(o.hatalar, QStringList());
+        QCOMPARE(o.uyarilar, QStringList({
+            QStringLiteral("Önceki yayınlar (R1'a dek) KARVO numarasız; KARVO'e R2'den itibaren teslim edilir."),
+            QStringLiteral("KARVO kaydında FR belgesi var; NUVEL yalnız Türkçe ve İngilizce yazar."),
+            QStringLiteral("EN için KARVO'de belge kaydı yok: EN yayımlanamaz (KARVO'de bu dilin kaydını açıp belge "
+                           "bilgisini yeniden alın)."),
+            QStringLiteral("KARVO'deki kaydın türü 'kullanim_kilavuzu', bu belge 'teknik_sartname'."),
+            QStringLiteral("KARVO'de BLG-2026-0120 son sürümü R0; bu belgenin sonraki yayını R2 (KARVO uyarıyla alır)."),
+            QStringLiteral("Karvo uyarısı."),
+            QStringLiteral("2 kalan risk maddesi var; kalan riskler yalnız kullanım kılavuzuna girer, bu belgeye alınmadı."),
+            QStringLiteral("Belgede \"Uyulacak standartlar\" bölümü yok; Karvo'in standart listesi tabloya alınmadı."),
+            QStringLiteral("Belgede \"Amaç ve kapsam\" bölümü yok; Karvo'in teklif kalemleri tabloya alınmadı."),
+            QStringLiteral("Belgede \"Teslim ve garanti\" bölümü yok; Karvo'in teslim süresi / koşulu tabloya alınmadı."),
+            QStringLiteral("Teklif onaylı değil (gonderilmedi): kapsam değişebilir; onaydan sonra belge bilgisini yeniden "
+                           "alın."),
+            QStringLiteral("Teklifin İngilizcesi eksik (kalem 1): şartnamenin İngilizcesi yayımlanamaz; KARVO'de teklife "
+                           "İngilizcesini yazıp belge bilgisini yeniden alın."),
+            QStringLiteral("Ailenin birim listesinde olmayan birim (kalem 1: 'zork'): İngilizce şartnamede olduğu gibi "
+                           "yazılır."),
+        }));
+        // The cover: every value new ("—" before the arrow in the text).
+        QCOMPARE(o.kapak.size(), 8);
+        QCOMPARE(o.kapak.last().yeni, QStringLiteral("TR BLG-2026-0120"));
+    }
+
     // ---------------------------------------------------------------- preview text
 
     void onizleme_metni()
