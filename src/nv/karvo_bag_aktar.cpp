@@ -210,8 +210,8 @@ void _standart_onizleme(const Belge& belge, const Deger& v, ManagementPreview& o
             if (std::none_of(onceki.begin(), onceki.end(), [&](const Deger& d) { return d == s(st); }))
                 p.ekle << st;
         for (const Deger& d : onceki)
-            if (d.is_string() && !liste.contains(json::q(d.get<std::string>())))
-                p.cikan << json::q(d.get<std::string>());
+            if (!(d.is_string() && liste.contains(json::q(d.get<std::string>()))))
+                p.cikan << metin_bicimi(d);
     }
     o.tablo_koy(QStringLiteral("standartlar"), p);
     o.standart = p;
