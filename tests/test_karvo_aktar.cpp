@@ -184,7 +184,7 @@ private slots:
 
     void standart_onizleme()
     {
-        // First import into the specification template: the section's fill-in paragraph goes.
+        // First import into the technical-requirements template: the section's fill-in paragraph goes.
         Belge b = taslak::yeni_belge("teknik_sartname");
         ManagementPreview o;
         karvo_bag::_standart_onizleme(b, js("{'standartlar': ['A', 'B']}"), o);
@@ -203,7 +203,7 @@ private slots:
         karvo_bag::_standart_onizleme(b, js("{}"), o);
         QVERIFY(!o.standart->kur && !o.standart->degisti && o.standart->silinecek.isEmpty() && o.uyarilar.isEmpty());
 
-        // Without the section: a warning in a specification only.
+        // Without the section: a warning in technical requirements only.
         Belge yok = belge_("teknik_sartname", Deger::array({blok("bolum", "Giriş")}));
         o = {};
         karvo_bag::_standart_onizleme(yok, js("{'standartlar': ['A']}"), o);
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(o.uyarilar, QStringList{QStringLiteral("Belge bilgisinde teklif T-2026-0012-R2 var ama kapsamı yok "
                                                         "(KARVO'in eski sürümü); kapsam ve teslim tabloları kurulmadı.")});
         QVERIFY(o.tablo("teklif_kalemleri") && !o.tablo("teklif_kalemleri")->kur);
-        // Not a specification: the offer, the standards table only.
+        // Not technical requirements: the offer, the standards table only.
         Belge k = taslak::yeni_belge("kullanim_kilavuzu");
         o = karvo_bag::onizleme(k, bilgi(sartname_verisi()));
         QVERIFY(o.teklif.is_object());
