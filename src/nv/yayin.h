@@ -185,4 +185,18 @@ struct OutputContext {
 // rebuilt. Changes nothing.
 OutputContext baglam(const Belge& belge, const QString& dil, const PublicationRecord* yayin = nullptr);
 
+// ---------------------------------------------------------------- history rows and attachment summaries
+
+// One row per record of `gecmis`, in order, six texts: the revision's name,
+// the record's "tarih", the change note in `dil` (trimmed; else the Turkish
+// one; else for revision 0 the label "ilk_yayin" of `dil`; else empty), and
+// the names of the preparer, checker and approver (each empty when absent).
+QList<QStringList> gecmis_satirlari(const Deger& gecmis, const QString& dil);
+
+// The attached reports of the document: for each "ek" block, in order, and
+// each of its "rapor" links that kaynak::ek_bul finds, a map with "ad" (the
+// file name), "sayfa" (its page count), "ozet" (its SHA-256, lower-case hex)
+// and "sonuc" (vemko_bag::oku of the file). Errors reading a found file pass on.
+Deger ek_ozetleri(const Belge& belge);
+
 }  // namespace nv::yayin
