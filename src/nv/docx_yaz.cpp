@@ -12,7 +12,9 @@
 
 #include "nv/belge.h"
 #include "nv/cozucu.h"
+#include "nv/docx_ic.h"
 #include "nv/dosya.h"
+#include "nv/numara.h"
 #include "nv/nv.h"
 #include "nv/yayin.h"
 
@@ -175,15 +177,21 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     const int eksik = dil == QLatin1String("tr") ? 0 : belge.eksik_sayisi(dil);
     const QString taslak = rv.taslak;
     QStringList g;
-    g << _p(_r(cz.kapak(QStringLiteral("firma")), false, false, {}, 9));
+    ic::Calisma c{belge, dil, sozluk, rv, cz, cz.E, rs, g};
 
-    // The document part.
+    // The body: cover, revision history and contents, the blocks.
+    ic::kapak(c);
+    const numara::Numaralar numaralar = numara::numaralar(belge.bloklar);
+    ic::gecmis_ve_icindekiler(c);
+    ic::bloklar(c, numaralar);
+
+    // The document part, then header and footer.
     QString belge_parcasi = XML + QStringLiteral("<w:document ") + NS + QStringLiteral("><w:body>");
     for (const QString& f : g)
         belge_parcasi += f;
     belge_parcasi += SEKSIYON;
-    const QString ust = XML + QStringLiteral("<w:hdr ") + NS + QStringLiteral("><w:p/></w:hdr>");
-    const QString alt = XML + QStringLiteral("<w:ftr ") + NS + QStringLiteral("><w:p/></w:ftr>");
+    const QString ust = ic::ust_bilgi(c);
+    const QString alt = ic::alt_bilgi(c);
 
     QStringList anahtarlar;
     for (const QString& a : {cz.kapak(QStringLiteral("belge_no")), rv.revizyon, belge.kimlik, dil})
