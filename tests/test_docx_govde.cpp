@@ -17,6 +17,7 @@
 #include "nv/json.h"
 #include "nv/kaynak.h"
 #include "nv/qr.h"
+#include "nv/sozluk.h"
 #include "nv/sozluk_bag.h"
 #include "nv/yayin.h"
 
@@ -501,6 +502,18 @@ private Q_SLOTS:
         o = ust_ogeler(yaz(b, "tr", &r, &kayit));
         QVERIFY(metinler(o[8]).contains("RevizyonR0Hazır"));
         QVERIFY(!metinler(o[8]).contains("Tarih"));
+
+        // A key the dictionary lacks, or lacks in the language, is its own label.
+        {
+            sozluk::Sozluk eksik;
+            eksik.kapak.erase("musteri");
+            eksik.kapak["belge_no"] = js("{'tr': 'Belge no.'}");
+            const QString h = QFileInfo(*b.yol).absolutePath() + "/eksik_EN.docx";
+            docx::yaz(b, "en", h, eksik);
+            const QStringList e = ust_ogeler(xml(h, "word/document.xml"));
+            QVERIFY2(metinler(e[9]).startsWith(QString::fromUtf8("belge_noTN-7musteriMüşteri ARevision")),
+                     qPrintable(metinler(e[9])));
+        }
 
         // No pattern: no QR, no media.
         b.qr.clear();
