@@ -12,6 +12,8 @@ PAKETLER=(
   libzip-dev zipcmp zipmerge ziptool
   nlohmann-json3-dev
   icc-profiles-free
+  python3 libxml2-utils
+  libreoffice-writer-nogui
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -231,6 +231,35 @@ void kopyala(const QString& kaynak, const QString& hedef)
     QFile::setPermissions(hedef, QFile::permissions(kaynak));
 }
 
+void yaz(const QString& hedef, const QByteArray& icerik)
+{
+    const int fd = ::open(yerel(hedef).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, varsayilan_kip());
+    if (fd < 0) {
+        const int h = errno;
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
+    }
+    int hata = hepsini_yaz(fd, icerik);
+    if (!hata && ::fsync(fd) != 0)
+        hata = errno;
+    if (::close(fd) != 0 && !hata)
+        hata = errno;
+    if (hata)
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+}
+
+void yerine_tasi(const QString& kaynak, const QString& hedef)
+{
+    const int hata = yer_degistir(yerel(kaynak), yerel(hedef));
+    if (!hata)
+        return;
+    if (hata == ENOENT && !QFileInfo::exists(kaynak))
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, kaynak, QStringLiteral("Dosya bulunamadı: %1").arg(kaynak));
+    throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                      QStringLiteral("Dosya yerine konamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+}
+
 QByteArray oku(const QString& yol)
 {
     QFile f(yol);

@@ -49,6 +49,16 @@ void ozel_olustur(const QString& hedef, const QByteArray& icerik,
 // replacing it.
 void tasi_degistirmeden(const QString& kaynak, const QString& hedef);
 
+// Writes `icerik` to `hedef` in place, creating the file or cutting an
+// existing one to nothing first, and flushes it to disk. On failure the
+// partly written file remains.
+void yaz(const QString& hedef, const QByteArray& icerik);
+
+// Moves `kaynak` over `hedef` in one step, replacing an existing file (never
+// a folder). On failure both stay as they were. The step is the one that
+// test::yer_degistir_ayarla replaces.
+void yerine_tasi(const QString& kaynak, const QString& hedef);
+
 // Reads a whole file; throws DosyaHatasi (Tur::Yok when it does not exist).
 QByteArray oku(const QString& yol);
 
@@ -69,7 +79,7 @@ QString sha256_dosya(const QString& yol);
 QString sha256(const QByteArray& bayt);
 
 namespace test {
-// Replaces the final rename step of atomik_yaz (tests make it fail).
+// Replaces the rename step of atomik_yaz and yerine_tasi (tests make it fail).
 // The function returns 0 on success or an errno value.
 void yer_degistir_ayarla(std::function<int(const QByteArray& kaynak, const QByteArray& hedef)> f);
 }  // namespace test
