@@ -198,19 +198,20 @@ private Q_SLOTS:
         belge::Belge b;
         b.bloklar = belge::Bloklar::json_den(bl);
         const auto d = dizgi(b);
-        const QHash<QString, QString> n = d->_numaralar();
+        const numara::Numaralar n = d->_numaralar();
         QCOMPARE(n.size(), beklenen.size());
         for (int k = 0; k < beklenen.size(); ++k)
-            QCOMPARE(n.value(QStringLiteral("b%1").arg(k)), beklenen[k]);
+            QCOMPARE(n.numara(QStringLiteral("b%1").arg(k)), beklenen[k]);
     }
     void numara_duzeyi_bos()
     {
         const belge::Belge b = belge_yap("[{'kimlik':'b1','tur':'bolum','duzey':null,'metin':'B'}]");
         const auto d = dizgi(b);
-        const auto h = ortak::hatasi<belge::BelgeHatasi>([&] { d->_numaralar(); });
+        const auto h = ortak::hatasi<std::invalid_argument>([&] { d->_numaralar(); });
         QVERIFY(h);
         QVERIFY(QString::fromUtf8(h->what()).contains(QStringLiteral("b1")));
-        QVERIFY(ortak::hatasi<belge::BelgeHatasi>([&] { dizgi(b)->diz(); }));
+        QVERIFY(ortak::hatasi<std::invalid_argument>([&] { dizgi(b)->diz(); }));
+        QVERIFY(d->kayit.isEmpty());
     }
 
     // ------------------------------------------------------------ typesetting

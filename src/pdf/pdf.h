@@ -35,6 +35,7 @@
 #include "nv/belge.h"
 #include "nv/cozucu.h"
 #include "nv/json.h"
+#include "nv/numara.h"
 #include "nv/yayin.h"
 
 class QPaintDevice;
@@ -204,7 +205,7 @@ public:
     void diz();
 
     // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
-    QHash<QString, QString> _numaralar() const;
+    numara::Numaralar _numaralar() const;
 
     // Renderers of the block kinds diz hands on.
     bool _rev_gecmisi();

@@ -6,14 +6,14 @@
 #include <QTextOption>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "nv/belge.h"
+#include "nv/numara.h"
 #include "nv/sozluk.h"
 #include "pdf/pdf.h"
 
 namespace nv::pdf {
-
-using belge::BelgeHatasi;
 
 namespace {
 
@@ -21,34 +21,19 @@ const QString BOLUM = QStringLiteral("bolum");
 
 QString metin_alani(const Deger& b, const char* anahtar) { return json::metin(json::alan(b, anahtar)); }
 
-// The level of a section heading as a whole number: an integer, a fraction
-// cut to its whole part, or a text spelling an integer; 1 when absent. A
-// level that is none of these (null included) is an error of the document.
+// A section heading's level as stored (1 when absent), converted but not
+// clamped; a level that cannot be converted fails as in the heading numbers.
 int64_t duzey_sayisi(const Deger& b)
 {
     const Deger* d = json::bul(b, "duzey");
     if (!d)
         return 1;
-    if (d->is_number_integer())
-        return d->get<int64_t>();
-    if (d->is_number_float()) {
-        const double x = d->get<double>();
-        if (std::isfinite(x) && std::fabs(x) < 9.2e18)
-            return static_cast<int64_t>(std::trunc(x));
-    } else if (d->is_string()) {
-        const QString t = json::q(d->get_ref<const std::string&>()).trimmed();
-        qsizetype i = (!t.isEmpty() && (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))) ? 1 : 0;
-        bool rakam = i < t.size();
-        for (qsizetype k = i; k < t.size(); ++k)
-            rakam = rakam && t[k] >= QLatin1Char('0') && t[k] <= QLatin1Char('9');
-        bool tamam = false;
-        const qlonglong n = rakam ? t.toLongLong(&tamam) : 0;
-        if (tamam)
-            return n;
-    }
-    throw BelgeHatasi(QString::fromUtf8("Bölüm bloğu ") + metin_alani(b, "kimlik") +
-                      QString::fromUtf8(" için düzey tam sayı değil: ") + json::q(json::yaz(*d, {json::Bicim::Duz})) +
-                      QStringLiteral("."));
+    if (const auto n = numara::duzey_sayisi(*d))
+        return *n;
+    throw std::invalid_argument((QString::fromUtf8("Bölüm başlığı ") + json::metne(json::alan(b, "kimlik")) +
+                                 QString::fromUtf8(" için düzey tam sayı değil: ") +
+                                 json::q(json::yaz(*d, {json::Bicim::Duz})) + QString::fromUtf8("."))
+                                    .toStdString());
 }
 
 // The annex PDF a link names in the document's source folder, or empty.
@@ -114,25 +99,7 @@ void _Dizgi::tablodan_cik(double bosluk)
     bos = false;
 }
 
-QHash<QString, QString> _Dizgi::_numaralar() const
-{
-    QHash<QString, QString> numara;
-    int64_t c[3] = {0, 0, 0};
-    for (int i = 0; i < belge.bloklar.size(); ++i) {
-        const Deger& b = belge.bloklar[i];
-        if (metin_alani(b, "tur") != BOLUM)
-            continue;
-        const int d = static_cast<int>(std::clamp<int64_t>(duzey_sayisi(b), 1, 3));
-        ++c[d - 1];
-        for (int j = d; j < 3; ++j)
-            c[j] = 0;
-        QStringList p;
-        for (int j = 0; j < d; ++j)
-            p << QString::number(c[j]);
-        numara.insert(metin_alani(b, "kimlik"), p.join(QLatin1Char('.')) + (d == 1 ? QStringLiteral(".") : QString()));
-    }
-    return numara;
-}
+numara::Numaralar _Dizgi::_numaralar() const { return numara::numaralar(belge.bloklar); }
 
 void _Dizgi::diz()
 {
@@ -150,14 +117,14 @@ void _Dizgi::diz()
     if (!icerik.isEmpty()) {
         paragraf(_bf(0, 6), _cf(14, true));
         cur.insertText(_etiket("icindekiler"), _cf(14, true));
-        const QHash<QString, QString> numara = _numaralar();
+        const numara::Numaralar numara = _numaralar();
         for (const Deger* b : icerik) {
             const QString k = metin_alani(*b, "kimlik");
             const double sol = duzey_sayisi(*b) == 1 ? 0.0 : 10.0;
             QTextBlockFormat bf = _bf(0, 1.5, sol);
             bf.setTabPositions({QTextOption::Tab(ICERIK_W_U - 2 - sol * U, QTextOption::RightTab)});
             const QTextBlock satir = paragraf(bf);
-            cur.insertText(numara.value(k) + QLatin1Char(' ') + cz.duz(*b) + QLatin1Char('\t'), _cf());
+            cur.insertText(numara.numara(k) + QLatin1Char(' ') + cz.duz(*b) + QLatin1Char('\t'), _cf());
             const int konum = cur.position();
             cur.insertText(QStringLiteral("000"), _cf());
             toc.append({k, konum, satir});
@@ -165,7 +132,7 @@ void _Dizgi::diz()
     }
 
     bool sonraki_kes = !icerik.isEmpty() || gecmis;
-    const QHash<QString, QString> numara = _numaralar();
+    const numara::Numaralar numara = _numaralar();
     int n_resim = 0, n_ek = 0, n_tablo = 0, n_adim = 0;
 
     for (int i = 0; i < belge.bloklar.size(); ++i) {
@@ -188,10 +155,10 @@ void _Dizgi::diz()
             n_adim = 0;
             const QTextCharFormat f = _cf(BASLIK_BOY(d), true);
             const QTextBlock p = paragraf(_bf(d == 1 ? 14 : 10, 6, 0, Qt::AlignLeft, kes), f);
-            cozucu::Parcalar parcalar{{numara.value(k) + QLatin1Char(' '), QStringLiteral("duz")}};
+            cozucu::Parcalar parcalar{{numara.numara(k) + QLatin1Char(' '), QStringLiteral("duz")}};
             parcalar += cz.parcalar(b);
             _yaz_parcalar(cur, parcalar, f);
-            basliklar.append({k, numara.value(k) + QLatin1Char(' ') + cz.duz(b), d, p});
+            basliklar.append({k, numara.numara(k) + QLatin1Char(' ') + cz.duz(b), d, p});
             kayit.append({k, p, nullptr});
         } else if (tur == QLatin1String("paragraf")) {
             const QTextBlock p = paragraf(_bf(0, 4, 0, Qt::AlignJustify, kes), duz);
