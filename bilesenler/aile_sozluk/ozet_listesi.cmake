@@ -1,22 +1,35 @@
-# Writes SOZLUK_KAYNAK.txt in the family folder AILE: one line
-# "<path> sha256 <64 lower-case hex digits>" per file of DOSYALAR (paths
-# relative to AILE, with "/", separated by "|"), computed from the bytes in the
-# folder.
-if(NOT AILE OR NOT DOSYALAR)
-  message(FATAL_ERROR "ozet_listesi.cmake: AILE and DOSYALAR are required")
+# Writes a digest list in the package folder KLASOR (AILE, the family folder,
+# when KLASOR is not given): the file CIKTI (default SOZLUK_KAYNAK.txt) with
+# the comment line "# " BASLIK, then one line "<path> sha256 <64 lower-case hex
+# digits>" per file of DOSYALAR (paths relative to the folder, with "/",
+# separated by "|"), computed from the bytes in the folder.
+if(NOT KLASOR)
+  set(KLASOR "${AILE}")
+endif()
+if(NOT CIKTI)
+  set(CIKTI "SOZLUK_KAYNAK.txt")
+endif()
+if(NOT DEFINED BASLIK)
+  set(BASLIK "Aile sözlüğü kopyası: dosyaların SHA-256 özetleri")
+endif()
+if(NOT KLASOR OR NOT DOSYALAR)
+  message(FATAL_ERROR "ozet_listesi.cmake: KLASOR (or AILE) and DOSYALAR are required")
+endif()
+if(CIKTI MATCHES "[/\\\\]")
+  message(FATAL_ERROR "ozet_listesi.cmake: CIKTI is a file name: ${CIKTI}")
 endif()
 string(REPLACE "|" ";" DOSYALAR "${DOSYALAR}")
-set(_metin "# Aile sözlüğü kopyası: dosyaların SHA-256 özetleri\n")
+set(_metin "# ${BASLIK}\n")
 foreach(_d IN LISTS DOSYALAR)
   if(_d MATCHES "[ \t\r\n]")
     message(FATAL_ERROR "ozet_listesi.cmake: white space in ${_d}")
   endif()
-  if(NOT EXISTS "${AILE}/${_d}")
-    message(FATAL_ERROR "ozet_listesi.cmake: missing ${AILE}/${_d}")
+  if(NOT EXISTS "${KLASOR}/${_d}")
+    message(FATAL_ERROR "ozet_listesi.cmake: missing ${KLASOR}/${_d}")
   endif()
-  file(SHA256 "${AILE}/${_d}" _ozet)
+  file(SHA256 "${KLASOR}/${_d}" _ozet)
   string(TOLOWER "${_ozet}" _ozet)
   string(APPEND _metin "${_d} sha256 ${_ozet}\n")
 endforeach()
-file(WRITE "${AILE}/SOZLUK_KAYNAK.txt.yeni" "${_metin}")
-file(RENAME "${AILE}/SOZLUK_KAYNAK.txt.yeni" "${AILE}/SOZLUK_KAYNAK.txt")
+file(WRITE "${KLASOR}/${CIKTI}.yeni" "${_metin}")
+file(RENAME "${KLASOR}/${CIKTI}.yeni" "${KLASOR}/${CIKTI}")

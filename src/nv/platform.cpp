@@ -19,6 +19,13 @@ namespace nv::platform {
 
 QString ortam(const char* ad) { return qEnvironmentVariable(ad); }
 
+std::optional<QString> ortam_degeri(const char* ad)
+{
+    if (!qEnvironmentVariableIsSet(ad))
+        return std::nullopt;
+    return qEnvironmentVariable(ad);
+}
+
 QString program_klasoru()
 {
     // Components are loaded as code from beside the executable, so its folder

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace nv::platform {
 
@@ -19,6 +20,8 @@ QString dolasan_veri_klasoru();
 
 // An environment variable; empty when unset.
 QString ortam(const char* ad);
+// An environment variable that tells unset (none) from set to the empty text.
+std::optional<QString> ortam_degeri(const char* ad);
 
 // The operating system for the log's opening line: name and version,
 // e.g. "Windows" "10.0.19045" or "Linux" "6.1.0-18-amd64".
