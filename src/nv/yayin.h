@@ -185,4 +185,25 @@ struct OutputContext {
 // rebuilt. Changes nothing.
 OutputContext baglam(const Belge& belge, const QString& dil, const PublicationRecord* yayin = nullptr);
 
+// ---------------------------------------------------------------- history rows and attachments
+
+// The rows of the revision-history table, one per record of `gecmis` in its
+// order: revision name, date, change note in `dil` (else the Turkish note as
+// stored, else "İlk yayın"/"First issue" for revision 0), then the names of
+// ROLLER; always six texts. Throws BelgeHatasi for a record without a
+// revision number and std::out_of_range for a language other than "tr", "en".
+QList<QStringList> gecmis_satirlari(const Deger& gecmis, const QString& dil);
+
+// The report PDFs of the document's attachment blocks (kind "ek", links of
+// kind "rapor"), in block and link order, each {"ad", "sayfa", "ozet",
+// "sonuc"}: file name, page count, SHA-256 and the result summary beside it
+// (vemko_bag::oku). A link whose file is not found adds nothing. Throws
+// BelgeHatasi when a found file cannot be read as a PDF, dosya::DosyaHatasi
+// when it cannot be read at all.
+Deger ek_ozetleri(const Belge& belge);
+
+// Lower-case hexadecimal SHA-256 of a file, read in pieces of 1,048,576
+// bytes; throws dosya::DosyaHatasi when it cannot be opened or read.
+QString sha256(const QString& yol);
+
 }  // namespace nv::yayin
