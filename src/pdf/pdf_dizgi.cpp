@@ -1,14 +1,13 @@
 // The typesetter: state, the two paragraph primitives, heading numbers and
 // the typesetting of the whole document.
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
-#include <QFileInfo>
 #include <QTextOption>
 
 #include <cmath>
 #include <stdexcept>
 
 #include "nv/belge.h"
+#include "nv/kaynak.h"
 #include "nv/numara.h"
 #include "nv/sozluk.h"
 #include "pdf/pdf.h"
@@ -34,21 +33,6 @@ int64_t duzey_sayisi(const Deger& b)
                                  QString::fromUtf8(" için düzey tam sayı değil: ") +
                                  json::q(json::yaz(*d, {json::Bicim::Duz})) + QString::fromUtf8("."))
                                     .toStdString());
-}
-
-// The annex PDF a link names in the document's source folder, or empty.
-QString ek_yolu(const belge::Belge& belge, const Deger& bag)
-{
-    QString ad = metin_alani(bag, "dosya_kimligi");
-    if (ad.isEmpty())
-        return {};
-    if (!ad.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        ad += QStringLiteral(".pdf");
-    QString klasor = belge.kaynak_klasoru.isEmpty() ? QStringLiteral("kaynaklar") : belge.kaynak_klasoru;
-    if (QDir::isRelativePath(klasor))
-        klasor = QDir(belge.klasor()).filePath(klasor);
-    const QString yol = QDir(klasor).filePath(ad);
-    return QFileInfo(yol).isFile() ? yol : QString();
 }
 
 }  // namespace
@@ -196,9 +180,9 @@ void _Dizgi::diz()
                         break;
                     }
             const QString ad = etiket + cz.duz(b);
-            const QString yol = ek_yolu(belge, bag_);
-            if (!yol.isEmpty()) {
-                ekler.append({k, ad, yol});
+            const std::optional<QString> yol = kaynak::ek_bul(belge, bag_);
+            if (yol) {
+                ekler.append({k, ad, *yol});
             } else {
                 QString kimlik = metin_alani(bag_, "dosya_kimligi");
                 if (kimlik.isEmpty())
