@@ -499,16 +499,18 @@ private Q_SLOTS:
         b.icindekiler = false;
         const auto d = dizgi(b);
         d->diz();
-        // Fully laid out: a fresh full layout changes no position.
-        QList<Aralik> once;
-        for (const KayitGirdisi& k : d->kayit)
-            once << d->ust_alt(k.blok);
-        QVERIFY(once.last().second > once.last().first);
-        d->tam_duzen();
-        for (int i = 0; i < d->kayit.size(); ++i)
-            QCOMPARE(d->ust_alt(d->kayit[i].blok), once[i]);
-
+        // The reference: the same document laid out fully once more before
+        // the passes. diz must leave the layout in that state: a lazy layout
+        // makes the first pass read positions of blocks never laid out and
+        // move headings that fit.
+        const auto ref = dizgi(b);
+        ref->diz();
+        ref->tam_duzen();
+        const QList<int> ref_sayilar = gecisler(*ref);
         const QList<int> sayilar = gecisler(*d);
+        QCOMPARE(sayilar, ref_sayilar);
+        for (int i = 0; i < d->kayit.size(); ++i)
+            QCOMPARE(d->ust_alt(d->kayit[i].blok), ref->ust_alt(ref->kayit[i].blok));
         QVERIFY(sayilar.first() > 0);
         QCOMPARE(sayilar.last(), 0);
         for (const BaslikGirdisi& h : d->basliklar) {
