@@ -1,0 +1,256 @@
+// PDF typesetting: the page geometry and its three length systems, the font
+// and text-format factories, and the typesetter that lays one language of a
+// document out as a rich-text document on A4 content areas.
+//
+// Length systems: device pixels of the 300 dpi PDF writer (page, indents,
+// positions read back from the layout, everything painted), points (font
+// sizes, the arguments of _bf, what post-processing receives) and layout
+// units of 1/96 inch (block margins, borders, paddings, column widths, tab
+// stops, image sizes). A tab stop counts from the block's left indent.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QTextObjectInterface>
+#include <QTextTable>
+#include <QImage>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "nv/belge.h"
+#include "nv/cozucu.h"
+#include "nv/json.h"
+#include "nv/numara.h"
+#include "nv/yayin.h"
+
+class QPaintDevice;
+class QPainter;
+
+namespace nv::sozluk {
+class Sozluk;
+}
+
+namespace nv::pdf {
+
+using json::Deger;
+
+// ---------------------------------------------------------------- geometry
+
+// Each constant follows from the ones before it, in double precision, never
+// rounded. Values in device pixels unless stated.
+inline constexpr int RES = 300;                       // dots per inch of the PDF writer
+inline constexpr double MM = RES / 25.4;              // device pixels per millimetre
+inline constexpr double PT = RES / 72.0;              // device pixels per point
+inline constexpr double U = 96.0 / 72.0;              // layout units per point
+inline constexpr double SAYFA_W = MM * 210;           // A4 width
+inline constexpr double SAYFA_H = MM * 297;           // A4 height
+inline constexpr double SOL = 20 * MM;                // left margin
+inline constexpr double SAG = 15 * MM;                // right margin
+inline constexpr double UST = 30 * MM;                // top margin
+inline constexpr double ALT = 22 * MM;                // bottom margin
+inline constexpr double ICERIK_W = SAYFA_W - SOL - SAG;  // content width
+inline constexpr double ICERIK_H = SAYFA_H - UST - ALT;  // content height: one page of the layout
+inline constexpr double ICERIK_W_U = ICERIK_W * 96 / RES;  // content width in layout units
+// The page height as the layout really uses it: the text layout keeps lengths
+// in 26.6 fixed point and truncates, so content page k starts at k times this
+// (2893.6875), not at k * ICERIK_H. Page decisions count with it; with the
+// exact value a line set at the top of a page after a break would be counted
+// on the page before.
+double icerik_h_duzen();
+
+// Every font and character format: no shaping (shaped ligatures would extract
+// as wrong text).
+inline constexpr QFont::StyleStrategy STRATEJI = QFont::PreferNoShaping;
+// Object type of the inline warning triangle.
+inline constexpr int UCGEN = QTextFormat::UserObject + 1;
+// Page-rule thresholds in device pixels: room a heading needs below it, and
+// the tolerance of the split-line check.
+inline constexpr double YETIM_ESIK = 40 * PT;
+inline constexpr double SINIR_PAYI = 1 * PT;
+
+// Heading font size in points by level: 14, 12, 11; 11 for any other level.
+double BASLIK_BOY(int64_t duzey);
+
+// Page geometry in points for post-processing, keys "sayfa_w", "sayfa_h",
+// "sol", "sag", "alt" in this order (no top margin).
+extern const Deger GEOMETRI;
+
+// ---------------------------------------------------------------- formats
+
+// A font of the document typeface without shaping, `boy` points.
+QFont yazi(double boy = 10.0, bool kalin = false);
+
+// A character format of the document typeface without shaping; weight and
+// italic always set, a foreground only for a non-empty colour name.
+QTextCharFormat _cf(double boy = 10.0, bool kalin = false, const QString& renk = {}, bool italik = false);
+
+// A block format: margins `ust`/`alt` in points (to layout units), left indent
+// `sol` in points (to device pixels), alignment, and a page break before only
+// when `kes`.
+QTextBlockFormat _bf(double ust = 0.0, double alt = 4.0, double sol = 0.0, Qt::Alignment hiza = Qt::AlignLeft,
+                     bool kes = false);
+
+// Inserts resolved parts at the cursor, each in a copy of `cf`; "doldur" and
+// "eksik" parts on the highlight colour.
+void _yaz_parcalar(QTextCursor& cur, const cozucu::Parcalar& parcalar, const QTextCharFormat& cf);
+
+// ---------------------------------------------------------------- warning triangle
+
+// Inline text object of type UCGEN: the ISO 3864 general warning sign, painted
+// as vectors. Holds no state.
+class _Ucgen : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    explicit _Ucgen(QObject* ust = nullptr) : QObject(ust) {}
+    // 13.8 pt by 12 pt, in device pixels.
+    QSizeF intrinsicSize(QTextDocument* doc, int pos, const QTextFormat& fmt) override;
+    void drawObject(QPainter* p, const QRectF& r, QTextDocument* doc, int pos, const QTextFormat& fmt) override;
+};
+
+// ---------------------------------------------------------------- typesetter
+
+// A typeset document block: where its output begins (a paragraph, or the table
+// of a warning box).
+struct KayitGirdisi {
+    QString kimlik;
+    QTextBlock blok;             // invalid: none
+    QTextTable* tablo = nullptr;
+};
+
+struct BaslikGirdisi {
+    QString kimlik;
+    QString metin;     // number, one space, plain title
+    int64_t duzey;     // as stored (1 when absent), not clamped
+    QTextBlock blok;
+};
+
+struct TocGirdisi {
+    QString kimlik;   // the heading's block
+    int konum;        // position of the first "0" of the placeholder "000"
+    QTextBlock blok;  // the contents line
+};
+
+struct CizimGirdisi {
+    QString kimlik;
+    QTextBlock blok;  // the drawing's caption paragraph
+    QString yol;      // the PDF drawing
+};
+
+struct EkGirdisi {
+    QString kimlik;
+    QString ad;
+    QString yol;
+};
+
+// Extent of an element in document coordinates (device pixels down the column).
+using Aralik = std::pair<double, double>;
+// Page position: page index (cover 0) and height from the sheet's top in points.
+using SayfaKonumu = std::pair<int, double>;
+
+// Pure page decisions on document coordinates.
+// Content page of y (counted from 0): floor(y / ICERIK_H).
+int64_t icerik_sayfasi(double y);
+// Page position of a top edge: a top on a page boundary belongs to the later page.
+SayfaKonumu sayfa_konumu(double ust);
+// Room between a bottom edge and the end of the page on which the top lies.
+double kalan_yer(double ust, double alt);
+// A heading or caption that keeps less than YETIM_ESIK below it.
+bool yetim_mi(double ust, double alt);
+// A box whose last device pixel lies on another page than its top.
+bool kutu_bolunmus_mu(double ust, double alt);
+// A line cut by a page boundary by more than SINIR_PAYI at both ends.
+bool satir_bolunmus_mu(double satir_ust, double yukseklik);
+
+struct BolunenSatir {
+    QTextBlock blok;
+    int satir;
+    double ust;
+};
+
+// One output language of one document laid out as one rich-text document whose
+// pages are the content areas. One instance per call of diz; needs a
+// QGuiApplication.
+class _Dizgi {
+public:
+    // `aygit` is the layout's paint device (the PDF writer); without `bag` the
+    // context of the working draft is used. The document and the facade must
+    // outlive the typesetter.
+    _Dizgi(const belge::Belge& belge, const QString& dil, const sozluk::Sozluk& sozluk, QPaintDevice* aygit,
+           const yayin::OutputContext* bag = nullptr);
+    ~_Dizgi();
+    _Dizgi(const _Dizgi&) = delete;
+    _Dizgi& operator=(const _Dizgi&) = delete;
+
+    // Starts a paragraph (the document's empty first block the first time).
+    QTextBlock paragraf(const QTextBlockFormat& bf, const std::optional<QTextCharFormat>& cf = std::nullopt);
+    // After a table: the empty line at its end becomes a line of a `bosluk`-pt font.
+    void tablodan_cik(double bosluk);
+    // Typesets the whole document, then sets the page size and lays it out fully.
+    void diz();
+
+    // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
+    numara::Numaralar _numaralar() const;
+
+    // Renderers of the block kinds diz hands on.
+    bool _rev_gecmisi();
+    void _tablo(const Deger& b, int n, bool kes);
+    QTextTable* _tablo_kur(int satir, int sutun, const QList<double>& genislikler);
+    void _hucre(QTextTable* t, int s, int k, const cozucu::Parcalar& parcalar, const QTextCharFormat& cf,
+                const QString& zemin = {});
+    void _uyari(const Deger& b, bool kes);
+    bool _resim(const Deger& b, int n, bool kes);
+
+    // Positions and page rules; read positions only after a full layout that
+    // follows the last change.
+    void tam_duzen();
+    Aralik ust_alt(const QTextBlock& blk = {}, QTextTable* tablo = nullptr) const;
+    SayfaKonumu sayfasi(const QTextBlock& blk = {}, QTextTable* tablo = nullptr) const;
+    QList<BolunenSatir> bolunen_satirlar() const;
+    int sayfa_kurallari();
+    // Identifier -> extent, in kayit order, for the requested identifiers.
+    std::vector<std::pair<QString, Aralik>> araliklar(const QSet<QString>& kimlikler) const;
+
+    // State, in the order it is built.
+    const belge::Belge& belge;
+    const QString dil;
+    yayin::OutputContext bag;
+    std::unique_ptr<cozucu::Cozucu> cz_;
+    cozucu::Cozucu& cz;
+    const Deger E;
+    _Ucgen* ucgen;
+    std::unique_ptr<QTextDocument> doc_;
+    QTextDocument* doc;
+    QTextCursor cur;
+    bool bos = true;
+    std::map<QString, std::pair<QString, QImage>> resimler;  // path -> (resource name, image)
+    QList<KayitGirdisi> kayit;
+    QList<BaslikGirdisi> basliklar;
+    QList<QTextTable*> uyarilar;
+    QList<TocGirdisi> toc;
+    QList<CizimGirdisi> cizimler;
+    QList<EkGirdisi> ekler;
+    QStringList bulunamayan;
+    QList<QTextBlock> basliklar_tablo;
+
+private:
+    QString _etiket(const char* anahtar) const;
+};
+
+}  // namespace nv::pdf

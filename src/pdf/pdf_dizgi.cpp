@@ -1,0 +1,219 @@
+// The typesetter: state, the two paragraph primitives, heading numbers and
+// the typesetting of the whole document.
+#include <QAbstractTextDocumentLayout>
+#include <QTextOption>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "nv/belge.h"
+#include "nv/kaynak.h"
+#include "nv/numara.h"
+#include "nv/sozluk.h"
+#include "pdf/pdf.h"
+
+namespace nv::pdf {
+
+namespace {
+
+const QString BOLUM = QStringLiteral("bolum");
+
+QString metin_alani(const Deger& b, const char* anahtar) { return json::metin(json::alan(b, anahtar)); }
+
+// A section heading's level as stored (1 when absent), converted but not
+// clamped; a level that cannot be converted fails as in the heading numbers.
+int64_t duzey_sayisi(const Deger& b)
+{
+    const Deger* d = json::bul(b, "duzey");
+    if (!d)
+        return 1;
+    if (const auto n = numara::duzey_sayisi(*d))
+        return *n;
+    throw std::invalid_argument((QString::fromUtf8("Bölüm başlığı ") + json::metne(json::alan(b, "kimlik")) +
+                                 QString::fromUtf8(" için düzey tam sayı değil: ") +
+                                 json::q(json::yaz(*d, {json::Bicim::Duz})) + QString::fromUtf8("."))
+                                    .toStdString());
+}
+
+}  // namespace
+
+_Dizgi::_Dizgi(const belge::Belge& belge_, const QString& dil_, const sozluk::Sozluk& sozluk, QPaintDevice* aygit,
+               const yayin::OutputContext* bag_)
+    : belge(belge_),
+      dil(dil_),
+      bag(bag_ ? *bag_ : yayin::baglam(belge_, dil_)),
+      cz_(std::make_unique<cozucu::Cozucu>(belge_, dil_, sozluk, bag.ozel_haritasi())),
+      cz(*cz_),
+      E(cz.E)
+{
+    auto d = std::make_unique<QTextDocument>();
+    d->setUndoRedoEnabled(false);
+    d->documentLayout()->setPaintDevice(aygit);
+    d->setDocumentMargin(0);
+    d->setDefaultFont(yazi(10.0));
+    ucgen = new _Ucgen(d.get());
+    d->documentLayout()->registerHandler(UCGEN, ucgen);
+    doc_ = std::move(d);
+    doc = doc_.get();
+    cur = QTextCursor(doc);
+}
+
+_Dizgi::~_Dizgi() = default;
+
+QString _Dizgi::_etiket(const char* anahtar) const { return json::metin(json::alan(E, anahtar)); }
+
+QTextBlock _Dizgi::paragraf(const QTextBlockFormat& bf, const std::optional<QTextCharFormat>& cf)
+{
+    const QTextCharFormat f = cf ? *cf : _cf();
+    if (bos) {
+        cur.setBlockFormat(bf);
+        cur.setBlockCharFormat(f);
+        bos = false;
+    } else {
+        cur.insertBlock(bf, f);
+    }
+    return cur.block();
+}
+
+void _Dizgi::tablodan_cik(double bosluk)
+{
+    cur.movePosition(QTextCursor::End);
+    cur.setBlockFormat(_bf(0, 0));
+    cur.setBlockCharFormat(_cf(bosluk));
+    bos = false;
+}
+
+numara::Numaralar _Dizgi::_numaralar() const { return numara::numaralar(belge.bloklar); }
+
+void _Dizgi::diz()
+{
+    cur.beginEditBlock();
+    const Deger* b0 = belge.bloklar.empty() ? nullptr : &belge.bloklar[0];
+
+    QList<const Deger*> icerik;
+    if (belge.icindekiler)
+        for (int i = 0; i < belge.bloklar.size(); ++i)
+            if (const Deger& b = belge.bloklar[i]; metin_alani(b, "tur") == BOLUM && duzey_sayisi(b) <= 2)
+                icerik << &b;
+
+    const bool gecmis = _rev_gecmisi();
+
+    if (!icerik.isEmpty()) {
+        paragraf(_bf(0, 6), _cf(14, true));
+        cur.insertText(_etiket("icindekiler"), _cf(14, true));
+        const numara::Numaralar numara = _numaralar();
+        for (const Deger* b : icerik) {
+            const QString k = metin_alani(*b, "kimlik");
+            const double sol = duzey_sayisi(*b) == 1 ? 0.0 : 10.0;
+            QTextBlockFormat bf = _bf(0, 1.5, sol);
+            bf.setTabPositions({QTextOption::Tab(ICERIK_W_U - 2 - sol * U, QTextOption::RightTab)});
+            const QTextBlock satir = paragraf(bf);
+            cur.insertText(numara.numara(k) + QLatin1Char(' ') + cz.duz(*b) + QLatin1Char('\t'), _cf());
+            const int konum = cur.position();
+            cur.insertText(QStringLiteral("000"), _cf());
+            toc.append({k, konum, satir});
+        }
+    }
+
+    bool sonraki_kes = !icerik.isEmpty() || gecmis;
+    const numara::Numaralar numara = _numaralar();
+    int n_resim = 0, n_ek = 0, n_tablo = 0, n_adim = 0;
+
+    for (int i = 0; i < belge.bloklar.size(); ++i) {
+        const Deger& b = belge.bloklar[i];
+        const QString tur = metin_alani(b, "tur");
+        const bool kes = sonraki_kes;
+        sonraki_kes = false;
+        const QString k = metin_alani(b, "kimlik");
+        const QTextCharFormat duz = _cf();
+        const QTextCharFormat kalin = _cf(10, true);
+
+        if (tur == QLatin1String("baslik")) {
+            const bool ilk = &b == b0;
+            const QTextCharFormat f = _cf(ilk ? 18 : 16, true);
+            const QTextBlock p = paragraf(_bf(ilk ? 0 : 10, 8, 0, Qt::AlignLeft, kes), f);
+            _yaz_parcalar(cur, cz.parcalar(b), f);
+            kayit.append({k, p, nullptr});
+        } else if (tur == BOLUM) {
+            const int64_t d = duzey_sayisi(b);
+            n_adim = 0;
+            const QTextCharFormat f = _cf(BASLIK_BOY(d), true);
+            const QTextBlock p = paragraf(_bf(d == 1 ? 14 : 10, 6, 0, Qt::AlignLeft, kes), f);
+            cozucu::Parcalar parcalar{{numara.numara(k) + QLatin1Char(' '), QStringLiteral("duz")}};
+            parcalar += cz.parcalar(b);
+            _yaz_parcalar(cur, parcalar, f);
+            basliklar.append({k, numara.numara(k) + QLatin1Char(' ') + cz.duz(b), d, p});
+            kayit.append({k, p, nullptr});
+        } else if (tur == QLatin1String("paragraf")) {
+            const QTextBlock p = paragraf(_bf(0, 4, 0, Qt::AlignJustify, kes), duz);
+            _yaz_parcalar(cur, cz.parcalar(b), duz);
+            kayit.append({k, p, nullptr});
+        } else if (tur == QLatin1String("madde")) {
+            const QTextBlock p = paragraf(_bf(0, 4, 12, Qt::AlignLeft, kes), duz);
+            cur.insertText(QString::fromUtf8("•  "), duz);
+            _yaz_parcalar(cur, cz.parcalar(b), duz);
+            kayit.append({k, p, nullptr});
+        } else if (tur == QLatin1String("kullanim")) {
+            ++n_adim;
+            const QTextBlock p = paragraf(_bf(0, 4, 0, Qt::AlignLeft, kes), duz);
+            cur.insertText(_etiket("kullanim") + QLatin1Char(' ') + QString::number(n_adim) + QStringLiteral(": "),
+                           kalin);
+            _yaz_parcalar(cur, cz.parcalar(b), duz);
+            kayit.append({k, p, nullptr});
+        } else if (tur == QLatin1String("bakim") || tur == QLatin1String("ariza") ||
+                   tur == QLatin1String("kalan_risk")) {
+            const double sol = tur == QLatin1String("kalan_risk") ? 12 : 0;
+            const QTextBlock p = paragraf(_bf(0, 4, sol, Qt::AlignLeft, kes), duz);
+            cur.insertText(_etiket(json::s(tur).c_str()) + QStringLiteral(": "), kalin);
+            _yaz_parcalar(cur, cz.parcalar(b), duz);
+            kayit.append({k, p, nullptr});
+        } else if (tur == QLatin1String("ek")) {
+            ++n_ek;
+            const QTextBlock p = paragraf(_bf(0, 4, 0, Qt::AlignLeft, kes), duz);
+            const QString etiket = _etiket("ek") + QLatin1Char(' ') + QString::number(n_ek) + QStringLiteral(": ");
+            cur.insertText(etiket, kalin);
+            Deger bag_ = Deger::object();
+            if (const Deger* baglar = json::bul(b, "baglar"); baglar && baglar->is_array())
+                for (const Deger& l : *baglar)
+                    if (metin_alani(l, "tur") == QLatin1String("rapor")) {
+                        bag_ = l;
+                        break;
+                    }
+            const QString ad = etiket + cz.duz(b);
+            const std::optional<QString> yol = kaynak::ek_bul(belge, bag_);
+            if (yol) {
+                ekler.append({k, ad, *yol});
+            } else {
+                QString kimlik = metin_alani(bag_, "dosya_kimligi");
+                if (kimlik.isEmpty())
+                    kimlik = QStringLiteral("?");
+                bulunamayan << kimlik;
+                _yaz_parcalar(cur,
+                              {{cozucu::yerlestir(_etiket("ek_yok"), {{QStringLiteral("ad"), kimlik}}) +
+                                    QLatin1Char(' '),
+                                QStringLiteral("doldur")}},
+                              duz);
+            }
+            _yaz_parcalar(cur, cz.parcalar(b), duz);
+            kayit.append({k, p, nullptr});
+        } else if (tur == QLatin1String("guvenlik_uyarisi")) {
+            _uyari(b, kes);
+        } else if (tur == QLatin1String("resim")) {
+            ++n_resim;
+            sonraki_kes = _resim(b, n_resim, kes);
+        } else if (tur == QLatin1String("tablo")) {
+            ++n_tablo;
+            _tablo(b, n_tablo, kes);
+        }
+    }
+
+    cur.endEditBlock();
+    doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
+    // Setting the page size leaves the layout lazy: it would lay out only as
+    // far as a later query reaches, and the page rules would then read
+    // positions of blocks that were merely moved, never laid out. One full
+    // layout here makes every position read afterwards a real one.
+    tam_duzen();
+}
+
+}  // namespace nv::pdf

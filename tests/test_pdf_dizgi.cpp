@@ -1,0 +1,595 @@
+// The PDF typesetter: geometry and formats, heading numbers, typesetting a
+// document, page positions and the page-break rules.
+#include <QtTest>
+#include <QAbstractTextDocumentLayout>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextFragment>
+#include <QTextLayout>
+
+#include "nv/belge.h"
+#include "nv/json.h"
+#include "nv/sozluk_bag.h"
+#include "ortak.h"
+#include "pdf/pdf.h"
+
+using namespace nv;
+using namespace nv::pdf;
+using json::Deger;
+using ortak::js;
+
+Q_DECLARE_METATYPE(Deger)
+
+namespace {
+
+const QString PAKET_AILE = QStringLiteral(NV_AILE_PAKET);
+
+// A document with the given blocks (JSON list, single quotes).
+belge::Belge belge_yap(const char* bloklar, bool icindekiler = true)
+{
+    Deger bl = js(bloklar);
+    for (Deger& x : bl)
+        if (x.contains("metin") && x["metin"].is_string())
+            x["metin"] = Deger{{"tr", x["metin"]}, {"en", x["metin"]}};
+    belge::Belge b;
+    b.bloklar = belge::Bloklar::json_den(bl);
+    b.icindekiler = icindekiler;
+    return b;
+}
+
+QTextCharFormat ilk_bicim(const QTextBlock& b) { return b.begin().fragment().charFormat(); }
+
+// The typesetter's text blocks recorded for the document blocks, by identifier.
+QHash<QString, QTextBlock> bloklar(const _Dizgi& d)
+{
+    QHash<QString, QTextBlock> h;
+    for (const KayitGirdisi& k : d.kayit)
+        h.insert(k.kimlik, k.blok);
+    return h;
+}
+
+// Runs the page-rule passes as the driver does: at most four, a full layout
+// after each pass that moved something. Returns the counts.
+QList<int> gecisler(_Dizgi& d)
+{
+    QList<int> sayilar;
+    for (int i = 0; i < 4; ++i) {
+        const int n = d.sayfa_kurallari();
+        sayilar << n;
+        if (n == 0)
+            break;
+        d.tam_duzen();
+    }
+    return sayilar;
+}
+
+}  // namespace
+
+class PdfDizgiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir klasor;
+    std::unique_ptr<QPdfWriter> yazici;
+
+    std::unique_ptr<_Dizgi> dizgi(const belge::Belge& b, const QString& dil = QStringLiteral("tr"))
+    {
+        return std::make_unique<_Dizgi>(b, dil, sozluk_bag::sozluk(), yazici.get());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TS_NUVEL_AILE", PAKET_AILE.toUtf8());
+        sozluk_bag::test::sifirla();
+        QVERIFY(klasor.isValid());
+        yazici = std::make_unique<QPdfWriter>(klasor.filePath(QStringLiteral("duzen.pdf")));
+        yazici->setResolution(RES);
+    }
+
+    // ------------------------------------------------------------ geometry and formats
+
+    void geometri()
+    {
+        QCOMPARE(ortak::anahtarlar(GEOMETRI),
+                 (QStringList{"sayfa_w", "sayfa_h", "sol", "sag", "alt"}));
+        const double beklenen[] = {595.275591, 841.889764, 56.692913, 42.519685, 62.362205};
+        int i = 0;
+        for (const auto& [k, v] : GEOMETRI.items())
+            QVERIFY2(std::fabs(v.get<double>() - beklenen[i++]) < 5e-7, k.c_str());
+        QCOMPARE(ICERIK_W, SAYFA_W - SOL - SAG);
+        QCOMPARE(ICERIK_H, SAYFA_H - UST - ALT);
+        QVERIFY(std::fabs(ICERIK_H - 2893.700787) < 5e-7);
+        QVERIFY(std::fabs(ICERIK_W_U - 661.417323) < 5e-7);
+        QCOMPARE(icerik_h_duzen(), 2893.6875);
+        QCOMPARE(BASLIK_BOY(1), 14.0);
+        QCOMPARE(BASLIK_BOY(2), 12.0);
+        QCOMPARE(BASLIK_BOY(3), 11.0);
+        QCOMPARE(BASLIK_BOY(0), 11.0);
+        QCOMPARE(BASLIK_BOY(4), 11.0);
+    }
+
+    void blok_bicimi()
+    {
+        const QTextBlockFormat v = _bf();
+        QCOMPARE(v.topMargin(), 0.0);
+        QVERIFY(std::fabs(v.bottomMargin() - 5.333333) < 5e-7);
+        QCOMPARE(v.leftMargin(), 0.0);
+        QCOMPARE(v.alignment(), Qt::Alignment(Qt::AlignLeft));
+        QVERIFY(!v.hasProperty(QTextFormat::PageBreakPolicy));
+        QVERIFY(std::fabs(_bf(0, 4, 10).leftMargin() - 41.666667) < 5e-7);
+        const QTextBlockFormat k = _bf(6, 3, 0, Qt::AlignJustify, true);
+        QCOMPARE(k.pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+        QCOMPARE(k.topMargin(), 6 * U);
+        QCOMPARE(k.alignment(), Qt::Alignment(Qt::AlignJustify));
+    }
+
+    void karakter_bicimi()
+    {
+        const QTextCharFormat v = _cf();
+        QCOMPARE(v.fontFamilies().toStringList(), QStringList{"Calibri"});
+        QCOMPARE(v.fontStyleStrategy(), QFont::PreferNoShaping);
+        QCOMPARE(v.fontPointSize(), 10.0);
+        QVERIFY(v.hasProperty(QTextFormat::FontWeight));
+        QCOMPARE(v.fontWeight(), int(QFont::Normal));
+        QVERIFY(v.hasProperty(QTextFormat::FontItalic));
+        QVERIFY(!v.fontItalic());
+        QVERIFY(!v.hasProperty(QTextFormat::ForegroundBrush));
+        QVERIFY(!_cf(10, false, QString()).hasProperty(QTextFormat::ForegroundBrush));
+        const QTextCharFormat k = _cf(9, true, QStringLiteral("#FFFFFF"), true);
+        QCOMPARE(k.fontWeight(), int(QFont::Bold));
+        QVERIFY(k.fontItalic());
+        QCOMPARE(k.foreground().color(), QColor("#FFFFFF"));
+
+        const QFont f = yazi(9, true);
+        QCOMPARE(f.family(), QStringLiteral("Calibri"));
+        QCOMPARE(f.pointSizeF(), 9.0);
+        QVERIFY(f.bold());
+        QCOMPARE(f.styleStrategy(), QFont::PreferNoShaping);
+        QVERIFY(!yazi().bold());
+    }
+
+    void parcalar_yazilir()
+    {
+        QTextDocument d;
+        QTextCursor c(&d);
+        const QTextCharFormat cf = _cf(10, true);
+        _yaz_parcalar(c, {}, cf);
+        QCOMPARE(c.position(), 0);
+        _yaz_parcalar(c, {{"a", "duz"}, {"b", "doldur"}, {"c", "eksik"}, {"d", "baska"}}, cf);
+        QCOMPARE(d.toPlainText(), QStringLiteral("abcd"));
+        QCOMPARE(cf, _cf(10, true));
+        QStringList zeminler;
+        for (auto it = d.begin().begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QVERIFY(f.fontWeight() == QFont::Bold);
+            zeminler << (f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name(QColor::HexRgb)
+                                                                    : QStringLiteral("-")) +
+                            QLatin1Char(':') + it.fragment().text();
+        }
+        QCOMPARE(zeminler, (QStringList{"-:a", "#fff200:bc", "-:d"}));
+    }
+
+    // ------------------------------------------------------------ heading numbers
+
+    void numaralar_data()
+    {
+        QTest::addColumn<Deger>("duzeyler");
+        QTest::addColumn<QStringList>("beklenen");
+        QTest::newRow("sira") << js("[1,2,2,3,1,2]") << QStringList{"1.", "1.1", "1.2", "1.2.1", "2.", "2.1"};
+        QTest::newRow("ikinci duzey once") << js("[2]") << QStringList{"0.1"};
+        QTest::newRow("ucuncu dogrudan") << js("[1,3]") << QStringList{"1.", "1.0.1"};
+        QTest::newRow("sinirlar ve metin") << js("[0,4,'2',-3,2.9]") << QStringList{"1.", "1.0.1", "1.1", "2.", "2.1"};
+        QTest::newRow("duzeysiz") << js("[1,'yok']") << QStringList{"1.", "2."};
+    }
+    void numaralar()
+    {
+        QFETCH(Deger, duzeyler);
+        QFETCH(QStringList, beklenen);
+        Deger bl = Deger::array();
+        int i = 0;
+        bl.push_back(js("{'kimlik':'bx','tur':'baslik','metin':'T'}"));
+        for (const Deger& d : duzeyler) {
+            Deger b = js("{'tur':'bolum','metin':'B'}");
+            b["kimlik"] = "b" + std::to_string(i++);
+            if (d != "yok")
+                b["duzey"] = d;
+            bl.push_back(b);
+        }
+        belge::Belge b;
+        b.bloklar = belge::Bloklar::json_den(bl);
+        const auto d = dizgi(b);
+        const numara::Numaralar n = d->_numaralar();
+        QCOMPARE(n.size(), beklenen.size());
+        for (int k = 0; k < beklenen.size(); ++k)
+            QCOMPARE(n.numara(QStringLiteral("b%1").arg(k)), beklenen[k]);
+    }
+    void numara_duzeyi_bos()
+    {
+        const belge::Belge b = belge_yap("[{'kimlik':'b1','tur':'bolum','duzey':null,'metin':'B'}]");
+        const auto d = dizgi(b);
+        const auto h = ortak::hatasi<std::invalid_argument>([&] { d->_numaralar(); });
+        QVERIFY(h);
+        QVERIFY(QString::fromUtf8(h->what()).contains(QStringLiteral("b1")));
+        QVERIFY(ortak::hatasi<std::invalid_argument>([&] { dizgi(b)->diz(); }));
+        QVERIFY(d->kayit.isEmpty());
+    }
+
+    // ------------------------------------------------------------ typesetting
+
+    void diz()
+    {
+        QDir(klasor.path()).mkpath(QStringLiteral("kaynaklar"));
+        ortak::dosya_yaz(klasor.filePath(QStringLiteral("kaynaklar/rapor1.PDF")), "%PDF-1.4\n");
+        belge::Belge b = belge_yap(R"([
+            {'kimlik':'b01','tur':'baslik','metin':'Kılavuz'},
+            {'kimlik':'b02','tur':'bolum','metin':'Giriş'},
+            {'kimlik':'b03','tur':'kullanim','metin':'Aç'},
+            {'kimlik':'b04','tur':'kullanim','metin':'Kapat'},
+            {'kimlik':'b05','tur':'bolum','duzey':2,'metin':'Alt'},
+            {'kimlik':'b06','tur':'kullanim','metin':'Yeniden'},
+            {'kimlik':'b07','tur':'bolum','duzey':3,'metin':'Derin'},
+            {'kimlik':'b08','tur':'madde','metin':'Bir madde'},
+            {'kimlik':'b09','tur':'paragraf','metin':'Düz {doldur:değer} metin'},
+            {'kimlik':'b10','tur':'ek','metin':'Eksik','baglar':[{'tur':'parca','kod':'X'},{'tur':'rapor','dosya_kimligi':'yok'},{'tur':'rapor','dosya_kimligi':'rapor1'}]},
+            {'kimlik':'b11','tur':'ek','metin':'Bağsız'},
+            {'kimlik':'b12','tur':'ek','metin':'Hesap','baglar':[{'tur':'rapor','dosya_kimligi':'rapor1.PDF'}]},
+            {'kimlik':'b13','tur':'baslik','metin':'İkinci'},
+            {'kimlik':'b14','tur':'bakim','metin':'Yağla'},
+            {'kimlik':'b15','tur':'ariza','metin':'Durur'},
+            {'kimlik':'b16','tur':'kalan_risk','metin':'Sıkışma'},
+            {'kimlik':'b17','tur':'bolum','metin':'Son'},
+            {'kimlik':'b18','tur':'kullanim','metin':'Bitir'},
+            {'kimlik':'b19','tur':'bilinmeyen','metin':'Yok sayılır'}
+        ])");
+        b.yol = klasor.filePath(QStringLiteral("belge.tnvl"));
+        const auto d = dizgi(b);
+        d->diz();
+
+        // Contents: the title takes the document's first block; each line ends
+        // in "000" at its recorded position.
+        QCOMPARE(d->doc->begin().text(), QString::fromUtf8("İçindekiler"));
+        QCOMPARE(ilk_bicim(d->doc->begin()).fontPointSize(), 14.0);
+        QCOMPARE(d->toc.size(), 3);
+        const QStringList satirlar{"1. Giriş\t000", "1.1 Alt\t000", "2. Son\t000"};
+        const QStringList kimlikler{"b02", "b05", "b17"};
+        for (int i = 0; i < 3; ++i) {
+            const TocGirdisi& t = d->toc[i];
+            QCOMPARE(t.kimlik, kimlikler[i]);
+            QCOMPARE(t.blok.text(), satirlar[i]);
+            QCOMPARE(t.konum, t.blok.position() + int(t.blok.text().indexOf(QStringLiteral("000"))));
+            QCOMPARE(d->doc->characterAt(t.konum), QLatin1Char('0'));
+            const QTextBlockFormat f = t.blok.blockFormat();
+            const double sol = i == 1 ? 10 : 0;
+            QCOMPARE(f.leftMargin(), sol * PT);
+            QCOMPARE(f.tabPositions().size(), 1);
+            QCOMPARE(f.tabPositions()[0].type, QTextOption::RightTab);
+            QCOMPARE(f.tabPositions()[0].position, ICERIK_W_U - 2 - sol * U);
+        }
+
+        // One record per block of the twelve kinds, in order.
+        QStringList kayitlar;
+        for (const KayitGirdisi& k : d->kayit)
+            kayitlar << k.kimlik;
+        QCOMPARE(kayitlar, (QStringList{"b01", "b02", "b03", "b04", "b05", "b06", "b07", "b08", "b09", "b10", "b11",
+                                        "b12", "b13", "b14", "b15", "b16", "b17", "b18"}));
+        const auto blk = bloklar(*d);
+
+        // Headings: numbered, level 3 too; in basliklar with their stored level.
+        QCOMPARE(blk["b07"].text(), QStringLiteral("1.1.1 Derin"));
+        QCOMPARE(d->basliklar.size(), 4);
+        QCOMPARE(d->basliklar[2].metin, QStringLiteral("1.1.1 Derin"));
+        QCOMPARE(d->basliklar[2].duzey, 3);
+        QCOMPARE(d->basliklar[2].blok, blk["b07"]);
+        QCOMPARE(ilk_bicim(blk["b02"]).fontPointSize(), 14.0);
+        QCOMPARE(ilk_bicim(blk["b05"]).fontPointSize(), 12.0);
+        QCOMPARE(ilk_bicim(blk["b07"]).fontPointSize(), 11.0);
+        QCOMPARE(blk["b02"].blockFormat().topMargin(), 14 * U);
+        QCOMPARE(blk["b05"].blockFormat().topMargin(), 10 * U);
+
+        // Titles: the first 18 pt without space before, later ones 16 pt.
+        QCOMPARE(ilk_bicim(blk["b01"]).fontPointSize(), 18.0);
+        QCOMPARE(blk["b01"].blockFormat().topMargin(), 0.0);
+        QCOMPARE(ilk_bicim(blk["b13"]).fontPointSize(), 16.0);
+        QCOMPARE(blk["b13"].blockFormat().topMargin(), 10 * U);
+
+        // Steps restart after every section heading; items and risks indented.
+        QCOMPARE(blk["b03"].text(), QString::fromUtf8("Adım 1: Aç"));
+        QCOMPARE(blk["b04"].text(), QString::fromUtf8("Adım 2: Kapat"));
+        QCOMPARE(blk["b06"].text(), QString::fromUtf8("Adım 1: Yeniden"));
+        QCOMPARE(blk["b18"].text(), QString::fromUtf8("Adım 1: Bitir"));
+        QCOMPARE(ilk_bicim(blk["b03"]).fontWeight(), int(QFont::Bold));
+        QCOMPARE(blk["b08"].text(), QString::fromUtf8("•  Bir madde"));
+        QCOMPARE(blk["b08"].blockFormat().leftMargin(), 12 * PT);
+        QCOMPARE(blk["b16"].blockFormat().leftMargin(), 12 * PT);
+        QCOMPARE(blk["b09"].blockFormat().alignment(), Qt::Alignment(Qt::AlignJustify));
+        QCOMPARE(blk["b14"].text(), QString::fromUtf8("Bakım: Yağla"));
+        QCOMPARE(blk["b15"].text(), QString::fromUtf8("Arıza: Durur"));
+        QCOMPARE(blk["b16"].text(), QString::fromUtf8("Kalan risk: Sıkışma"));
+
+        // Annexes numbered on; the first "rapor" link counts.
+        QCOMPARE(blk["b10"].text(), QString::fromUtf8("Ek 1: [Ek bulunamadı: yok] Eksik"));
+        QCOMPARE(blk["b11"].text(), QString::fromUtf8("Ek 2: [Ek bulunamadı: ?] Bağsız"));
+        QCOMPARE(blk["b12"].text(), QString::fromUtf8("Ek 3: Hesap"));
+        QCOMPARE(d->bulunamayan, (QStringList{"yok", "?"}));
+        QCOMPARE(d->ekler.size(), 1);
+        QCOMPARE(d->ekler[0].kimlik, QStringLiteral("b12"));
+        QCOMPARE(d->ekler[0].ad, QStringLiteral("Ek 3: Hesap"));
+        QCOMPARE(QFileInfo(d->ekler[0].yol).fileName(), QStringLiteral("rapor1.PDF"));
+        // Highlighted: the not-found note and the fill-in place.
+        QStringList sari;
+        for (QTextBlock t = d->doc->begin(); t.isValid(); t = t.next())
+            for (auto it = t.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().background().color() == QColor(cozucu::SARI))
+                    sari << it.fragment().text();
+        QCOMPARE(sari.size(), 3);
+        QCOMPARE(sari[1], QString::fromUtf8("[Ek bulunamadı: yok] "));
+
+        // Only the first block after the contents starts a new page.
+        for (const KayitGirdisi& k : d->kayit)
+            QCOMPARE(bool(k.blok.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore),
+                     k.kimlik == QLatin1String("b01"));
+        QCOMPARE(d->sayfasi(blk["b01"]).first, 2);
+        QCOMPARE(d->doc->pageSize(), QSizeF(ICERIK_W, ICERIK_H));
+    }
+
+    void diz_icindekiler_yok()
+    {
+        const belge::Belge b = belge_yap(
+            "[{'kimlik':'b1','tur':'paragraf','metin':'P'},{'kimlik':'b2','tur':'bolum','duzey':3,'metin':'B'}]");
+        const auto d = dizgi(b);
+        d->diz();
+        QVERIFY(d->toc.isEmpty());
+        QCOMPARE(d->kayit[0].blok, d->doc->begin());
+        QCOMPARE(d->doc->blockCount(), 2);
+        QCOMPARE(d->kayit[0].blok.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+        QCOMPARE(d->sayfasi(d->kayit[0].blok), SayfaKonumu(1, UST / PT));
+
+        const belge::Belge kapali = belge_yap("[{'kimlik':'b1','tur':'bolum','metin':'B'}]", false);
+        const auto k = dizgi(kapali);
+        k->diz();
+        QVERIFY(k->toc.isEmpty());
+        QCOMPARE(k->doc->begin().text(), QStringLiteral("1. B"));
+
+        const belge::Belge bos;
+        const auto e = dizgi(bos);
+        e->diz();
+        QVERIFY(e->kayit.isEmpty());
+        QCOMPARE(e->doc->pageSize(), QSizeF(ICERIK_W, ICERIK_H));
+    }
+
+    void diz_ingilizce()
+    {
+        const belge::Belge b = belge_yap(
+            "[{'kimlik':'b1','tur':'kullanim','metin':{'tr':'Aç','en':''}},{'kimlik':'b2','tur':'ek','metin':'A'}]");
+        const auto d = dizgi(b, QStringLiteral("en"));
+        d->diz();
+        QCOMPARE(d->kayit[0].blok.text(), QStringLiteral("Step 1: [Translation missing] Aç"));
+        QCOMPARE(d->kayit[1].blok.text(), QStringLiteral("Annex 1: [Annex not found: ?] A"));
+    }
+
+    // ------------------------------------------------------------ positions
+
+    void konumlar_data()
+    {
+        QTest::addColumn<double>("ust");
+        QTest::addColumn<int>("sayfa");
+        QTest::addColumn<double>("yukseklik");
+        QTest::newRow("sifir") << 0.0 << 1 << UST / PT;
+        QVERIFY(std::fabs(UST / PT - 85.04) < 0.005);
+        QTest::newRow("ikinci sayfa") << ICERIK_H << 2 << (UST + ICERIK_H - icerik_h_duzen()) / PT;
+        QTest::newRow("duzen sayfasi") << icerik_h_duzen() << 2 << UST / PT;
+        QTest::newRow("hemen once") << icerik_h_duzen() - 1.0 / 64 << 1 << (UST + icerik_h_duzen() - 1.0 / 64) / PT;
+    }
+    void konumlar()
+    {
+        QFETCH(double, ust);
+        QFETCH(int, sayfa);
+        QFETCH(double, yukseklik);
+        const SayfaKonumu k = sayfa_konumu(ust);
+        QCOMPARE(k.first, sayfa);
+        QCOMPARE(k.second, yukseklik);
+    }
+
+    // A block after a page break starts where the layout's page starts.
+    void sayfasi_kesmeden_sonra()
+    {
+        const belge::Belge b = belge_yap(
+            "[{'kimlik':'b1','tur':'baslik','metin':'T'},{'kimlik':'b2','tur':'bolum','metin':'B'}]", false);
+        const auto d = dizgi(b);
+        d->diz();
+        QCOMPARE(d->sayfasi(d->kayit[0].blok), SayfaKonumu(1, UST / PT));
+        QTextCursor c0(d->kayit[0].blok);
+        QTextBlockFormat f0 = d->kayit[0].blok.blockFormat();
+        f0.setBottomMargin(0);
+        c0.setBlockFormat(f0);
+        QTextCursor c(d->kayit[1].blok);
+        QTextBlockFormat f = d->kayit[1].blok.blockFormat();
+        f.setTopMargin(0);
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.setBlockFormat(f);
+        d->tam_duzen();
+        QCOMPARE(d->ust_alt(d->kayit[1].blok).first, icerik_h_duzen());
+        const SayfaKonumu k = d->sayfasi(d->kayit[1].blok);
+        QCOMPARE(k.first, 2);
+        QCOMPARE(QString::number(k.second, 'f', 2), QStringLiteral("85.04"));
+        QVERIFY(ortak::hatasi<std::invalid_argument>([&] { d->sayfasi(); }));
+    }
+
+    // ------------------------------------------------------------ page decisions
+
+    void kararlar_data()
+    {
+        const double H = icerik_h_duzen();
+        QTest::addColumn<QString>("karar");
+        QTest::addColumn<double>("ust");
+        QTest::addColumn<double>("alt");
+        QTest::addColumn<bool>("evet");
+        QTest::newRow("baslik 40 pt altinda") << "yetim" << H - 500 << H - YETIM_ESIK + 1.0 / 64 << true;
+        QTest::newRow("baslik 40 pt ustunde") << "yetim" << H - 500 << H - YETIM_ESIK - 1.0 / 64 << false;
+        QTest::newRow("baslik sinirda") << "yetim" << H - 20 << H + 30 << true;
+        QTest::newRow("ikinci sayfada bol yer") << "yetim" << H + 10 << H + 70 << false;
+        QTest::newRow("kutu sayfa sonunda") << "kutu" << H - 800 << H << false;
+        QTest::newRow("kutu 1 px fazla") << "kutu" << H - 800 << H + 1 << true;
+        QTest::newRow("kutu sayfa basinda") << "kutu" << H << 2 * H << false;
+        QTest::newRow("satir 1 pt altinda tasar") << "satir" << H - 60 << 60 + SINIR_PAYI / 2 << false;
+        QTest::newRow("satir 1 pt ustunden tasar") << "satir" << H - SINIR_PAYI / 2 << 60.0 << false;
+        QTest::newRow("satir 1 pt'den cok tasar") << "satir" << H - 60 << 60 + 2 * SINIR_PAYI << true;
+        QTest::newRow("satir bolunur") << "satir" << H - 30 << 60.0 << true;
+        QTest::newRow("satir sinira deger") << "satir" << H - 60 << 60.0 << false;
+    }
+    void kararlar()
+    {
+        QFETCH(QString, karar);
+        QFETCH(double, ust);
+        QFETCH(double, alt);
+        QFETCH(bool, evet);
+        if (karar == QLatin1String("yetim"))
+            QCOMPARE(yetim_mi(ust, alt), evet);
+        else if (karar == QLatin1String("kutu"))
+            QCOMPARE(kutu_bolunmus_mu(ust, alt), evet);
+        else
+            QCOMPARE(satir_bolunmus_mu(ust, alt), evet);
+    }
+
+    // Exactly 40 pt of room keeps a heading; the least bit less moves it.
+    void yetim_esigi()
+    {
+        const double H = icerik_h_duzen();
+        const double ust = H - 500;
+        double alt = H - YETIM_ESIK;
+        while (kalan_yer(ust, alt) < YETIM_ESIK)
+            alt = std::nextafter(alt, 0.0);
+        QCOMPARE(kalan_yer(ust, alt), YETIM_ESIK);
+        QVERIFY(!yetim_mi(ust, alt));
+        QVERIFY(yetim_mi(ust, std::nextafter(alt, 1e9)));
+        QCOMPARE(kalan_yer(H + 10, H + 70), 2 * H - H - 70);
+    }
+
+    // ------------------------------------------------------------ page rules on layouts
+
+    // Many headings and paragraphs over several pages: after the passes no
+    // heading keeps less than 40 pt below it and no line is split; the document
+    // was fully laid out before the first pass, so every position read equals
+    // that of a fresh full layout.
+    void sayfa_kurallari_belgede()
+    {
+        Deger bl = Deger::array();
+        const std::string uzun =
+            "Makinenin çalıştırılmasından önce koruyucuların yerinde olduğu, acil durdurma düğmesinin çalıştığı ve "
+            "çalışma alanında kimsenin bulunmadığı denetlenir. ";
+        int n = 0;
+        for (int i = 0; i < 60; ++i) {
+            Deger h = js("{'tur':'bolum'}");
+            h["kimlik"] = "h" + std::to_string(i);
+            h["duzey"] = 1 + i % 3;
+            h["metin"] = "Bölüm " + std::to_string(i);
+            bl.push_back(h);
+            for (int k = 0; k < 1 + (i * 7) % 5; ++k) {
+                Deger p = js("{'tur':'paragraf'}");
+                p["kimlik"] = "p" + std::to_string(n++);
+                std::string m;
+                for (int r = 0; r < 1 + (i + k) % 4; ++r)
+                    m += uzun;
+                p["metin"] = m;
+                bl.push_back(p);
+            }
+        }
+        belge::Belge b;
+        b.bloklar = belge::Bloklar::json_den(bl);
+        b.icindekiler = false;
+        const auto d = dizgi(b);
+        d->diz();
+        // The reference: the same document laid out fully once more before
+        // the passes. diz must leave the layout in that state: a lazy layout
+        // makes the first pass read positions of blocks never laid out and
+        // move headings that fit.
+        const auto ref = dizgi(b);
+        ref->diz();
+        ref->tam_duzen();
+        const QList<int> ref_sayilar = gecisler(*ref);
+        const QList<int> sayilar = gecisler(*d);
+        QCOMPARE(sayilar, ref_sayilar);
+        for (int i = 0; i < d->kayit.size(); ++i)
+            QCOMPARE(d->ust_alt(d->kayit[i].blok), ref->ust_alt(ref->kayit[i].blok));
+        QVERIFY(sayilar.first() > 0);
+        QCOMPARE(sayilar.last(), 0);
+        for (const BaslikGirdisi& h : d->basliklar) {
+            const auto [ust, alt] = d->ust_alt(h.blok);
+            QVERIFY2(!yetim_mi(ust, alt), qPrintable(h.kimlik));
+        }
+        QVERIFY(d->bolunen_satirlar().isEmpty());
+        QVERIFY(d->doc->pageCount() > 5);
+    }
+
+    // Lines in tables are never listed; a box taller than a page is moved and
+    // counted in every pass; a split line of a block that already breaks
+    // before is not counted again.
+    void sayfa_kurallari_tablolar()
+    {
+        const belge::Belge bos;
+        const auto d = dizgi(bos);
+        d->diz();
+        d->paragraf(_bf());
+        d->cur.insertText(QStringLiteral("giriş"), _cf());
+        QTextTable* t = d->cur.insertTable(1, 1);
+        QTextCursor h = t->cellAt(0, 0).firstCursorPosition();
+        for (int i = 0; i < 40; ++i)
+            h.insertText(QStringLiteral("Uzun kutu satırı\n"), _cf(40));
+        d->uyarilar << t;
+        d->tablodan_cik(6);
+        d->doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
+        d->tam_duzen();
+        const auto [ust, alt] = d->ust_alt({}, t);
+        QVERIFY(alt - ust > icerik_h_duzen());
+        QCOMPARE(gecisler(*d), (QList<int>{1, 1, 1, 1}));
+        QCOMPARE(icerik_sayfasi(d->ust_alt({}, t).first), 1);
+        for (const BolunenSatir& s : d->bolunen_satirlar())
+            QCOMPARE(d->doc->frameAt(s.blok.position()), d->doc->rootFrame());
+
+        // A line taller than a page stays split after its move.
+        const belge::Belge b2;
+        const auto e = dizgi(b2);
+        e->diz();
+        e->paragraf(_bf());
+        e->cur.insertText(QStringLiteral("bir"), _cf());
+        const QTextBlock dev = e->paragraf(_bf(0, 0));
+        e->cur.insertText(QStringLiteral("X"), _cf(760));
+        e->tam_duzen();
+        QCOMPARE(e->bolunen_satirlar().size(), 1);
+        QCOMPARE(e->bolunen_satirlar()[0].blok, dev);
+        QCOMPARE(gecisler(*e), (QList<int>{1, 0}));
+        QCOMPARE(e->bolunen_satirlar().size(), 1);
+    }
+
+    // ------------------------------------------------------------ extents
+
+    void araliklar()
+    {
+        const belge::Belge b = belge_yap(
+            "[{'kimlik':'b1','tur':'paragraf','metin':'P1'},{'kimlik':'b2','tur':'paragraf','metin':'P2'},"
+            "{'kimlik':'b3','tur':'paragraf','metin':'P3'}]");
+        const auto d = dizgi(b);
+        d->diz();
+        // A table with a nested table after b2, then an empty line: in b2's range.
+        QTextCursor c(d->kayit[1].blok);
+        c.movePosition(QTextCursor::EndOfBlock);
+        QTextTable* t = c.insertTable(2, 1);
+        t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+        QTextCursor ic = t->cellAt(1, 0).firstCursorPosition();
+        QTextTable* t2 = ic.insertTable(1, 1);
+        t2->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("b"));
+        d->tam_duzen();
+        const auto a = d->araliklar({QStringLiteral("b2"), QStringLiteral("b3"), QStringLiteral("yok")});
+        QCOMPARE(a.size(), size_t(2));
+        QCOMPARE(a[0].first, QStringLiteral("b2"));
+        const QRectF tr = d->doc->documentLayout()->frameBoundingRect(t);
+        QCOMPARE(a[0].second.first, d->ust_alt(d->kayit[1].blok).first);
+        QCOMPARE(a[0].second.second, tr.bottom());
+        QCOMPARE(a[1].first, QStringLiteral("b3"));
+        QCOMPARE(a[1].second, d->ust_alt(d->kayit[2].blok));
+        QVERIFY(d->araliklar({}).empty());
+    }
+};
+
+QTEST_MAIN(PdfDizgiTest)
+#include "test_pdf_dizgi.moc"
