@@ -254,14 +254,19 @@ private slots:
         QCOMPARE(ogeler(p->terim_oneri),
                  (QStringList{"İçindekiler → Contents", "Kullanım Kılavuzu → Operating Instructions"}));
 
+        // A term written only as a placeholder gives no item.
+        tr->setPlainText(QStringLiteral("{terim:Kullanım Kılavuzu} ve İçindekiler"));
+        QCOMPARE(ogeler(p->terim_oneri), QStringList{QStringLiteral("İçindekiler → Contents")});
+        tr->setPlainText(QStringLiteral("İçindekiler ve kullanım kılavuzu"));
+
         // A double click writes the English at the English cursor; nothing
         // when that editor is read-only.
         en->setPlainText(QStringLiteral("See "));
         en->moveCursor(QTextCursor::End);
-        p->_terim_yaz(p->terim_oneri->item(1));
+        emit p->terim_oneri->itemDoubleClicked(p->terim_oneri->item(1));
         QCOMPARE(en->toPlainText(), QStringLiteral("See Operating Instructions"));
         en->setReadOnly(true);
-        p->_terim_yaz(p->terim_oneri->item(1));
+        emit p->terim_oneri->itemDoubleClicked(p->terim_oneri->item(1));
         QCOMPARE(en->toPlainText(), QStringLiteral("See Operating Instructions"));
 
         QVERIFY(p->grab().save(ekran("blok_sekmesi.png")));
