@@ -173,11 +173,18 @@ private slots:
         QTest::mouseClick(doldur, Qt::LeftButton);
         QCOMPARE(tr->toPlainText(), QStringLiteral("{doldur:açıklama}{doldur:açıklama}"));
 
-        // A completion taken from the popup with key events.
+        // A completion taken from the popup with key events; Return without
+        // a current entry inserts nothing.
         tr->setPlainText(QString());
         p->terim_ara->setFocus();
         yaz(p->terim_ara, QStringLiteral("çindek"));
         QCompleter* tm = p->terim_ara->completer();
+        QTRY_VERIFY(tm->popup()->isVisible());
+        QTest::keyClick(tm->popup(), Qt::Key_Return);
+        QCOMPARE(tr->toPlainText(), QString());
+        QTRY_VERIFY(!tm->popup()->isVisible());
+        p->terim_ara->clear();
+        yaz(p->terim_ara, QStringLiteral("çindek"));
         QTRY_VERIFY(tm->popup()->isVisible());
         QTest::keyClick(tm->popup(), Qt::Key_Down);
         QTest::keyClick(tm->popup(), Qt::Key_Return);
@@ -209,6 +216,10 @@ private slots:
         QCompleter* tm = p->terim_ara->completer();
         tm->setCompletionPrefix(yazilan);
         QCOMPARE(tm->completionCount() > 0, sunar);
+        if (yazilan == QStringLiteral("çindek")) {
+            QCOMPARE(tm->completionCount(), 1);
+            QCOMPARE(tm->currentCompletion(), QStringLiteral("İçindekiler"));
+        }
     }
 
     void bilgi_satiri()
