@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "nv/belge.h"
+#include "nv/cozucu.h"
 #include "nv/gunluk.h"
 #include "nv/nv.h"
 #include "nv/sozluk.h"
@@ -302,6 +303,14 @@ private slots:
         QVERIFY(p->kapak_formu->isRowVisible(p->sonuc));
         QCOMPARE(p->sonuc->currentData().toString(), QStringLiteral("kosullu"));
         QCOMPARE(p->sonuc->itemText(0), QStringLiteral("— seçilmedi —"));
+        QVERIFY(!p->sonuc->itemData(0).isValid());
+        QCOMPARE(p->sonuc->count(), 4);
+        const Deger adlar = json::alan(cozucu::etiketler(QStringLiteral("tr"), &sozluk_bag::sozluk()), "sonuclar");
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(p->sonuc->itemData(i).toString(), belge::SONUCLAR.at(i - 1));
+            QCOMPARE(p->sonuc->itemText(i), json::metin(json::alan(adlar, json::s(belge::SONUCLAR.at(i - 1)))));
+            QVERIFY(!p->sonuc->itemText(i).isEmpty());
+        }
         QVERIFY(!b->degisti_mi);  // filling never marks a change
 
         p->sonuc->setCurrentIndex(0);
