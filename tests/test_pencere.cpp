@@ -2,6 +2,7 @@
 // and status line, installing documents.
 #include <QtTest>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +316,8 @@ private slots:
         p.model->yenile(QStringLiteral("b00000003"));
         QCOMPARE(degisen.count(), 1);
         QCOMPARE(degisen.at(0).at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(degisen.at(0).at(1).value<QModelIndex>().row(), 0);
+        QVERIFY(degisen.at(0).at(2).value<QList<int>>().isEmpty());
         QCOMPARE(p.model->rowCount(), 1);
         QCOMPARE(satirlar(p), QStringList{QStringLiteral("  Madde: isletmeci değil")});
         p.model->yenile(QStringLiteral("b00000001"));
@@ -326,7 +329,11 @@ private slots:
         p.ara->clear();
         QCOMPARE(p.model->rowCount(), 4);
         p.belge->bloklar[0]["tur"] = "baslik";
+        p.belge->bloklar[1]["tur"] = "bolum";
         QVERIFY(p.model->data(p.model->index(0), Qt::FontRole).value<QFont>().bold());
+        QVERIFY(p.model->data(p.model->index(1), Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(p.model->data(p.model->index(2), Qt::FontRole), QVariant());
+        QCOMPARE(p.model->data(p.model->index(3), Qt::FontRole), QVariant());
         QCOMPARE(p.model->data(p.model->index(0), Qt::ToolTipRole), QVariant());
         QCOMPARE(p.model->data(QModelIndex(), Qt::DisplayRole), QVariant());
 
@@ -473,6 +480,21 @@ private slots:
         p.ara->setText(QStringLiteral("a"));
         QCOMPARE(p.model->aranan, QStringLiteral("a"));
         QVERIFY(pencere::koru(p, [] {}));
+
+        // A connected slot whose write is refused: logged once, shown once,
+        // the event goes on.
+        k.uyarilar.clear();
+        const qint64 sonra = QFileInfo(gunluk_yolu).size();
+        p.sonuc->addItem(QStringLiteral("?"), QStringLiteral("belki"));
+        p.sonuc->setCurrentIndex(p.sonuc->count() - 1);
+        QCOMPARE(k.uyarilar.size(), 1);
+        QVERIFY2(k.uyarilar.first().startsWith(QStringLiteral("TESSAL NUVEL | Değerlendirme sonucu tanınmadı: ")),
+                 qPrintable(k.uyarilar.first()));
+        f.seek(sonra);
+        QCOMPARE(QString::fromUtf8(f.readAll()).count(QStringLiteral("Beklenmeyen hata")), 1);
+        QVERIFY(json::bos_mu(p.belge->degerlendirme));
+        p.ara->setText(QStringLiteral("b"));
+        QCOMPARE(p.model->aranan, QStringLiteral("b"));
     }
 };
 

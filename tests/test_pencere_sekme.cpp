@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "nv/belge.h"
+#include "nv/cozucu.h"
 #include "nv/gunluk.h"
 #include "nv/nv.h"
 #include "nv/sozluk.h"
@@ -173,11 +174,18 @@ private slots:
         QTest::mouseClick(doldur, Qt::LeftButton);
         QCOMPARE(tr->toPlainText(), QStringLiteral("{doldur:açıklama}{doldur:açıklama}"));
 
-        // A completion taken from the popup with key events.
+        // A completion taken from the popup with key events; Return without
+        // a current entry inserts nothing.
         tr->setPlainText(QString());
         p->terim_ara->setFocus();
         yaz(p->terim_ara, QStringLiteral("çindek"));
         QCompleter* tm = p->terim_ara->completer();
+        QTRY_VERIFY(tm->popup()->isVisible());
+        QTest::keyClick(tm->popup(), Qt::Key_Return);
+        QCOMPARE(tr->toPlainText(), QString());
+        QTRY_VERIFY(!tm->popup()->isVisible());
+        p->terim_ara->clear();
+        yaz(p->terim_ara, QStringLiteral("çindek"));
         QTRY_VERIFY(tm->popup()->isVisible());
         QTest::keyClick(tm->popup(), Qt::Key_Down);
         QTest::keyClick(tm->popup(), Qt::Key_Return);
@@ -209,6 +217,10 @@ private slots:
         QCompleter* tm = p->terim_ara->completer();
         tm->setCompletionPrefix(yazilan);
         QCOMPARE(tm->completionCount() > 0, sunar);
+        if (yazilan == QStringLiteral("çindek")) {
+            QCOMPARE(tm->completionCount(), 1);
+            QCOMPARE(tm->currentCompletion(), QStringLiteral("İçindekiler"));
+        }
     }
 
     void bilgi_satiri()
@@ -254,14 +266,19 @@ private slots:
         QCOMPARE(ogeler(p->terim_oneri),
                  (QStringList{"İçindekiler → Contents", "Kullanım Kılavuzu → Operating Instructions"}));
 
+        // A term written only as a placeholder gives no item.
+        tr->setPlainText(QStringLiteral("{terim:Kullanım Kılavuzu} ve İçindekiler"));
+        QCOMPARE(ogeler(p->terim_oneri), QStringList{QStringLiteral("İçindekiler → Contents")});
+        tr->setPlainText(QStringLiteral("İçindekiler ve kullanım kılavuzu"));
+
         // A double click writes the English at the English cursor; nothing
         // when that editor is read-only.
         en->setPlainText(QStringLiteral("See "));
         en->moveCursor(QTextCursor::End);
-        p->_terim_yaz(p->terim_oneri->item(1));
+        emit p->terim_oneri->itemDoubleClicked(p->terim_oneri->item(1));
         QCOMPARE(en->toPlainText(), QStringLiteral("See Operating Instructions"));
         en->setReadOnly(true);
-        p->_terim_yaz(p->terim_oneri->item(1));
+        emit p->terim_oneri->itemDoubleClicked(p->terim_oneri->item(1));
         QCOMPARE(en->toPlainText(), QStringLiteral("See Operating Instructions"));
 
         QVERIFY(p->grab().save(ekran("blok_sekmesi.png")));
@@ -286,6 +303,14 @@ private slots:
         QVERIFY(p->kapak_formu->isRowVisible(p->sonuc));
         QCOMPARE(p->sonuc->currentData().toString(), QStringLiteral("kosullu"));
         QCOMPARE(p->sonuc->itemText(0), QStringLiteral("— seçilmedi —"));
+        QVERIFY(!p->sonuc->itemData(0).isValid());
+        QCOMPARE(p->sonuc->count(), 4);
+        const Deger adlar = json::alan(cozucu::etiketler(QStringLiteral("tr"), &sozluk_bag::sozluk()), "sonuclar");
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(p->sonuc->itemData(i).toString(), belge::SONUCLAR.at(i - 1));
+            QCOMPARE(p->sonuc->itemText(i), json::metin(json::alan(adlar, json::s(belge::SONUCLAR.at(i - 1)))));
+            QVERIFY(!p->sonuc->itemText(i).isEmpty());
+        }
         QVERIFY(!b->degisti_mi);  // filling never marks a change
 
         p->sonuc->setCurrentIndex(0);
