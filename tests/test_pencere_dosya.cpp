@@ -496,8 +496,10 @@ private slots:
         belge_yaz(fikir + QStringLiteral("/nuvel/tek.tnvl"), iki_blok());
         Deneme p(ayar.get());
         p.kapanis = QStringLiteral("kaydetme");
+        const GunlukIzi iz;
         QVERIFY(p.proje_ac(fikir));
         QVERIFY(p.dosya_sorulari.isEmpty());
+        QVERIFY(iz.icinde(QStringLiteral("Orvik devri")).isEmpty());
         QCOMPARE(QFileInfo(*p.belge->yol).fileName(), QStringLiteral("tek.tnvl"));
         // No hand-over file: the folder's name as title, the writer's default,
         // the "none yet" line; nothing logged.
