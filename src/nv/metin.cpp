@@ -154,4 +154,21 @@ QString repr(const json::Deger& d)
     return QStringLiteral("None");
 }
 
+QString html(const QString& s)
+{
+    QString cikti;
+    cikti.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case u'&': cikti += QStringLiteral("&amp;"); break;
+        case u'<': cikti += QStringLiteral("&lt;"); break;
+        case u'>': cikti += QStringLiteral("&gt;"); break;
+        case u'"': cikti += QStringLiteral("&quot;"); break;
+        case u'\'': cikti += QStringLiteral("&#x27;"); break;
+        default: cikti += c;
+        }
+    }
+    return cikti;
+}
+
 }  // namespace nv::metin

@@ -23,4 +23,8 @@ QString repr(const QString& s);
 // Python prints them, texts as above, lists [a, b], objects {'k': v}.
 QString repr(const json::Deger& d);
 
+// The text escaped for HTML: &, <, >, " and ' become "&amp;", "&lt;",
+// "&gt;", "&quot;" and "&#x27;", so markup in it is shown as text.
+QString html(const QString& s);
+
 }  // namespace nv::metin

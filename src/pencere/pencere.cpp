@@ -222,16 +222,6 @@ void AnaPencere::_menuler()
     menuBar();
 }
 
-void AnaPencere::_cikti_kaydi_kur() {}
-
-void AnaPencere::_fikri_bul()
-{
-    _fikir.reset();
-    _yeni_fikir.reset();
-    if (notlar)
-        notlar->hide();
-}
-
 // ---------------------------------------------------------------- seams and closing
 
 bool AnaPencere::_degisiklik_var_mi()
@@ -289,16 +279,6 @@ bool AnaPencere::yeni(const QString& sablon, bool sor)
     gunluk::bilgi(QStringLiteral("Yeni belge"),
                   QStringLiteral("taslak %1 · %2 blok").arg(sablon).arg(belge->bloklar.size()));
     return true;
-}
-
-bool AnaPencere::ac(const QString&)
-{
-    return false;
-}
-
-bool AnaPencere::kaydet(bool)
-{
-    return false;
 }
 
 // ---------------------------------------------------------------- title

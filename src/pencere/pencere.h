@@ -66,15 +66,30 @@ public:
     virtual QWidget* _kapak_sekmesi();
     void _notlar_bolmesi();
     void _menuler();
-    void _cikti_kaydi_kur();
-    void _fikri_bul();
     void _kapak_goster();
 
     // Documents.
     void _belge_kur(std::shared_ptr<belge::Belge> yeni_belge);
     bool yeni(const QString& kimlik, bool sor = true);
+    bool ac_sor();
     bool ac(const QString& yol) override;
     bool kaydet(bool farkli = false) override;
+
+    // Idea folders of Orvik and their needs notes.
+    bool proje_ac(const QString& klasor);
+    void _fikri_bul();
+    void _orvik_notlari();
+
+    // The output-register folder: the mode ("otomatik", "elle" or "kapali"),
+    // handing the mode's folder to the sources (returns mode and folder), and
+    // the settings commands.
+    QString _cikti_kaydi_kip() const;
+    QPair<QString, QString> _cikti_kaydi_kur();
+    bool cikti_kaydi_otomatik();
+    bool cikti_kaydi_sec(bool bos = false);
+
+    // Refreshes the link status of the selected block.
+    virtual void _resim_durumu();
 
     void _baslik() override;
     bool _degisiklik_var_mi() override;
