@@ -201,12 +201,18 @@ private slots:
         QTest::newRow("sondaki_virgul") << QByteArray("[1,]");
         QTest::newRow("tek_tirnak") << QByteArray("{'a': 1}");
         QTest::newRow("iki_deger") << QByteArray("1 2");
-        QTest::newRow("nan") << QByteArray("NaN");
-        QTest::newRow("infinity") << QByteArray("[-Infinity]");
+        QTest::newRow("nan_kucuk") << QByteArray("nan");
+        QTest::newRow("infinity_yarim") << QByteArray("[-Infin]");
+        QTest::newRow("arti_infinity") << QByteArray("+Infinity");
+        QTest::newRow("eksi_nan") << QByteArray("-NaN");
+        QTest::newRow("bastaki_sifir") << QByteArray("01");
+        QTest::newRow("noktasiz_kesir") << QByteArray("1.");
+        QTest::newRow("ussuz") << QByteArray("1e+");
+        QTest::newRow("65_bit") << QByteArray("[18446744073709551616]");
+        QTest::newRow("65_bit_eksi") << QByteArray("[-9223372036854775809]");
         QTest::newRow("yorum") << QByteArray("// not\n1");
         QTest::newRow("ham_denetim") << QByteArray("\"a\tb\"");
         QTest::newRow("yalniz_vekil_kacisi") << QByteArray("\"\\ud800\"");
-        QTest::newRow("tasan_sayi") << QByteArray("{\"x\": 1e999}");
         QTest::newRow("cok_derin") << QByteArray(600, '[') + QByteArray(600, ']');
     }
 
@@ -220,6 +226,37 @@ private slots:
             QCOMPARE(h.tur(), OkumaHatasi::Tur::Sozdizimi);
             QVERIFY(std::string(h.what()).find("JSON") != std::string::npos);
         }
+    }
+
+    // Numbers as Python's json module reads them: the three literals its writer
+    // produces, floats rounded to the nearest double (overflowing to an
+    // infinity), integers kept exactly.
+    void oku_python_sayilari()
+    {
+        const Deger d = nv::json::oku("[NaN, Infinity, -Infinity, 1e400, -1e400, 1e-400, 2e-324, 1E+2, -0]");
+        QVERIFY(std::isnan(d[0].get<double>()));
+        QCOMPARE(d[1].get<double>(), std::numeric_limits<double>::infinity());
+        QCOMPARE(d[2].get<double>(), -std::numeric_limits<double>::infinity());
+        QCOMPARE(duz(d), std::string("[NaN, Infinity, -Infinity, Infinity, -Infinity, 0.0, 0.0, 100.0, 0]"));
+        QVERIFY(std::signbit(nv::json::oku("-1e-400").get<double>()));
+
+        // What the writer writes reads back to the same bytes.
+        const QByteArray girintili = "{\n \"a\": NaN,\n \"b\": [\n  -Infinity,\n  Infinity\n ]\n}";
+        QCOMPARE(nv::json::yaz_bayt(nv::json::oku(girintili)), girintili);
+
+        // An integer no 64-bit type holds is refused, never turned into a float.
+        for (const char* buyuk : {"123456789012345678901234567890", "-9223372036854775809", "18446744073709551616"}) {
+            try {
+                nv::json::oku(QByteArray("{\"x\": ") + buyuk + "}");
+                QFAIL(buyuk);
+            } catch (const OkumaHatasi& h) {
+                QCOMPARE(h.tur(), OkumaHatasi::Tur::Sozdizimi);
+                QCOMPARE(QString::fromUtf8(h.what()), QStringLiteral("JSON metni okunamadı: sayı çok büyük (1. satır, 7. sütun)."));
+            }
+        }
+        // The largest ones that fit are kept exactly.
+        QCOMPARE(duz(nv::json::oku("[18446744073709551615, -9223372036854775808, 9223372036854775807]")),
+                 std::string("[18446744073709551615, -9223372036854775808, 9223372036854775807]"));
     }
 
     void oku_hata_yeri()

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -84,22 +88,6 @@ std::pair<long long, long long> satir_sutun(const std::string& metin, std::size_
         }
     }
     return {satir, sutun};
-}
-
-std::string sozdizimi_iletisi(const std::string& metin, const nlohmann::json::parse_error& h)
-{
-    const bool bosluktan_ibaret = metin.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (bosluktan_ibaret)
-        return "JSON metni boş.";
-    // The parser reports the 1-based offset of the last byte it read.
-    const std::size_t konum = h.byte > 0 ? h.byte - 1 : 0;
-    const auto [satir, sutun] = satir_sutun(metin, konum);
-    const std::string yer = std::to_string(satir) + ". satır, " + std::to_string(sutun) + ". sütun";
-    const std::string ayrinti = h.what();
-    if (h.byte > metin.size() || ayrinti.find("end of input") != std::string::npos ||
-        ayrinti.find("missing closing quote") != std::string::npos)
-        return "JSON metni yarıda bitiyor (" + yer + ").";
-    return "JSON sözdizimi hatalı (" + yer + ").";
 }
 
 // ---------------------------------------------------------------- writer
@@ -266,6 +254,380 @@ bool tam_esit(std::uint64_t u, double x)
     return static_cast<std::uint64_t>(x) == u;
 }
 
+// ---------------------------------------------------------------- reader
+
+// Reads JSON as Python's json module does: standard JSON plus the literals
+// NaN, Infinity and -Infinity; a repeated key keeps its first place and takes
+// the later value; a number with a fraction or exponent that overflows a
+// double becomes an infinity (and one that underflows, zero). Integers are
+// kept exactly: one that no 64-bit type holds is refused rather than changed.
+// The input is valid UTF-8.
+class Okuyucu {
+public:
+    Okuyucu(const char* veri, std::size_t n) : bas_(veri), p_(veri), son_(veri + n) {}
+
+    Deger hepsi()
+    {
+        bosluk();
+        if (p_ == son_)
+            throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON metni boş.");
+        Deger d;
+        deger(d, 0);
+        bosluk();
+        if (p_ != son_)
+            hata();
+        return d;
+    }
+
+private:
+    [[noreturn]] void hata(const char* yer = nullptr) const
+    {
+        const char* h = yer ? yer : p_;
+        const std::string metin(bas_, static_cast<std::size_t>(son_ - bas_));
+        const auto [satir, sutun] = satir_sutun(metin, static_cast<std::size_t>(h - bas_));
+        const std::string konum = std::to_string(satir) + ". satır, " + std::to_string(sutun) + ". sütun";
+        if (h >= son_)
+            throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON metni yarıda bitiyor (" + konum + ").");
+        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON sözdizimi hatalı (" + konum + ").");
+    }
+
+    void bosluk()
+    {
+        while (p_ != son_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+
+    bool sozcuk(const char* s, std::size_t uzunluk)
+    {
+        if (static_cast<std::size_t>(son_ - p_) >= uzunluk && std::memcmp(p_, s, uzunluk) == 0) {
+            p_ += uzunluk;
+            return true;
+        }
+        // Point at the first byte that differs.
+        for (std::size_t i = 0; i < uzunluk; ++i) {
+            if (p_ + i >= son_ || p_[i] != s[i])
+                hata(p_ + i);
+        }
+        return false;
+    }
+
+    void deger(Deger& d, int derinlik)
+    {
+        if (p_ == son_)
+            hata();
+        switch (*p_) {
+        case '{':
+            nesne(d, derinlik);
+            return;
+        case '[':
+            dizi(d, derinlik);
+            return;
+        case '"': {
+            std::string s;
+            metin(s);
+            d = std::move(s);
+            return;
+        }
+        case 'n':
+            sozcuk("null", 4);
+            d = nullptr;
+            return;
+        case 't':
+            sozcuk("true", 4);
+            d = true;
+            return;
+        case 'f':
+            sozcuk("false", 5);
+            d = false;
+            return;
+        case 'N':
+            sozcuk("NaN", 3);
+            d = std::numeric_limits<double>::quiet_NaN();
+            return;
+        case 'I':
+            sozcuk("Infinity", 8);
+            d = std::numeric_limits<double>::infinity();
+            return;
+        default:
+            sayi(d);
+        }
+    }
+
+    void derinlik_denetle(int derinlik) const
+    {
+        // Nesting is bounded: every later pass over the value (copies, the
+        // writer, comparisons) recurses, and a hostile file must not exhaust
+        // the stack.
+        if (derinlik >= DERINLIK_SINIRI)
+            throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi,
+                              "JSON metni çok derin iç içe (en çok " + std::to_string(DERINLIK_SINIRI) + " düzey).");
+    }
+
+    void nesne(Deger& d, int derinlik)
+    {
+        derinlik_denetle(derinlik);
+        ++p_;
+        d = Deger::object();
+        auto& harita = *d.get_ptr<Deger::object_t*>();
+        bosluk();
+        if (p_ != son_ && *p_ == '}') {
+            ++p_;
+            return;
+        }
+        std::string anahtar;
+        for (;;) {
+            if (p_ == son_ || *p_ != '"')
+                hata();
+            anahtar.clear();
+            metin(anahtar);
+            bosluk();
+            if (p_ == son_ || *p_ != ':')
+                hata();
+            ++p_;
+            bosluk();
+            Deger oge;
+            deger(oge, derinlik + 1);
+            // A repeated key keeps its first place and takes the later value.
+            auto it = harita.find(anahtar);
+            if (it == harita.end())
+                harita.emplace_back(std::move(anahtar), std::move(oge));
+            else
+                it->second = std::move(oge);
+            anahtar = std::string();
+            bosluk();
+            if (p_ == son_)
+                hata();
+            if (*p_ == ',') {
+                ++p_;
+                bosluk();
+                continue;
+            }
+            if (*p_ == '}') {
+                ++p_;
+                return;
+            }
+            hata();
+        }
+    }
+
+    void dizi(Deger& d, int derinlik)
+    {
+        derinlik_denetle(derinlik);
+        ++p_;
+        d = Deger::array();
+        auto& liste = *d.get_ptr<Deger::array_t*>();
+        bosluk();
+        if (p_ != son_ && *p_ == ']') {
+            ++p_;
+            return;
+        }
+        for (;;) {
+            liste.emplace_back();
+            deger(liste.back(), derinlik + 1);
+            bosluk();
+            if (p_ == son_)
+                hata();
+            if (*p_ == ',') {
+                ++p_;
+                bosluk();
+                continue;
+            }
+            if (*p_ == ']') {
+                ++p_;
+                return;
+            }
+            hata();
+        }
+    }
+
+    static int onaltilik(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    unsigned dort_hane()
+    {
+        unsigned u = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (p_ == son_)
+                hata();
+            const int h = onaltilik(*p_);
+            if (h < 0)
+                hata();
+            u = (u << 4) | static_cast<unsigned>(h);
+            ++p_;
+        }
+        return u;
+    }
+
+    static void utf8_ekle(std::string& s, unsigned c)
+    {
+        if (c < 0x80) {
+            s += static_cast<char>(c);
+        } else if (c < 0x800) {
+            s += static_cast<char>(0xC0 | (c >> 6));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            s += static_cast<char>(0xE0 | (c >> 12));
+            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (c >> 18));
+            s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    // A string starting at the opening quote; appends its text to s.
+    void metin(std::string& s)
+    {
+        ++p_;
+        for (;;) {
+            const char* q = p_;
+            while (q != son_ && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20)
+                ++q;
+            s.append(p_, static_cast<std::size_t>(q - p_));
+            p_ = q;
+            if (p_ == son_)
+                hata();
+            if (*p_ == '"') {
+                ++p_;
+                return;
+            }
+            if (*p_ != '\\')
+                hata();  // a raw control character
+            ++p_;
+            if (p_ == son_)
+                hata();
+            const char c = *p_++;
+            switch (c) {
+            case '"': s += '"'; break;
+            case '\\': s += '\\'; break;
+            case '/': s += '/'; break;
+            case 'b': s += '\b'; break;
+            case 'f': s += '\f'; break;
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'u': {
+                unsigned u = dort_hane();
+                if (u >= 0xDC00 && u <= 0xDFFF)
+                    hata(p_ - 1);  // a low surrogate alone
+                if (u >= 0xD800 && u <= 0xDBFF) {
+                    // A text of valid UTF-8 cannot hold a surrogate alone.
+                    if (son_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                        hata();
+                    p_ += 2;
+                    const unsigned alt = dort_hane();
+                    if (alt < 0xDC00 || alt > 0xDFFF)
+                        hata(p_ - 1);
+                    u = 0x10000 + ((u - 0xD800) << 10) + (alt - 0xDC00);
+                }
+                utf8_ekle(s, u);
+                break;
+            }
+            default:
+                hata(p_ - 1);
+            }
+        }
+    }
+
+    static bool rakam(char c) { return c >= '0' && c <= '9'; }
+
+    void sayi(Deger& d)
+    {
+        const char* bas = p_;
+        bool eksi = false;
+        if (*p_ == '-') {
+            eksi = true;
+            ++p_;
+            if (p_ != son_ && *p_ == 'I') {
+                sozcuk("Infinity", 8);
+                d = -std::numeric_limits<double>::infinity();
+                return;
+            }
+        }
+        if (p_ == son_)
+            hata();
+        if (*p_ == '0') {
+            ++p_;
+        } else if (rakam(*p_)) {
+            while (p_ != son_ && rakam(*p_))
+                ++p_;
+        } else {
+            hata();
+        }
+        bool kesirli = false;
+        if (p_ != son_ && *p_ == '.') {
+            kesirli = true;
+            ++p_;
+            if (p_ == son_ || !rakam(*p_))
+                hata();
+            while (p_ != son_ && rakam(*p_))
+                ++p_;
+        }
+        if (p_ != son_ && (*p_ == 'e' || *p_ == 'E')) {
+            kesirli = true;
+            ++p_;
+            if (p_ != son_ && (*p_ == '+' || *p_ == '-'))
+                ++p_;
+            if (p_ == son_ || !rakam(*p_))
+                hata();
+            while (p_ != son_ && rakam(*p_))
+                ++p_;
+        }
+
+        if (!kesirli) {
+            if (eksi) {
+                std::int64_t i = 0;
+                const auto r = std::from_chars(bas, p_, i);
+                if (r.ec == std::errc() && r.ptr == p_) {
+                    d = i;
+                    return;
+                }
+            } else {
+                std::uint64_t u = 0;
+                const auto r = std::from_chars(bas, p_, u);
+                if (r.ec == std::errc() && r.ptr == p_) {
+                    d = u;
+                    return;
+                }
+            }
+            // Python keeps any integer exactly; turning it into a float would
+            // change the number when the file is written back.
+            const std::string metin(bas_, static_cast<std::size_t>(son_ - bas_));
+            const auto [satir, sutun] = satir_sutun(metin, static_cast<std::size_t>(bas - bas_));
+            throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi,
+                              "JSON metni okunamadı: sayı çok büyük (" + std::to_string(satir) + ". satır, " +
+                                  std::to_string(sutun) + ". sütun).");
+        }
+
+        double x = 0.0;
+        const auto r = std::from_chars(bas, p_, x);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Beyond the range of a double: correctly rounded to an infinity
+            // or to zero, as Python's float() does.
+            static const locale_t c_yerel = newlocale(LC_ALL_MASK, "C", nullptr);
+            const std::string belirtec(bas, p_);
+            x = strtod_l(belirtec.c_str(), nullptr, c_yerel);
+        } else if (r.ec != std::errc() || r.ptr != p_) {
+            hata(bas);
+        }
+        d = x;
+    }
+
+    const char* bas_;
+    const char* p_;
+    const char* son_;
+};
+
 }  // namespace
 
 QString q(const std::string& s)
@@ -279,51 +641,35 @@ QString q(const std::string& s)
 
 Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
 {
-    QByteArray veri = bayt;
-    if (bom_ile_basliyor(veri.constData(), veri.size())) {
+    const char* bas = bayt.constData();
+    qsizetype n = bayt.size();
+    const bool bomlu = bom_ile_basliyor(bas, n);
+    if (bomlu) {
         if (bom == Bom::Reddet)
             throw OkumaHatasi(OkumaHatasi::Tur::Bom, "JSON metni bir bayt sırası işaretiyle (BOM) başlıyor.");
-        veri.remove(0, 3);
+        bas += 3;
+        n -= 3;
     }
 
+    QByteArray donusmus;
     if (kodlama == Kodlama::Kati) {
-        const qsizetype konum = gecersiz_utf8_konumu(veri.constData(), veri.size());
+        const qsizetype konum = gecersiz_utf8_konumu(bas, n);
         if (konum >= 0) {
-            const qsizetype asil = konum + (veri.size() == bayt.size() ? 0 : 3);
+            const qsizetype asil = konum + (bomlu ? 3 : 0);
             throw OkumaHatasi(OkumaHatasi::Tur::Utf8,
                               "JSON metni geçerli UTF-8 değil (" + std::to_string(asil + 1) + ". bayt).");
         }
-    } else {
-        veri = QString::fromUtf8(veri).toUtf8();
+    } else if (gecersiz_utf8_konumu(bas, n) >= 0) {
+        donusmus = QString::fromUtf8(bas, n).toUtf8();
+        bas = donusmus.constData();
+        n = donusmus.size();
     }
 
-    // The parser would silently skip a mark here; after the one allowed above,
-    // another one is not JSON.
-    if (bom_ile_basliyor(veri.constData(), veri.size()))
+    // After the one mark allowed above, another one is not JSON.
+    if (bom_ile_basliyor(bas, n))
         throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON sözdizimi hatalı (1. satır, 1. sütun).");
 
-    const std::string metin_ = veri.toStdString();
-    // Nesting is bounded: every later pass over the value (copies, the writer,
-    // comparisons) recurses, and a hostile file must not exhaust the stack.
-    struct CokDerin {};
-    const auto derinlik_denetimi = [](int derinlik, Deger::parse_event_t olay, Deger&) {
-        if ((olay == Deger::parse_event_t::object_start || olay == Deger::parse_event_t::array_start) &&
-            derinlik >= DERINLIK_SINIRI)
-            throw CokDerin{};
-        return true;
-    };
-    try {
-        return Deger::parse(metin_, derinlik_denetimi);
-    } catch (const CokDerin&) {
-        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi,
-                          "JSON metni çok derin iç içe (en çok " + std::to_string(DERINLIK_SINIRI) + " düzey).");
-    } catch (const nlohmann::json::parse_error& h) {
-        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, sozdizimi_iletisi(metin_, h));
-   } catch (const nlohmann::json::exception& h) {
-        // A number too large for any numeric type, and the like.
-        throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi,
-                          std::string("JSON metni okunamadı: ") + (h.id == 406 ? "sayı çok büyük." : "değer okunamadı."));
-    }
+    return Okuyucu(bas, static_cast<std::size_t>(n)).hepsi();
 }
 
 std::string yaz(const Deger& deger, const YazmaSecenekleri& secenek)
