@@ -80,49 +80,26 @@ Bloklar& Bloklar::operator=(const Bloklar& o)
 {
     if (this == &o)
         return *this;
-    std::vector<std::unique_ptr<Deger>> yeni;
+    std::vector<std::shared_ptr<Deger>> yeni;
     yeni.reserve(o.dugumler_.size());
     for (const auto& d : o.dugumler_)
-        yeni.push_back(std::make_unique<Deger>(*d));
-    clear();
+        yeni.push_back(std::make_shared<Deger>(*d));
     dugumler_ = std::move(yeni);
     return *this;
-}
-
-Bloklar& Bloklar::operator=(Bloklar&& o) noexcept
-{
-    if (this == &o)
-        return *this;
-    for (auto& d : dugumler_)
-        ayrilanlar_.push_back(std::move(d));
-    dugumler_ = std::move(o.dugumler_);
-    for (auto& d : o.ayrilanlar_)
-        ayrilanlar_.push_back(std::move(d));
-    o.dugumler_.clear();
-    o.ayrilanlar_.clear();
-    return *this;
-}
-
-void Bloklar::clear()
-{
-    for (auto& d : dugumler_)
-        ayrilanlar_.push_back(std::move(d));
-    dugumler_.clear();
 }
 
 Deger& Bloklar::ekle(int sira, Deger blok)
 {
     const size_t konum = sira < 0 ? 0 : std::min(static_cast<size_t>(sira), dugumler_.size());
     auto it = dugumler_.insert(dugumler_.begin() + static_cast<std::ptrdiff_t>(konum),
-                               std::make_unique<Deger>(std::move(blok)));
+                               std::make_shared<Deger>(std::move(blok)));
     return **it;
 }
 
 Deger Bloklar::cikar(int sira)
 {
     auto it = dugumler_.begin() + sira;
-    Deger b = **it;
-    ayrilanlar_.push_back(std::move(*it));
+    Deger b = it->use_count() == 1 ? std::move(**it) : **it;
     dugumler_.erase(it);
     return b;
 }
@@ -145,9 +122,22 @@ Deger Bloklar::json() const
 Bloklar Bloklar::json_den(const Deger& d)
 {
     Bloklar b;
-    if (d.is_array())
+    if (d.is_array()) {
+        b.dugumler_.reserve(d.size());
         for (const auto& x : d)
-            b.dugumler_.push_back(std::make_unique<Deger>(x));
+            b.dugumler_.push_back(std::make_shared<Deger>(x));
+    }
+    return b;
+}
+
+Bloklar Bloklar::json_den(Deger&& d)
+{
+    Bloklar b;
+    if (d.is_array()) {
+        b.dugumler_.reserve(d.size());
+        for (auto& x : d)
+            b.dugumler_.push_back(std::make_shared<Deger>(std::move(x)));
+    }
     return b;
 }
 
@@ -380,20 +370,37 @@ QString Belge::kaydet(const QString& yol_, bool zorla)
                                QStringLiteral(" açıldıktan sonra başka biri tarafından değiştirilmiş."));
     }
 
-    if (degisti_mi && !_ilk_kayit)
-        ++surum;
-    degisti = simdi();
+    const bool artar = degisti_mi && !_ilk_kayit;
+    if (artar && surum == std::numeric_limits<int64_t>::max())
+        throw BelgeHatasi(QStringLiteral("Belgenin sürüm numarası artırılamaz (en büyük değerinde); belge kaydedilmedi."));
 
     const QString klasor_ = QFileInfo(hedef).absolutePath();
     if (!QDir().mkpath(klasor_))
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor_,
                                  QStringLiteral("Klasör oluşturulamadı: ") + klasor_);
 
-    const QByteArray icerik = json::yaz_bayt(veri());
-    dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&hedef] {
-        if (QFileInfo(hedef).isFile())
-            dosya::kopyala(hedef, hedef + QStringLiteral(".bak"));
-    });
+    // A failed save leaves the document as it was before the attempt.
+    const int64_t onceki_surum = surum;
+    const QString onceki_degisti = degisti;
+    try {
+        if (artar)
+            ++surum;
+        degisti = simdi();
+        const Deger v = veri();
+        // Never write a file that opening would refuse.
+        if (json::derinlik(v) > json::DERINLIK_SINIRI)
+            throw BelgeHatasi(QStringLiteral("Belge kaydedilmedi: içindeki bir değer çok derin iç içe (en çok ") +
+                              QString::number(json::DERINLIK_SINIRI) + QStringLiteral(" düzey)."));
+        const QByteArray icerik = json::yaz_bayt(v);
+        dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&hedef] {
+            if (QFileInfo(hedef).isFile())
+                dosya::kopyala(hedef, hedef + QStringLiteral(".bak"));
+        });
+    } catch (...) {
+        surum = onceki_surum;
+        degisti = onceki_degisti;
+        throw;
+    }
 
     yol = hedef;
     _damga = damga(hedef);
@@ -563,6 +570,9 @@ void Belge::_degisecek(Deger& b)
     const int64_t s = blok_surumu(b);
     const auto it = _kayitli.constFind(k);
     if (it != _kayitli.constEnd() && it.value() == s) {
+        if (s == std::numeric_limits<int64_t>::max())
+            throw BelgeHatasi(QStringLiteral("Bloğun sürüm numarası artırılamaz (en büyük değerinde); blok değiştirilmedi: ") +
+                              k);
         Deger kayit = b;
         kayit["degisti"] = json::s(simdi());
         gecmis.push_back(std::move(kayit));

@@ -80,19 +80,14 @@ DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
 {
 }
 
-void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
-                const std::function<void()>& degistirmeden_once)
+namespace {
+
+// Writes `icerik` with mode `kip` to a new temporary file named `onek` +
+// random + `sonek` in `klasor`, flushed to disk; returns its path. On failure
+// no temporary file remains.
+QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteArray& icerik, mode_t kip,
+                      const QString& onek, const QString& sonek)
 {
-    const QFileInfo bilgi(hedef);
-    const QString klasor = bilgi.absolutePath();
-    if (!QFileInfo(klasor).isDir())
-        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
-
-    // The new file keeps the permissions of the one it replaces.
-    struct stat eski {};
-    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
-    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
-
     QString gecici;
     int fd = -1;
     for (int deneme = 0; deneme < 100 && fd < 0; ++deneme) {
@@ -117,7 +112,31 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
         hata = errno;
     if (::close(fd) != 0 && !hata)
         hata = errno;
-    if (!hata && degistirmeden_once) {
+    if (hata) {
+        ::unlink(gecici_yerel.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+    }
+    return gecici_yerel;
+}
+
+}  // namespace
+
+void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
+                const std::function<void()>& degistirmeden_once)
+{
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    if (!QFileInfo(klasor).isDir())
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+
+    // The new file keeps the permissions of the one it replaces.
+    struct stat eski {};
+    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
+    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+
+    const QByteArray gecici_yerel = gecici_yaz(hedef, klasor, icerik, kip, onek, sonek);
+    if (degistirmeden_once) {
         try {
             degistirmeden_once();
         } catch (...) {
@@ -125,8 +144,7 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
             throw;
         }
     }
-    if (!hata)
-        hata = yer_degistir(gecici_yerel, hedef_yerel);
+    const int hata = yer_degistir(gecici_yerel, hedef_yerel);
     if (hata) {
         ::unlink(gecici_yerel.constData());
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
@@ -222,13 +240,27 @@ void tasi_degistirmeden(const QString& kaynak, const QString& hedef)
 void kopyala(const QString& kaynak, const QString& hedef)
 {
     const QByteArray icerik = oku(kaynak);
-    QFile f(hedef);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(icerik) != icerik.size() || !f.flush())
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
-                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, f.errorString()));
-    f.close();
     // The copy is no more readable than the original.
-    QFile::setPermissions(hedef, QFile::permissions(kaynak));
+    struct stat ks {};
+    const mode_t kip = ::stat(yerel(kaynak).constData(), &ks) == 0 ? (ks.st_mode & 07777) : varsayilan_kip();
+    // Written to a new file and renamed over the target: an existing target is
+    // replaced as a name (a symbolic link is replaced, never written through;
+    // a read-only file is replaced like any other).
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    QByteArray gecici;
+    try {
+        gecici = gecici_yaz(hedef, klasor, icerik, kip, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"));
+    } catch (const DosyaHatasi& h) {
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, QString::fromUtf8(h.what())));
+    }
+    if (::rename(gecici.constData(), yerel(bilgi.absoluteFilePath()).constData()) != 0) {
+        const int h = errno;
+        ::unlink(gecici.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
+    }
 }
 
 QByteArray oku(const QString& yol)

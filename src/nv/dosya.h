@@ -34,8 +34,10 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
                 const QString& sonek = QStringLiteral(".tmp"),
                 const std::function<void()>& degistirmeden_once = {});
 
-// Copies the content of `kaynak` over `hedef` (a new file or a replaced one),
-// with its own file times.
+// Copies the content and permissions of `kaynak` to `hedef`, with its own
+// file times. The copy goes to a new file in the target's folder that then
+// replaces `hedef` as a name: a symbolic link there is replaced, never
+// followed, and a read-only target is replaced like any other.
 void kopyala(const QString& kaynak, const QString& hedef);
 
 // Creates `hedef` with `icerik`; fails with Tur::Var when it already exists

@@ -672,6 +672,16 @@ Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom)
     return Okuyucu(bas, static_cast<std::size_t>(n)).hepsi();
 }
 
+int derinlik(const Deger& deger)
+{
+    if (!deger.is_structured() || deger.empty())
+        return deger.is_structured() ? 1 : 0;
+    int en = 0;
+    for (const auto& oge : deger)
+        en = std::max(en, derinlik(oge));
+    return en + 1;
+}
+
 std::string yaz(const Deger& deger, const YazmaSecenekleri& secenek)
 {
     std::string cikti;

@@ -40,6 +40,10 @@ enum class Bom {
 // Deepest nesting of arrays and objects that oku accepts.
 inline constexpr int DERINLIK_SINIRI = 512;
 
+// Nesting depth of a value: 0 for a scalar, 1 for a flat list or map.
+// oku accepts values up to DERINLIK_SINIRI.
+int derinlik(const Deger& deger);
+
 // Reads one JSON value from UTF-8 bytes. Throws OkumaHatasi.
 Deger oku(const QByteArray& bayt, Kodlama kodlama = Kodlama::Kati, Bom bom = Bom::Reddet);
 
