@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 #include "aile_sozluk.h"
+#include "nv/bilesen.h"
 #include "nv/nv.h"
 #include "nv/platform.h"
 #include "nv/sozluk.h"
@@ -26,11 +26,7 @@ const QStringList SOZLESME{
 const QStringList DOSYALAR{QStringLiteral("terimler.json"), QStringLiteral("kapak_alanlari.json"),
                            QStringLiteral("blok_bicimi.json"), QStringLiteral("birimler.json")};
 
-#ifdef Q_OS_WIN
-const QString BILESEN_DOSYASI = QStringLiteral("aile_sozluk.dll");
-#else
-const QString BILESEN_DOSYASI = QStringLiteral("aile_sozluk.so");
-#endif
+const QString BILESEN_DOSYASI = QStringLiteral("aile_sozluk") + bilesen::EK;
 
 const QString GELISTIRME_VARSAYILAN = QString::fromUtf8(NV_AILE_GELISTIRME);
 
@@ -90,20 +86,20 @@ QString bilesen_yolu(const QString& klasor)
 
 // ---------------------------------------------------------------- Modul
 
-Modul::Modul(const QString& yol, const QString& klasor)
-    : yol_(yol), klasor_(klasor), kutuphane_(std::make_unique<QLibrary>(yol))
+Modul::Modul(const QString& yol, const QString& klasor) : yol_(yol), klasor_(klasor)
 {
-    if (!kutuphane_->load())
-        throw AileHatasi(Tur::Diger,
-                         QStringLiteral("Aile sözlüğü yüklenemedi: %1 (%2)").arg(yol, kutuphane_->errorString()));
+    QString hata;
+    kutuphane_ = bilesen::Kutuphane::yukle(yol, &hata);
+    if (!kutuphane_)
+        throw AileHatasi(Tur::Diger, QStringLiteral("Aile sözlüğü yüklenemedi: %1 (%2)").arg(yol, hata));
     try {
-        birak_ = reinterpret_cast<aile_sozluk_birak_t>(adres(AILE_SOZLUK_BIRAK));
+        kutuphane_->birakici(reinterpret_cast<aile_sozluk_birak_t>(adres(AILE_SOZLUK_BIRAK)));
         const auto kur = reinterpret_cast<aile_sozluk_kur_t>(adres(AILE_SOZLUK_KUR));
-        char* hata = nullptr;
-        const int tur = kur(utf8(klasor).constData(), &hata);
-        sonuc(AILE_SOZLUK_KUR, tur, hata);
+        char* hata_metni = nullptr;
+        const int tur = kur(utf8(klasor).constData(), &hata_metni);
+        sonuc(AILE_SOZLUK_KUR, tur, hata_metni);
     } catch (...) {
-        kutuphane_->unload();
+        kutuphane_->bosalt();
         throw;
     }
 }
@@ -112,14 +108,11 @@ Modul::~Modul() = default;
 
 void* Modul::adres(const char* ad) const
 {
-    const QByteArray anahtar(ad);
-    auto it = adresler_.constFind(anahtar);
-    if (it == adresler_.constEnd())
-        it = adresler_.insert(anahtar, reinterpret_cast<void*>(kutuphane_->resolve(ad)));
-    if (!it.value())
+    void* a = kutuphane_->ara(ad);
+    if (!a)
         throw AileHatasi(Tur::AdYok,
                          QStringLiteral("Aile sözlüğü bileşeninde '%1' yok: %2").arg(QString::fromUtf8(ad), yol_));
-    return it.value();
+    return a;
 }
 
 bool Modul::sunar(const QString& ad) const
@@ -133,9 +126,7 @@ bool Modul::sunar(const QString& ad) const
 
 QByteArray Modul::sonuc(const char* ad, int tur, char* metin) const
 {
-    QByteArray b = metin ? QByteArray(metin) : QByteArray();
-    if (metin && birak_)
-        birak_(metin);
+    const QByteArray b = kutuphane_->al(metin);
     if (tur != AILE_TAMAM) {
         QString ileti = QString::fromUtf8(b);
         if (ileti.isEmpty())
@@ -309,9 +300,7 @@ QString aile_klasoru()
     if (derlenmis_mi())
         return paket_kopyasi();
     const QString g = gelistirme();
-    if (!g.isEmpty() && QFileInfo(bilesen_yolu(g)).isFile())
-        return g;
-    return paket_kopyasi();
+    return !g.isEmpty() && bilesen::dosya_mi(bilesen_yolu(g)) ? g : paket_kopyasi();
 }
 
 Modul& modul()

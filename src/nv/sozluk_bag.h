@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,7 +12,9 @@
 
 #include "nv/json.h"
 
-class QLibrary;
+namespace nv::bilesen {
+class Kutuphane;
+}
 
 namespace nv::sozluk {
 class Sozluk;
@@ -107,9 +108,7 @@ private:
 
     QString yol_;
     QString klasor_;
-    std::unique_ptr<QLibrary> kutuphane_;
-    void (*birak_)(char*) = nullptr;
-    mutable QHash<QByteArray, void*> adresler_;
+    std::unique_ptr<bilesen::Kutuphane> kutuphane_;
 };
 
 // The family folder of the packaged copy: veri/aile beside the executable.
