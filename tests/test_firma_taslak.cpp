@@ -195,7 +195,7 @@ private Q_SLOTS:
         QTest::newRow("boş dosya") << "f_0000000a.json" << QByteArray() << QStringLiteral(" okunamadı: ");
         QTest::newRow("UTF-8 değil") << "f_0000000a.json" << QByteArray("{\"a\": \"\xff\"}")
                                      << QStringLiteral(" okunamadı: ");
-        QTest::newRow("taşan sayı") << "f_0000000a.json" << QByteArray("{\"x\": 1e999}")
+        QTest::newRow("taşan sayı") << "f_0000000a.json" << QByteArray("{\"x\": 123456789012345678901234567890}")
                                     << QStringLiteral(" okunamadı: ");
     }
 
