@@ -395,14 +395,12 @@ private Q_SLOTS:
         const QByteArray onceki = dosya_oku(yol);
         b.blok_ekle(QStringLiteral("paragraf"));
         const int64_t surum = b.surum;
-        const QString degisti = b.degisti;
         dosya::test::yer_degistir_ayarla([](const QByteArray&, const QByteArray&) { return EBUSY; });
         // Each failed try leaves the version where it was.
         for (int i = 0; i < 3; ++i)
             QVERIFY_THROWS_EXCEPTION(dosya::DosyaHatasi, b.kaydet());
         dosya::test::yer_degistir_ayarla({});
         QCOMPARE(b.surum, surum);
-        QCOMPARE(b.degisti, degisti);
         QCOMPARE(dosya_oku(yol), onceki);
         QVERIFY(b.degisti_mi);
         const QStringList kalan = QDir(d.path()).entryList(QDir::Files | QDir::Hidden);

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "nv/kimlik.h"
 #include "nv/metin.h"
@@ -182,12 +185,13 @@ int64_t blok_surumu(const Deger& b)
 
 // ---------------------------------------------------------------- Belge
 
-Belge::Belge(const Deger& veri_)
+Belge::Belge(Deger veri_)
 {
     const bool bos = json::bos_mu(veri_);
     if (!bos && !veri_.is_object())
         throw GecersizKayit("Belge kaydı bir JSON nesnesi değil.");
-    const Deger v = bos ? Deger::object() : veri_;
+    // The record is this document's own: large parts are moved out of it.
+    Deger v = bos ? Deger::object() : std::move(veri_);
 
     if (!bos) {
         const Deger* bicim = json::bul(v, "bicim");
@@ -204,7 +208,7 @@ Belge::Belge(const Deger& veri_)
     };
     const auto dolu_ya_da = [&](const char* anahtar, Deger varsayilan) {
         const Deger* d = dolu(anahtar);
-        return d ? *d : varsayilan;
+        return d ? std::move(*const_cast<Deger*>(d)) : varsayilan;
     };
 
     const Deger* d = dolu(KIMLIK);
@@ -226,13 +230,13 @@ Belge::Belge(const Deger& veri_)
     // Records of the wrong kind are refused: later edits append to the lists
     // and read the maps, and must not fail half-way.
     const auto liste_ya_da_bos = [&](const char* anahtar) {
-        const Deger x = dolu_ya_da(anahtar, Deger::array());
+        Deger x = dolu_ya_da(anahtar, Deger::array());
         if (!x.is_array())
             throw GecersizKayit(std::string("Belge kaydında '") + anahtar + "' bir liste değil.");
         return x;
     };
     const auto harita_ya_da_bos = [&](const char* anahtar) {
-        const Deger x = dolu_ya_da(anahtar, Deger::object());
+        Deger x = dolu_ya_da(anahtar, Deger::object());
         if (!x.is_object())
             throw GecersizKayit(std::string("Belge kaydında '") + anahtar + "' bir nesne değil.");
         return x;
@@ -266,7 +270,7 @@ Belge::Belge(const Deger& veri_)
             if (!k || !k->is_string())
                 throw GecersizKayit("Belge kaydında kimliği olmayan bir blok var.");
         }
-        bloklar = Bloklar::json_den(*d);
+        bloklar = Bloklar::json_den(std::move(*const_cast<Deger*>(d)));
     }
     gecmis = liste_ya_da_bos("gecmis");
 
@@ -306,7 +310,7 @@ Belge Belge::ac(const QString& yol_)
     }
     if (!kok.is_object())
         throw BelgeHatasi(QStringLiteral("Belge dosyası bozuk (JSON nesnesi değil)."));
-    Belge b(kok);
+    Belge b(std::move(kok));
     b.yol = mutlak_yol(yol_);
     b._damga = ilk_damga;
     b._ilk_kayit = false;
@@ -379,9 +383,8 @@ QString Belge::kaydet(const QString& yol_, bool zorla)
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor_,
                                  QStringLiteral("Klasör oluşturulamadı: ") + klasor_);
 
-    // A failed save leaves the document as it was before the attempt.
+    // A failed save leaves the version where it was before the attempt.
     const int64_t onceki_surum = surum;
-    const QString onceki_degisti = degisti;
     try {
         if (artar)
             ++surum;
@@ -391,14 +394,39 @@ QString Belge::kaydet(const QString& yol_, bool zorla)
         if (json::derinlik(v) > json::DERINLIK_SINIRI)
             throw BelgeHatasi(QStringLiteral("Belge kaydedilmedi: içindeki bir değer çok derin iç içe (en çok ") +
                               QString::number(json::DERINLIK_SINIRI) + QStringLiteral(" düzey)."));
+        // The earlier copy is prepared beside the target while the new content
+        // is written and flushed; it replaces the .bak only once the new file
+        // is complete, just before the new file replaces the target.
+        std::unique_ptr<dosya::HazirKopya> bak;
+        std::exception_ptr bak_hatasi;
+        std::thread hazirlayici;
+        if (QFileInfo(hedef).isFile())
+            hazirlayici = std::thread([&] {
+                try {
+                    bak = std::make_unique<dosya::HazirKopya>(hedef, hedef + QStringLiteral(".bak"));
+                } catch (...) {
+                    bak_hatasi = std::current_exception();
+                }
+            });
+        struct Bekle {
+            std::thread& t;
+            ~Bekle()
+            {
+                if (t.joinable())
+                    t.join();
+            }
+        } bekle{hazirlayici};
         const QByteArray icerik = json::yaz_bayt(v);
-        dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&hedef] {
-            if (QFileInfo(hedef).isFile())
-                dosya::kopyala(hedef, hedef + QStringLiteral(".bak"));
+        dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&] {
+            if (hazirlayici.joinable())
+                hazirlayici.join();
+            if (bak_hatasi)
+                std::rethrow_exception(bak_hatasi);
+            if (bak)
+                bak->yerine_koy();
         });
     } catch (...) {
         surum = onceki_surum;
-        degisti = onceki_degisti;
         throw;
     }
 

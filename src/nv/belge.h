@@ -166,7 +166,7 @@ public:
     // A document from a record as read from a file or built by a template;
     // an empty (or null) record makes a new document. Throws BelgeHatasi for a
     // foreign format tag, GecersizKayit for a record that cannot be a document.
-    explicit Belge(const Deger& veri = Deger());
+    explicit Belge(Deger veri = Deger());
 
     // Reads the file and returns the document bound to it.
     static Belge ac(const QString& yol);

@@ -86,7 +86,7 @@ namespace {
 // random + `sonek` in `klasor`, flushed to disk; returns its path. On failure
 // no temporary file remains.
 QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteArray& icerik, mode_t kip,
-                      const QString& onek, const QString& sonek)
+                      const QString& onek, const QString& sonek, bool diske = true)
 {
     QString gecici;
     int fd = -1;
@@ -108,7 +108,7 @@ QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteAr
     int hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fchmod(fd, kip) != 0)
         hata = errno;
-    if (!hata && ::fsync(fd) != 0)
+    if (!hata && diske && ::fsync(fd) != 0)
         hata = errno;
     if (::close(fd) != 0 && !hata)
         hata = errno;
@@ -237,31 +237,43 @@ void tasi_degistirmeden(const QString& kaynak, const QString& hedef)
                       QStringLiteral("Dosya taşınamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
 }
 
-void kopyala(const QString& kaynak, const QString& hedef)
+HazirKopya::HazirKopya(const QString& kaynak, const QString& hedef) : hedef_(hedef)
 {
     const QByteArray icerik = oku(kaynak);
     // The copy is no more readable than the original.
     struct stat ks {};
     const mode_t kip = ::stat(yerel(kaynak).constData(), &ks) == 0 ? (ks.st_mode & 07777) : varsayilan_kip();
-    // Written to a new file and renamed over the target: an existing target is
-    // replaced as a name (a symbolic link is replaced, never written through;
-    // a read-only file is replaced like any other).
-    const QFileInfo bilgi(hedef);
-    const QString klasor = bilgi.absolutePath();
-    QByteArray gecici;
     try {
-        gecici = gecici_yaz(hedef, klasor, icerik, kip, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"));
+        // A copy of a file already on disk: not flushed itself (as a plain
+        // copy is not); the document it keeps stays on disk until the rename.
+        gecici_ = gecici_yaz(hedef, QFileInfo(hedef).absolutePath(), icerik, kip, QStringLiteral(".nuvel_"),
+                             QStringLiteral(".tmp"), false);
     } catch (const DosyaHatasi& h) {
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                           QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, QString::fromUtf8(h.what())));
     }
-    if (::rename(gecici.constData(), yerel(bilgi.absoluteFilePath()).constData()) != 0) {
-        const int h = errno;
-        ::unlink(gecici.constData());
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
-                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
-    }
 }
+
+HazirKopya::~HazirKopya()
+{
+    if (!gecici_.isEmpty())
+        ::unlink(gecici_.constData());
+}
+
+void HazirKopya::yerine_koy()
+{
+    // Renamed over the target: an existing target is replaced as a name (a
+    // symbolic link is replaced, never written through; a read-only file is
+    // replaced like any other).
+    if (::rename(gecici_.constData(), yerel(QFileInfo(hedef_).absoluteFilePath()).constData()) != 0) {
+        const int h = errno;
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef_,
+                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef_, sistem_iletisi(h)));
+    }
+    gecici_.clear();
+}
+
+void kopyala(const QString& kaynak, const QString& hedef) { HazirKopya(kaynak, hedef).yerine_koy(); }
 
 QByteArray oku(const QString& yol)
 {

@@ -40,6 +40,22 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
 // followed, and a read-only target is replaced like any other.
 void kopyala(const QString& kaynak, const QString& hedef);
 
+// The same in two steps: the constructor writes the copy to a new file in
+// the target's folder; yerine_koy renames it over `hedef`. A copy never put
+// in place is removed by the destructor, leaving `hedef` untouched.
+class HazirKopya {
+public:
+    HazirKopya(const QString& kaynak, const QString& hedef);
+    ~HazirKopya();
+    HazirKopya(const HazirKopya&) = delete;
+    HazirKopya& operator=(const HazirKopya&) = delete;
+    void yerine_koy();
+
+private:
+    QString hedef_;
+    QByteArray gecici_;
+};
+
 // Creates `hedef` with `icerik`; fails with Tur::Var when it already exists
 // (and never touches that file). A failure after the creation, also one of
 // `yazmadan_once` (run after creating, before writing), removes the new file

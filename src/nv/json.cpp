@@ -206,7 +206,18 @@ private:
     {
         static const char kHex[] = "0123456789abcdef";
         out_ += '"';
-        for (const char ch : s) {
+        const char* p = s.data();
+        const char* const son = p + s.size();
+        while (p != son) {
+            // Runs that need no escape go in one piece.
+            const char* q = p;
+            while (q != son && static_cast<unsigned char>(*q) >= 0x20 && *q != '"' && *q != '\\')
+                ++q;
+            out_.append(p, static_cast<std::size_t>(q - p));
+            if (q == son)
+                break;
+            p = q + 1;
+            const char ch = *q;
             const auto c = static_cast<unsigned char>(ch);
             switch (c) {
             case '"': out_ += "\\\""; break;
