@@ -116,7 +116,7 @@ namespace {
 // one path from the start state. Each state keeps the length of its longest
 // substring, its suffix link and the end of the substrings' first occurrence.
 // Transitions live in one open-addressing table keyed by (state, element);
-// each state also lists its own for copying. Built anew for each stretch in
+// each state also chains its own for copying. Built anew for each stretch in
 // time linear in its length.
 class Otomat {
 public:
@@ -126,7 +126,7 @@ public:
         uzun_.clear();
         bag_.clear();
         ilk_son_.clear();
-        gecisler_.clear();
+        ilk_kenar_.clear();
         kenarlar_.clear();
         size_t kapasite = 16;
         while (kapasite < 6 * (n + 1))
@@ -172,6 +172,7 @@ private:
     struct Kenar {
         int eleman;
         int hedef;
+        int sonraki;  // the state's next transition, or -1
     };
 
     static uint64_t anahtar_(int durum, int c)
@@ -191,7 +192,7 @@ private:
         uzun_.push_back(uzunluk);
         bag_.push_back(bag);
         ilk_son_.push_back(ilk_son);
-        gecisler_.emplace_back();
+        ilk_kenar_.push_back(-1);
         return static_cast<int>(uzun_.size()) - 1;
     }
 
@@ -213,10 +214,10 @@ private:
 
     void ekle(int durum, int c, int hedef, size_t yuva)
     {
-        kenarlar_.push_back({c, hedef});
+        kenarlar_.push_back({c, hedef, ilk_kenar_[static_cast<size_t>(durum)]});
         const int k = static_cast<int>(kenarlar_.size()) - 1;
         tablo_[yuva] = Yuva{anahtar_(durum, c), k, kusak_};
-        gecisler_[static_cast<size_t>(durum)].push_back(k);
+        ilk_kenar_[static_cast<size_t>(durum)] = k;
     }
 
     int uzat(int son, int c, qsizetype j)
@@ -240,12 +241,12 @@ private:
         }
         const int kopya = yeni_durum(uzun_[static_cast<size_t>(p)] + 1, bag_[static_cast<size_t>(q)],
                                      ilk_son_[static_cast<size_t>(q)]);
-        const std::vector<int> qk = gecisler_[static_cast<size_t>(q)];
-        for (const int k : qk) {
+        for (int k = ilk_kenar_[static_cast<size_t>(q)]; k >= 0;) {
             const Kenar e = kenarlar_[static_cast<size_t>(k)];
             size_t y = 0;
             bul(kopya, e.eleman, y);
             ekle(kopya, e.eleman, e.hedef, y);
+            k = e.sonraki;
         }
         while (p != -1) {
             const int k = bul(p, c, yuva);
@@ -261,7 +262,7 @@ private:
 
     std::vector<int> uzun_, bag_;
     std::vector<qsizetype> ilk_son_;
-    std::vector<std::vector<int>> gecisler_;
+    std::vector<int> ilk_kenar_;  // each state's first transition, or -1
     std::vector<Kenar> kenarlar_;
     std::vector<Yuva> tablo_;
     size_t maske_ = 0;
