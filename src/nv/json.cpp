@@ -32,6 +32,15 @@ qsizetype gecersiz_utf8_konumu(const char* veri, qsizetype n)
     const auto* p = reinterpret_cast<const unsigned char*>(veri);
     qsizetype i = 0;
     while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (i + 8 <= n) {
+            std::uint64_t sekiz;
+            std::memcpy(&sekiz, p + i, 8);
+            if ((sekiz & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
