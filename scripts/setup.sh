@@ -16,6 +16,12 @@ PAKETLER=(
   libreoffice-writer-nogui
 )
 
+# The fuzz targets (scripts/fuzz.sh) need clang and its libFuzzer runtime:
+# installed only when asked for with NV_FUZZ=1.
+if [ "${NV_FUZZ:-0}" = "1" ]; then
+  PAKETLER+=(clang libclang-rt-14-dev)
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else

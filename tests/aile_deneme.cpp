@@ -40,21 +40,23 @@ char* kopya(const std::string& s)
     return p;
 }
 
-std::string tirnakla(const char* s)
+std::string tirnakla(const char* s, std::size_t n)
 {
     std::string r = "\"";
-    for (const char* p = s ? s : ""; *p; ++p) {
-        if (*p == '"' || *p == '\\')
+    for (std::size_t i = 0; s && i < n; ++i) {
+        if (s[i] == '"' || s[i] == '\\')
             r += '\\';
-        r += *p;
+        r += s[i];
     }
     return r + "\"";
 }
 
+std::string metin(const char* s, std::size_t n) { return s ? std::string(s, n) : std::string(); }
+
 // The answer of one call: the behaviour set for `anahtar` (or for `islem`),
 // else the default.
 int cevap(const QString& islem, const QString& anahtar, const std::string& argumanlar, const std::string& varsayilan,
-          char** sonuc)
+          char** sonuc, std::size_t* uzunluk)
 {
     sayilar()[islem] += 1;
     sonlar()[islem] = argumanlar;
@@ -64,13 +66,14 @@ int cevap(const QString& islem, const QString& anahtar, const std::string& argum
     else if (davranislar().contains(islem))
         d = davranislar().value(islem);
     *sonuc = kopya(d.deger);
+    *uzunluk = d.deger.size();
     return d.tur;
 }
 
-std::string kucuk_harf(const char* metin)
+std::string kucuk_harf(const char* metin, std::size_t n)
 {
     QString sonuc;
-    for (char32_t c : QString::fromUtf8(metin).toUcs4()) {
+    for (char32_t c : QString::fromUtf8(metin, static_cast<qsizetype>(n)).toUcs4()) {
         if (c == U'I')
             c = 0x0131;
         else if (c == 0x0130)
@@ -112,56 +115,66 @@ AILE_SOZLUK_DISA const char* deneme_son(const char* islem)
 }
 
 // ---- the contract
-AILE_SOZLUK_DISA int aile_sozluk_kur(const char* aile, char** hata)
+AILE_SOZLUK_DISA int aile_sozluk_kur(const char* aile, size_t n, char** hata, size_t* u)
 {
-    return cevap(QStringLiteral("kur"), QString(), "[" + tirnakla(aile) + "]", "", hata);
+    return cevap(QStringLiteral("kur"), QString(), "[" + tirnakla(aile, n) + "]", "", hata, u);
 }
 AILE_SOZLUK_DISA void aile_sozluk_birak(char* metin) { std::free(metin); }
 
-AILE_SOZLUK_DISA int kucuk(const char* metin, char** sonuc)
+AILE_SOZLUK_DISA int kucuk(const char* m, size_t n, char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("kucuk"), QString(), "[" + tirnakla(metin) + "]", kucuk_harf(metin), sonuc);
+    return cevap(QStringLiteral("kucuk"), QString(), "[" + tirnakla(m, n) + "]", kucuk_harf(m, n), sonuc, u);
 }
-AILE_SOZLUK_DISA int terimler(char** sonuc) { return cevap(QStringLiteral("terimler"), QString(), "[]", "[]", sonuc); }
-AILE_SOZLUK_DISA int kapak_alanlari(char** sonuc)
+AILE_SOZLUK_DISA int terimler(char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("kapak_alanlari"), QString(), "[]", "{}", sonuc);
+    return cevap(QStringLiteral("terimler"), QString(), "[]", "[]", sonuc, u);
 }
-AILE_SOZLUK_DISA int blok_denetimi(const char* blok, const char* k, const char* t, const char* b, char** sonuc)
+AILE_SOZLUK_DISA int kapak_alanlari(char** sonuc, size_t* u)
+{
+    return cevap(QStringLiteral("kapak_alanlari"), QString(), "[]", "{}", sonuc, u);
+}
+AILE_SOZLUK_DISA int blok_denetimi(const char* blok, size_t bn, const char* k, size_t kn, const char* t, size_t tn,
+                                   const char* b, size_t n, char** sonuc, size_t* u)
 {
     return cevap(QStringLiteral("blok_denetimi"), QString(),
-                 std::string("[") + blok + "," + k + "," + t + "," + b + "]", "[]", sonuc);
+                 "[" + metin(blok, bn) + "," + metin(k, kn) + "," + metin(t, tn) + "," + metin(b, n) + "]", "[]",
+                 sonuc, u);
 }
-AILE_SOZLUK_DISA int belge_denetimi(const char* veri, const char* k, const char* t, const char* b, char** sonuc)
+AILE_SOZLUK_DISA int belge_denetimi(const char* veri, size_t vn, const char* k, size_t kn, const char* t, size_t tn,
+                                    const char* b, size_t n, char** sonuc, size_t* u)
 {
     return cevap(QStringLiteral("belge_denetimi"), QString(),
-                 std::string("[") + veri + "," + k + "," + t + "," + b + "]", "[]", sonuc);
+                 "[" + metin(veri, vn) + "," + metin(k, kn) + "," + metin(t, tn) + "," + metin(b, n) + "]", "[]",
+                 sonuc, u);
 }
-AILE_SOZLUK_DISA int kapak_degeri(const char* deger, const char* dil, char** sonuc)
+AILE_SOZLUK_DISA int kapak_degeri(const char* deger, size_t dn, const char* dil, size_t n, char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("kapak_degeri"), QString(), std::string("[") + deger + "," + tirnakla(dil) + "]", "",
-                 sonuc);
+    return cevap(QStringLiteral("kapak_degeri"), QString(), "[" + metin(deger, dn) + "," + tirnakla(dil, n) + "]", "",
+                 sonuc, u);
 }
-AILE_SOZLUK_DISA int oku(const char* dosya, char** sonuc)
+AILE_SOZLUK_DISA int oku(const char* dosya, size_t n, char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("oku"), QStringLiteral("oku:") + QString::fromUtf8(dosya), "[" + tirnakla(dosya) + "]",
-                 "{\"surum\":\"deneme\",\"blok_turleri\":{}}", sonuc);
+    return cevap(QStringLiteral("oku"), QStringLiteral("oku:") + QString::fromUtf8(dosya, static_cast<qsizetype>(n)),
+                 "[" + tirnakla(dosya, n) + "]", "{\"surum\":\"deneme\",\"blok_turleri\":{}}", sonuc, u);
 }
-AILE_SOZLUK_DISA int kullanilmayanlar(const char* veri, char** sonuc)
+AILE_SOZLUK_DISA int kullanilmayanlar(const char* veri, size_t n, char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("kullanilmayanlar"), QString(), std::string("[") + veri + "]", "[]", sonuc);
+    return cevap(QStringLiteral("kullanilmayanlar"), QString(), "[" + metin(veri, n) + "]", "[]", sonuc, u);
 }
-AILE_SOZLUK_DISA int birimler(char** sonuc) { return cevap(QStringLiteral("birimler"), QString(), "[]", "[]", sonuc); }
+AILE_SOZLUK_DISA int birimler(char** sonuc, size_t* u)
+{
+    return cevap(QStringLiteral("birimler"), QString(), "[]", "[]", sonuc, u);
+}
 #ifndef AILE_DENEME_BIRIM_YOK
-AILE_SOZLUK_DISA int birim_bul(const char* yazim, char** sonuc)
+AILE_SOZLUK_DISA int birim_bul(const char* yazim, size_t n, char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("birim_bul"), QString(), "[" + tirnakla(yazim) + "]", "null", sonuc);
+    return cevap(QStringLiteral("birim_bul"), QString(), "[" + tirnakla(yazim, n) + "]", "null", sonuc, u);
 }
 #endif
-AILE_SOZLUK_DISA int birim_yazimi(const char* yazim, const char* dil, char** sonuc)
+AILE_SOZLUK_DISA int birim_yazimi(const char* yazim, size_t yn, const char* dil, size_t n, char** sonuc, size_t* u)
 {
-    return cevap(QStringLiteral("birim_yazimi"), QString(), "[" + tirnakla(yazim) + "," + tirnakla(dil) + "]", yazim,
-                 sonuc);
+    return cevap(QStringLiteral("birim_yazimi"), QString(), "[" + tirnakla(yazim, yn) + "," + tirnakla(dil, n) + "]",
+                 metin(yazim, yn), sonuc, u);
 }
 
 }  // extern "C"

@@ -3,6 +3,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <limits>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ortak.h"
 #include "nv/belge.h"
@@ -33,6 +37,39 @@ void metni_degistir(Belge& b, const QString& kimlik, const char* metin)
 }
 
 const char* const ONAYLI_BLOK = "{'bicim': 'nuvel-belge-1', 'kimlik': 'nabcdefgh', 'bloklar': [" "{'kimlik': 'b00000001', 'tur': 'paragraf', 'surum': 3, 'durum': 'onayli', 'metin': {'tr': 'A', 'en': 'A'}," "'onay': {'kim': 'Ayşe', 'tarih': '01.03.2024'}, 'ozel': 1}]}";
+
+// Saves a document whose file is read-only three times; each save must
+// succeed and replace the read-only earlier copy. Returns success (it may run
+// in a child process, where test macros cannot report).
+bool salt_okunur_kaydet(const QString& yol)
+{
+    try {
+        Belge b;
+        b.kaydet(yol);
+        const auto salt = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+        if (!QFile::setPermissions(yol, salt)) {
+            std::fprintf(stderr, "izinler verilemedi\n");
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray onceki = ortak::dosya_oku(yol);
+            const int64_t surum = b.surum;
+            b.blok_ekle(QStringLiteral("paragraf"));
+            b.kaydet();
+            if (b.surum != surum + 1 || ortak::dosya_oku(yol + QStringLiteral(".bak")) != onceki ||
+                QFile::permissions(yol + QStringLiteral(".bak")) != salt || QFile::permissions(yol) != salt) {
+                std::fprintf(stderr, "%d. kayıt: sürüm %lld, izinler %x %x\n", i, static_cast<long long>(b.surum),
+                             static_cast<unsigned>(QFile::permissions(yol + QStringLiteral(".bak"))),
+                             static_cast<unsigned>(QFile::permissions(yol)));
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception& h) {
+        std::fprintf(stderr, "%s\n", h.what());
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -69,9 +106,12 @@ private Q_SLOTS:
         QCOMPARE(b.klasor(), QDir::currentPath());
         QVERIFY(b.revizyon().isEmpty());
         QCOMPARE(b.sonraki_revizyon(), int64_t(0));
-        // Changing the document's languages never changes the constant.
+        // Each document has its own list of languages: changing one changes
+        // neither the next new document nor the default.
         b.diller.push_back("de");
-        QCOMPARE(nv::DILLER.size(), 2);
+        QCOMPARE(b.dil_listesi(), (QStringList{QStringLiteral("tr"), QStringLiteral("en"), QStringLiteral("de")}));
+        QCOMPARE(Belge().dil_listesi(), (QStringList{QStringLiteral("tr"), QStringLiteral("en")}));
+        QCOMPARE(nv::DILLER, (QStringList{QStringLiteral("tr"), QStringLiteral("en")}));
     }
 
     void kayittan_kurma_data()
@@ -250,10 +290,11 @@ private Q_SLOTS:
         QCOMPARE(belge::revizyon_adi(0), QStringLiteral("R0"));
         QCOMPARE(belge::revizyon_adi(12), QStringLiteral("R12"));
         QCOMPARE(belge::revizyon_adi(std::nullopt), QString());
-        Belge b(js("{'bicim': 'nuvel-belge-1', 'yayinlar': [{'revizyon': 0}, {'revizyon': 1}, {'revizyon': 2}]}"));
-        QCOMPARE(b.revizyon(), QStringLiteral("R2"));
+        // The name comes from the last record's number, not from the count.
+        Belge b(js("{'bicim': 'nuvel-belge-1', 'yayinlar': [{'revizyon': 4}, {'revizyon': 5}, {'revizyon': 9}]}"));
+        QCOMPARE(b.revizyon(), QStringLiteral("R9"));
         QCOMPARE(b.sonraki_revizyon(), int64_t(3));
-        QCOMPARE(str(b.veri()["revizyon"]), QStringLiteral("R2"));
+        QCOMPARE(str(b.veri()["revizyon"]), QStringLiteral("R9"));
     }
 
     void acma_hatalari_data()
@@ -353,13 +394,167 @@ private Q_SLOTS:
         b.kaydet(yol);
         const QByteArray onceki = dosya_oku(yol);
         b.blok_ekle(QStringLiteral("paragraf"));
+        const int64_t surum = b.surum;
         dosya::test::yer_degistir_ayarla([](const QByteArray&, const QByteArray&) { return EBUSY; });
-        QVERIFY_THROWS_EXCEPTION(dosya::DosyaHatasi, b.kaydet());
+        // Each failed try leaves the version where it was.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY_THROWS_EXCEPTION(dosya::DosyaHatasi, b.kaydet());
         dosya::test::yer_degistir_ayarla({});
+        QCOMPARE(b.surum, surum);
         QCOMPARE(dosya_oku(yol), onceki);
         QVERIFY(b.degisti_mi);
         const QStringList kalan = QDir(d.path()).entryList(QDir::Files | QDir::Hidden);
         QVERIFY2(kalan.filter(QStringLiteral(".nuvel_")).isEmpty(), qPrintable(kalan.join(',')));
+    }
+
+    // The earlier copy replaces a symbolic link named like it; the file the
+    // link points to is never written.
+    void bak_baglantiyi_izlemez()
+    {
+        QTemporaryDir d;
+        const QString yol = d.filePath(QStringLiteral("k.tnvl"));
+        const QString baska = d.filePath(QStringLiteral("baska.txt"));
+        dosya_yaz(baska, "başkasının dosyası");
+        QVERIFY(QFile::setPermissions(baska, QFile::ReadOwner | QFile::WriteOwner));
+        Belge b;
+        b.kaydet(yol);
+        const QByteArray ilk = dosya_oku(yol);
+        QVERIFY(QFile::link(baska, yol + QStringLiteral(".bak")));
+        b.blok_ekle(QStringLiteral("paragraf"));
+        b.kaydet();
+        QCOMPARE(dosya_oku(baska), QByteArray("başkasının dosyası"));
+        QCOMPARE(QFile::permissions(baska), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QVERIFY(!QFileInfo(yol + QStringLiteral(".bak")).isSymLink());
+        QCOMPARE(dosya_oku(yol + QStringLiteral(".bak")), ilk);
+    }
+
+    // A read-only document file leaves a read-only earlier copy, which the
+    // next save replaces all the same.
+    void salt_okunur_dosya_kaydedilir()
+    {
+        // Root writes read-only files anyway: run the case as an ordinary user
+        // in a child process when this one is root.
+        QTemporaryDir d;
+        const QString yol = d.filePath(QStringLiteral("k.tnvl"));
+        if (::geteuid() != 0) {
+            QVERIFY(salt_okunur_kaydet(yol));
+            return;
+        }
+        const uid_t kimse = 65534;
+        QVERIFY(::chown(QFile::encodeName(d.path()).constData(), kimse, kimse) == 0);
+        const pid_t cocuk = ::fork();
+        QVERIFY(cocuk >= 0);
+        if (cocuk == 0) {
+            const bool tamam = ::setgid(kimse) == 0 && ::setuid(kimse) == 0 && salt_okunur_kaydet(yol);
+            ::_exit(tamam ? 0 : 1);
+        }
+        int durum = 0;
+        QVERIFY(::waitpid(cocuk, &durum, 0) == cocuk);
+        QVERIFY(WIFEXITED(durum));
+        QCOMPARE(WEXITSTATUS(durum), 0);
+    }
+
+    // Numbers the writer produces open and save unchanged; an integer no
+    // 64-bit type holds is refused with the reading error, never changed.
+    void python_sayilari_korunur()
+    {
+        QTemporaryDir d;
+        const QString yol = d.filePath(QStringLiteral("n.tnvl"));
+        dosya_yaz(yol, QByteArray("{'bicim': 'nuvel-belge-1', 'kimlik': 'nabcdefgh', 'bloklar': [{'kimlik': 'b00000001', "
+                                  "'tur': 'madde', 'olcum': [NaN, -Infinity, Infinity, 1e400]}]}").replace('\'', '"'));
+        Belge::ac(yol).kaydet();
+        const QByteArray kayitli = dosya_oku(yol);
+        QVERIFY(kayitli.contains("\"olcum\": [\n    NaN,\n    -Infinity,\n    Infinity,\n    Infinity\n   ]"));
+        Belge::ac(yol).kaydet();
+        QCOMPARE(dosya_oku(yol), kayitli);
+
+        const QByteArray buyuk = QByteArray("{'bicim': 'nuvel-belge-1', 'bloklar': [{'kimlik': 'b00000001', "
+                                            "'tur': 'madde', 'x': 123456789012345678901234567890}]}").replace('\'', '"');
+        dosya_yaz(yol, buyuk);
+        const auto h = ortak::hatasi<BelgeHatasi>([&] { Belge::ac(yol); });
+        QVERIFY(h);
+        QVERIFY2(h->ileti().contains(QStringLiteral("sayı çok büyük")), qPrintable(h->ileti()));
+        QCOMPARE(dosya_oku(yol), buyuk);
+    }
+
+    // A version that cannot grow any more refuses the change, and nothing changes.
+    void surum_tasmasi()
+    {
+        QTemporaryDir d;
+        const QString yol = d.filePath(QStringLiteral("s.tnvl"));
+        dosya_yaz(yol, QByteArray("{'bicim': 'nuvel-belge-1', 'surum': 9223372036854775807, 'bloklar': ["
+                                  "{'kimlik': 'b00000001', 'tur': 'madde', 'surum': 9223372036854775807, 'metin': {'tr': 'A'}}]}")
+                           .replace('\'', '"'));
+        Belge b = Belge::ac(yol);
+        const QString k = QStringLiteral("b00000001");
+        const Deger once = b.blok(k);
+        QVERIFY_THROWS_EXCEPTION(BelgeHatasi, b.metin_yaz(k, QStringLiteral("tr"), QStringLiteral("B")));
+        QCOMPARE(b.blok(k), once);
+        QCOMPARE(b.gecmis.size(), size_t(0));
+
+        const QByteArray dosyada = dosya_oku(yol);
+        b.blok_ekle(QStringLiteral("paragraf"));
+        QVERIFY_THROWS_EXCEPTION(BelgeHatasi, b.kaydet());
+        QCOMPARE(b.surum, std::numeric_limits<int64_t>::max());
+        QCOMPARE(dosya_oku(yol), dosyada);
+    }
+
+    // The program never writes a file it refuses to open: a cover value that
+    // its language wrapping pushes past the nesting limit is refused on saving.
+    void kaydedilen_her_dosya_acilir()
+    {
+        QTemporaryDir d;
+        const QString yol = d.filePath(QStringLiteral("d.tnvl"));
+        // The record (1) and the cover (2) hold the value from the third level on.
+        const int sinir = json::DERINLIK_SINIRI - 2;
+        const Deger derin = json::oku(QByteArray(sinir, '[') + QByteArray(sinir, ']'));
+        Belge b;
+        b.kapak_yaz(QStringLiteral("makine_adi"), derin);
+        b.kaydet(yol);
+        Belge acilan = Belge::ac(yol);
+        const QByteArray onceki = dosya_oku(yol);
+        acilan.kapak_yaz(QStringLiteral("makine_adi"), derin, QStringLiteral("en"));
+        const auto h = ortak::hatasi<BelgeHatasi>([&] { acilan.kaydet(); });
+        QVERIFY(h);
+        QVERIFY2(h->ileti().contains(QStringLiteral("derin")), qPrintable(h->ileti()));
+        QCOMPARE(dosya_oku(yol), onceki);
+    }
+
+    // Blocks that leave the document are freed: undo steps that assign the
+    // whole list keep memory within twice that of one document.
+    void ayrilan_bloklar_birakilir()
+    {
+        const auto yerlesik = [] {
+            QFile f(QStringLiteral("/proc/self/statm"));
+            if (!f.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            return f.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+        };
+        if (yerlesik() < 0)
+            QSKIP("no /proc/self/statm here");
+        const qint64 bas = yerlesik();
+        Belge b;
+        for (int i = 0; i < 1000; ++i) {
+            Deger metin = Deger::object();
+            metin["tr"] = std::string(2000, 'a' + i % 26);
+            metin["en"] = std::string(2000, 'b');
+            b.blok_ekle(QStringLiteral("paragraf"), std::nullopt, metin);
+        }
+        const belge::Bloklar adim = b.bloklar;
+        const qint64 bir_belge = yerlesik() - bas;
+        QVERIFY(bir_belge > 0);
+        for (int i = 0; i < 200; ++i) {
+            b.bloklar = adim;                                   // undo
+            b.blok_sil(str(b.bloklar[0]["kimlik"]));           // and a delete
+        }
+        const qint64 buyume = yerlesik() - bas;
+        QVERIFY2(buyume <= 2 * bir_belge, qPrintable(QStringLiteral("%1 > 2 × %2").arg(buyume).arg(bir_belge)));
+
+        // A block kept by its node outlives its removal.
+        const auto dugum = b.bloklar.dugum(0);
+        b.blok_sil(str((*dugum)["kimlik"]));
+        (*dugum)["metin"]["tr"] = "hâlâ burada";
+        QCOMPARE(str((*dugum)["metin"]["tr"]), QStringLiteral("hâlâ burada"));
     }
 
     void blok_ekleme()

@@ -1,6 +1,11 @@
 // The sequence matcher, block and cover differences, word differences.
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
 #include "ortak.h"
 #include "nv/fark.h"
 #include "nv/json.h"
@@ -21,6 +26,63 @@ QStringList harfler(const QString& s)
     for (const QChar c : s)
         l << QString(c);
     return l;
+}
+
+// The plain longest-run search the matcher must agree with (quadratic per
+// step): every pair of equal elements extends the run ending before it.
+QList<Eslesme> duz_eslesmeler(const QStringList& a, const QStringList& b)
+{
+    QHash<QString, std::vector<qsizetype>> konumlar;
+    for (qsizetype j = 0; j < b.size(); ++j)
+        konumlar[b[j]].push_back(j);
+    const auto en_uzun = [&](qsizetype alo, qsizetype ahi, qsizetype blo, qsizetype bhi) {
+        Eslesme en{alo, blo, 0};
+        std::unordered_map<qsizetype, qsizetype> onceki, simdiki;
+        for (qsizetype i = alo; i < ahi; ++i) {
+            simdiki.clear();
+            const auto it = konumlar.constFind(a[i]);
+            if (it != konumlar.constEnd())
+                for (const qsizetype j : it.value()) {
+                    if (j < blo || j >= bhi)
+                        continue;
+                    const auto o = onceki.find(j - 1);
+                    const qsizetype k = (o == onceki.end() ? 0 : o->second) + 1;
+                    simdiki[j] = k;
+                    if (k > en.k)
+                        en = {i - k + 1, j - k + 1, k};
+                }
+            std::swap(onceki, simdiki);
+        }
+        return en;
+    };
+    struct Aralik {
+        qsizetype alo, ahi, blo, bhi;
+    };
+    std::vector<Aralik> bekleyen{{0, a.size(), 0, b.size()}};
+    QList<Eslesme> bulunan;
+    while (!bekleyen.empty()) {
+        const Aralik r = bekleyen.back();
+        bekleyen.pop_back();
+        const Eslesme e = en_uzun(r.alo, r.ahi, r.blo, r.bhi);
+        if (e.k == 0)
+            continue;
+        bulunan.append(e);
+        if (r.alo < e.i && r.blo < e.j)
+            bekleyen.push_back({r.alo, e.i, r.blo, e.j});
+        if (e.i + e.k < r.ahi && e.j + e.k < r.bhi)
+            bekleyen.push_back({e.i + e.k, r.ahi, e.j + e.k, r.bhi});
+    }
+    std::sort(bulunan.begin(), bulunan.end(), [](const Eslesme& x, const Eslesme& y) { return x.i < y.i; });
+    QList<Eslesme> sonuc;
+    for (const Eslesme& e : bulunan) {
+        if (!sonuc.isEmpty() && sonuc.last().i + sonuc.last().k == e.i && sonuc.last().j + sonuc.last().k == e.j) {
+            sonuc.last().k += e.k;
+            continue;
+        }
+        sonuc.append(e);
+    }
+    sonuc.append({a.size(), b.size(), 0});
+    return sonuc;
 }
 
 // Paragraph blocks named by single letters, each with its own text.
@@ -119,6 +181,55 @@ private Q_SLOTS:
         QCOMPARE(fark::islemler(r),
                  (QList<Islem>{{Islem::Esit, 0, 150, 0, 150}, {Islem::Ekle, 150, 150, 150, 151},
                                {Islem::Esit, 150, 300, 151, 301}}));
+    }
+
+    // Random sequences over small and large alphabets, repetitive ones
+    // included: the fast matcher gives exactly the plain search's runs.
+    void eslesmeler_duz_arama_ile_ayni()
+    {
+        std::mt19937 uretec(36);
+        for (int tur = 0; tur < 600; ++tur) {
+            const int harf = 1 + static_cast<int>(uretec() % (tur % 3 == 0 ? 3 : 12));
+            const auto dizi = [&] {
+                QStringList l;
+                const int n = static_cast<int>(uretec() % 40);
+                const int kalip = 1 + static_cast<int>(uretec() % 3);
+                for (int i = 0; i < n; ++i)
+                    l << QString(QChar(u'a' + (tur % 5 == 0 ? i % kalip : static_cast<int>(uretec() % harf))));
+                return l;
+            };
+            const QStringList a = dizi(), b = dizi();
+            QCOMPARE(fark::eslesmeler(a, b), duz_eslesmeler(a, b));
+        }
+    }
+
+    // Repetitive words against each other stay fast (the plain search grew
+    // cubically); the full figures are in the benchmark.
+    void sozcuk_farki_tekrarli_metin()
+    {
+        QStringList ab, aa;
+        for (int i = 0; i < 300; ++i) {
+            ab << (i % 2 ? QStringLiteral("b") : QStringLiteral("a"));
+            aa << QStringLiteral("a");
+        }
+        const QString eski = ab.join(u' '), yeni = aa.join(u' ');
+        const QList<Parca> p = fark::sozcuk_farki(eski, yeni);
+        QString e, y;
+        for (const Parca& x : p) {
+            if (x.first != QLatin1String("eklendi"))
+                e += x.second;
+            if (x.first != QLatin1String("silindi"))
+                y += x.second;
+        }
+        QCOMPARE(e, eski);
+        QCOMPARE(y, yeni);
+        const auto sozcukler = [](const QString& m) {
+            QStringList l;
+            for (auto it = fark::SOZCUK.globalMatch(m); it.hasNext();)
+                l << it.next().captured();
+            return l;
+        };
+        QCOMPARE(fark::eslesmeler(sozcukler(eski), sozcukler(yeni)), duz_eslesmeler(sozcukler(eski), sozcukler(yeni)));
     }
 
     void islemler()

@@ -192,10 +192,20 @@ private Q_SLOTS:
         QTest::newRow("ad yok") << "f_0000000a.json" << s({{"ad", {{"en", "Name"}}}}) << eksik;
         QTest::newRow("bilinmeyen tür") << "f_0000000a.json" << s({{"tur", "mektup"}}) << eksik;
         QTest::newRow("bloklar nesne") << "f_0000000a.json" << s({{"bloklar", Deger::object()}}) << eksik;
+        // A block of the wrong form is found when reading, so the template is
+        // listed among the problems rather than failing later to open.
+        QTest::newRow("boş nesne blok") << "f_0000000a.json" << s({{"bloklar", Deger::array({Deger::object()})}})
+                                        << QStringLiteral(": 1. blok türü olan bir nesne değil.");
+        QTest::newRow("sayı blok") << "f_0000000a.json"
+                                   << s({{"bloklar", Deger::array({Deger::parse(R"({"tur": "paragraf"})"), 1})}})
+                                   << QStringLiteral(": 2. blok türü olan bir nesne değil.");
+        QTest::newRow("türü sayı blok") << "f_0000000a.json"
+                                        << s({{"bloklar", Deger::array({Deger::parse(R"({"tur": 3})")})}})
+                                        << QStringLiteral(": 1. blok türü olan bir nesne değil.");
         QTest::newRow("boş dosya") << "f_0000000a.json" << QByteArray() << QStringLiteral(" okunamadı: ");
         QTest::newRow("UTF-8 değil") << "f_0000000a.json" << QByteArray("{\"a\": \"\xff\"}")
                                      << QStringLiteral(" okunamadı: ");
-        QTest::newRow("taşan sayı") << "f_0000000a.json" << QByteArray("{\"x\": 18446744073709551616}")
+        QTest::newRow("taşan sayı") << "f_0000000a.json" << QByteArray("{\"x\": 123456789012345678901234567890}")
                                     << QStringLiteral(" okunamadı: ");
     }
 

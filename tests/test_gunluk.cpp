@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(QFileInfo::exists(yol), kalir);
     }
 
+    // An old day name that is a symbolic link goes as a link; what it points
+    // to (a folder or a file) stays.
+    void eski_baglantilar_silinir() {
+        QVERIFY(QDir().mkpath(kls));
+        QTemporaryDir hedefler;
+        const QString klasor = hedefler.filePath(QStringLiteral("klasor"));
+        const QString dosya = hedefler.filePath(QStringLiteral("dosya.txt"));
+        QVERIFY(QDir().mkpath(klasor));
+        dosya_yaz(klasor + QStringLiteral("/icinde.txt"), "x");
+        dosya_yaz(dosya, "y");
+        const QString bag1 = kls + QStringLiteral("/2020-01-01.log");
+        const QString bag2 = kls + QStringLiteral("/2020-01-02.log");
+        QVERIFY(QFile::link(klasor, bag1));
+        QVERIFY(QFile::link(dosya, bag2));
+        QCOMPARE(gunluk::kur(), bugunku());
+        QVERIFY(!QFileInfo(bag1).isSymLink() && !QFileInfo::exists(bag1));
+        QVERIFY(!QFileInfo(bag2).isSymLink() && !QFileInfo::exists(bag2));
+        QVERIFY(QFileInfo::exists(klasor + QStringLiteral("/icinde.txt")));
+        QVERIFY(QFileInfo::exists(dosya));
+    }
+
     void kayit_bicimi() {
         gunluk::kur();
         gunluk::bilgi(QStringLiteral("yalniz"));

@@ -305,6 +305,8 @@ private Q_SLOTS:
         const Deger bir = js("[{'tur': 'paragraf'}]");
         QTest::newRow("dilsiz kayıt") << js("{'revizyon': 0}") << bir;
         QTest::newRow("revizyonsuz kayıt") << js("{'diller': ['tr']}") << bir;
+        QTest::newRow("desteklenmeyen dil") << js("{'revizyon': 0, 'diller': ['tr', 'de']}") << bir;
+        QTest::newRow("sayı dil") << js("{'revizyon': 0, 'diller': [1]}") << bir;
         QTest::newRow("türsüz blok") << IKI_DIL << js("[{'metin': {'tr': 'a'}}]");
         QTest::newRow("düzey null") << IKI_DIL << js("[{'tur': 'bolum', 'duzey': null}]");
         QTest::newRow("düzey kesirli metin") << IKI_DIL << js("[{'tur': 'bolum', 'duzey': '2.0'}]");
@@ -317,6 +319,18 @@ private Q_SLOTS:
         QFETCH(Deger, bloklar);
         const Belge b = kilavuz(bloklar);
         QVERIFY_THROWS_EXCEPTION(BelgeHatasi, veri(b, kayit));
+    }
+
+    // A language without label tables is the document error that names it.
+    void desteklenmeyen_dil_adlandirilir()
+    {
+        const Belge b = kilavuz(js("[{'tur': 'paragraf'}]"));
+        try {
+            veri(b, js("{'revizyon': 0, 'diller': ['tr', 'de']}"));
+            QFAIL("BelgeHatasi bekleniyordu");
+        } catch (const BelgeHatasi& h) {
+            QVERIFY2(h.ileti().contains(QStringLiteral("'de'")), qPrintable(h.ileti()));
+        }
     }
 
     // ---------------------------------------------------------------- writing

@@ -615,6 +615,28 @@ private Q_SLOTS:
         QCOMPARE(s.kucuk(QString(nul)), QString(nul));
     }
 
+    // Texts cross the component with their lengths: a U+0000 inside and a
+    // leading U+FEFF come back as they went.
+    void bilesen_nul_ve_bom_korunur()
+    {
+        sozluk_bag::Modul& m = sozluk_bag::modul();
+        const QChar nul(u'\0'), bom(0xFEFF);
+        const QString nullu = QStringLiteral("ÖRN") + nul + QStringLiteral("0007");
+        QCOMPARE(m.kapak_degeri(Deger(json::s(nullu)), QStringLiteral("tr")), nullu);
+        Deger harita = Deger::object();
+        harita["tr"] = json::s(QStringLiteral("Makine"));
+        harita["en"] = json::s(QString(bom) + QStringLiteral("Mac") + nul + QStringLiteral("hine"));
+        QCOMPARE(m.kapak_degeri(harita, QStringLiteral("en")), QString(bom) + QStringLiteral("Mac") + nul + QStringLiteral("hine"));
+        QCOMPARE(sozluk_bag::birim_en(QStringLiteral("adet") + nul + QStringLiteral("xyz")), std::optional<QString>());
+        QCOMPARE(m.birim_yazimi(QStringLiteral("parsek") + nul + QStringLiteral("x"), QStringLiteral("en")),
+                 QStringLiteral("parsek") + nul + QStringLiteral("x"));
+
+        const QString bomlu = QString(bom) + QStringLiteral("IŞIK İZİ");
+        QCOMPARE(m.kucuk(bomlu), QString(bom) + QStringLiteral("ışık izi"));
+        QCOMPARE(m.kucuk(QString(bom)), QString(bom));
+        QCOMPARE(m.kapak_degeri(Deger(json::s(bomlu)), QStringLiteral("tr")), bomlu);
+    }
+
     // The link hands on what the component gives; callers check the length.
     void kucuk_bilesenin_sonucunu_verir()
     {

@@ -176,6 +176,13 @@ private slots:
               {QStringLiteral("ürün 'TESSAL' (beklenen TESSAL NUVEL)")});
         satir("urun surumu bosluk", [](Deger& d) { d["urun_surumu"] = " \t\u00a0"; },
               {QStringLiteral("ürün sürümü yok")});
+        // A leading U+FEFF is a character of the value, never dropped.
+        satir("urun surumu bom", [](Deger& d) { d["urun_surumu"] = "\xEF\xBB\xBF"; }, {});
+        satir("zaman bom", [](Deger& d) { d["uretildi"] = "\xEF\xBB\xBF" "2024-05-06T10:11:12+03:00"; }, {URETILDI});
+        satir("belge kimligi bom", [](Deger& d) { d["belge_kimligi"] = "\xEF\xBB\xBF" "n1a2b3c4d"; }, {BELGE_KIMLIGI});
+        satir("diller bom", [](Deger& d) { d["diller"] = {"\xEF\xBB\xBF" "tr", "en"}; }, {DILLER_SORUNU});
+        satir("blok kimligi bom", [](Deger& d) { blok(d, 1)["kimlik"] = "\xEF\xBB\xBF" "b00000009"; },
+              {QStringLiteral("2. blok: kimlik 'b' + 8 küçük harf / rakam olmalı")});
         satir("urun surumu sayi", [](Deger& d) { d["urun_surumu"] = 1; }, {QStringLiteral("ürün sürümü yok")});
         satir("zaman dilimsiz", [](Deger& d) { d["uretildi"] = "2024-05-06T10:11:12"; }, {URETILDI});
         satir("zaman T yerine bosluk", [](Deger& d) { d["uretildi"] = "2024-05-06 10:11:12Z"; }, {URETILDI});

@@ -75,22 +75,37 @@ Json sinirli_oku(const char* bas, const char* son)
     return Json::parse(bas, son, denetim);
 }
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string s(const QString& q) { return q.toStdString(); }
-
-QString girdi(const char* p)
+// UTF-8 to Qt text. Qt's decoder drops a leading byte-order mark; here it is
+// an ordinary character of the text and is kept (lower case keeps lengths).
+QString utf8_coz(const char* p, std::size_t n)
 {
-    if (!p)
-        throw Hata{AILE_HATA_GECERSIZ_DEGER, QStringLiteral("Aile sözlüğüne boş bir değer verildi.")};
-    return QString::fromUtf8(p);
+    if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(p + 3, static_cast<qsizetype>(n - 3));
+    return QString::fromUtf8(p, static_cast<qsizetype>(n));
 }
 
-Json json_girdi(const char* p, const char* ne)
+QString q(const std::string& s) { return utf8_coz(s.data(), s.size()); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+// A text argument: its bytes and their length.
+struct Girdi {
+    const char* p;
+    std::size_t n;
+};
+
+QString girdi(Girdi g)
 {
-    if (!p)
+    if (!g.p)
+        throw Hata{AILE_HATA_GECERSIZ_DEGER, QStringLiteral("Aile sözlüğüne boş bir değer verildi.")};
+    return utf8_coz(g.p, g.n);
+}
+
+Json json_girdi(Girdi g, const char* ne)
+{
+    if (!g.p)
         throw Hata{AILE_HATA_GECERSIZ_DEGER, QStringLiteral("Aile sözlüğüne boş bir değer verildi.")};
     try {
-        return sinirli_oku(p, p + std::strlen(p));
+        return sinirli_oku(g.p, g.p + g.n);
     } catch (const CokDerin&) {
         throw Hata{AILE_HATA_GECERSIZ_DEGER,
                    QStringLiteral("Aile sözlüğüne verilen %1 çok derin iç içe (en çok %2 düzey).")
@@ -104,11 +119,12 @@ Json json_girdi(const char* p, const char* ne)
 
 // Runs one operation and turns its outcome into the contract's result.
 template <class F>
-int calistir(char** sonuc, F&& f)
+int calistir(char** sonuc, std::size_t* uzunluk, F&& f)
 {
-    if (!sonuc)
+    if (!sonuc || !uzunluk)
         return AILE_HATA_GECERSIZ_DEGER;
     *sonuc = nullptr;
+    *uzunluk = 0;
     int tur = AILE_TAMAM;
     std::string metin;
     try {
@@ -133,6 +149,8 @@ int calistir(char** sonuc, F&& f)
         metin = "Aile sözlüğünde beklenmeyen hata.";
     }
     *sonuc = kopya(metin);
+    if (*sonuc)
+        *uzunluk = metin.size();
     return tur;
 }
 
@@ -314,7 +332,7 @@ struct Baglam {
     QList<std::int64_t> bolum_duzeyleri;
 };
 
-Baglam baglam_kur(const char* kapak_anahtarlari, const char* terim_adlari, const char* bicim_)
+Baglam baglam_kur(Girdi kapak_anahtarlari, Girdi terim_adlari, Girdi bicim_)
 {
     Baglam b;
     b.kapak_anahtarlari = metin_kumesi(json_girdi(kapak_anahtarlari, "kapak anahtarları"), "kapak anahtarları");
@@ -625,10 +643,10 @@ QSet<QString> kullanilan_terimler(const Json& veri)
 
 extern "C" {
 
-AILE_SOZLUK_DISA int aile_sozluk_kur(const char* aile, char** hata)
+AILE_SOZLUK_DISA int aile_sozluk_kur(const char* aile, size_t aile_uzunlugu, char** hata, size_t* uzunluk)
 {
-    return calistir(hata, [&]() -> std::string {
-        const QString klasor = girdi(aile);
+    return calistir(hata, uzunluk, [&]() -> std::string {
+        const QString klasor = girdi({aile, aile_uzunlugu});
         if (!QFileInfo(klasor).isDir())
             throw Hata{AILE_HATA_GIRDI_CIKTI, QStringLiteral("Aile klasörü yok: ") + klasor};
         aile_klasoru() = QDir(klasor).absolutePath();
@@ -638,19 +656,19 @@ AILE_SOZLUK_DISA int aile_sozluk_kur(const char* aile, char** hata)
 
 AILE_SOZLUK_DISA void aile_sozluk_birak(char* metin) { std::free(metin); }
 
-AILE_SOZLUK_DISA int kucuk(const char* metin, char** sonuc)
+AILE_SOZLUK_DISA int kucuk(const char* metin, size_t metin_uzunlugu, char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] { return s(kucuk_harf(girdi(metin))); });
+    return calistir(sonuc, uzunluk, [&] { return s(kucuk_harf(girdi({metin, metin_uzunlugu}))); });
 }
 
-AILE_SOZLUK_DISA int terimler(char** sonuc)
+AILE_SOZLUK_DISA int terimler(char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] { return yaz(terim_listesi()); });
+    return calistir(sonuc, uzunluk, [&] { return yaz(terim_listesi()); });
 }
 
-AILE_SOZLUK_DISA int kapak_alanlari(char** sonuc)
+AILE_SOZLUK_DISA int kapak_alanlari(char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] {
+    return calistir(sonuc, uzunluk, [&] {
         const Json d = dosya_oku(QStringLiteral("kapak_alanlari.json"));
         const Json& a = gerekli(d, "alanlar", QStringLiteral("kapak_alanlari.json"));
         if (!a.is_object())
@@ -659,29 +677,34 @@ AILE_SOZLUK_DISA int kapak_alanlari(char** sonuc)
     });
 }
 
-AILE_SOZLUK_DISA int blok_denetimi(const char* blok, const char* kapak_anahtarlari, const char* terim_adlari,
-                                   const char* bicim, char** sonuc)
+AILE_SOZLUK_DISA int blok_denetimi(const char* blok, size_t blok_uzunlugu, const char* kapak_anahtarlari,
+                                   size_t kapak_uzunlugu, const char* terim_adlari, size_t terim_uzunlugu,
+                                   const char* bicim, size_t bicim_uzunlugu, char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] {
-        const Baglam b = baglam_kur(kapak_anahtarlari, terim_adlari, bicim);
-        return yaz(liste(blok_sorunlari(json_girdi(blok, "blok"), b)));
+    return calistir(sonuc, uzunluk, [&] {
+        const Baglam b = baglam_kur({kapak_anahtarlari, kapak_uzunlugu}, {terim_adlari, terim_uzunlugu},
+                                    {bicim, bicim_uzunlugu});
+        return yaz(liste(blok_sorunlari(json_girdi({blok, blok_uzunlugu}, "blok"), b)));
     });
 }
 
-AILE_SOZLUK_DISA int belge_denetimi(const char* veri, const char* kapak_anahtarlari, const char* terim_adlari,
-                                    const char* bicim, char** sonuc)
+AILE_SOZLUK_DISA int belge_denetimi(const char* veri, size_t veri_uzunlugu, const char* kapak_anahtarlari,
+                                    size_t kapak_uzunlugu, const char* terim_adlari, size_t terim_uzunlugu,
+                                    const char* bicim, size_t bicim_uzunlugu, char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] {
-        const Baglam b = baglam_kur(kapak_anahtarlari, terim_adlari, bicim);
-        return yaz(liste(belge_sorunlari(json_girdi(veri, "belge verisi"), b)));
+    return calistir(sonuc, uzunluk, [&] {
+        const Baglam b = baglam_kur({kapak_anahtarlari, kapak_uzunlugu}, {terim_adlari, terim_uzunlugu},
+                                    {bicim, bicim_uzunlugu});
+        return yaz(liste(belge_sorunlari(json_girdi({veri, veri_uzunlugu}, "belge verisi"), b)));
     });
 }
 
-AILE_SOZLUK_DISA int kapak_degeri(const char* deger, const char* dil, char** sonuc)
+AILE_SOZLUK_DISA int kapak_degeri(const char* deger, size_t deger_uzunlugu, const char* dil, size_t dil_uzunlugu,
+                                  char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] {
-        const Json d = json_girdi(deger, "kapak değeri");
-        const std::string kod = s(girdi(dil));
+    return calistir(sonuc, uzunluk, [&] {
+        const Json d = json_girdi({deger, deger_uzunlugu}, "kapak değeri");
+        const std::string kod = s(girdi({dil, dil_uzunlugu}));
         if (d.is_null())
             return std::string();
         if (d.is_string())
@@ -700,15 +723,15 @@ AILE_SOZLUK_DISA int kapak_degeri(const char* deger, const char* dil, char** son
     });
 }
 
-AILE_SOZLUK_DISA int oku(const char* dosya_adi, char** sonuc)
+AILE_SOZLUK_DISA int oku(const char* dosya_adi, size_t ad_uzunlugu, char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] { return yaz(dosya_oku(girdi(dosya_adi))); });
+    return calistir(sonuc, uzunluk, [&] { return yaz(dosya_oku(girdi({dosya_adi, ad_uzunlugu}))); });
 }
 
-AILE_SOZLUK_DISA int kullanilmayanlar(const char* veri, char** sonuc)
+AILE_SOZLUK_DISA int kullanilmayanlar(const char* veri, size_t veri_uzunlugu, char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] {
-        const QSet<QString> kullanilan = kullanilan_terimler(json_girdi(veri, "belge verisi"));
+    return calistir(sonuc, uzunluk, [&] {
+        const QSet<QString> kullanilan = kullanilan_terimler(json_girdi({veri, veri_uzunlugu}, "belge verisi"));
         QStringList l;
         for (const Json& t : terim_listesi()) {
             const QString tr = metin_degeri(t.value("tr", Json()));
@@ -719,21 +742,22 @@ AILE_SOZLUK_DISA int kullanilmayanlar(const char* veri, char** sonuc)
     });
 }
 
-AILE_SOZLUK_DISA int birimler(char** sonuc)
+AILE_SOZLUK_DISA int birimler(char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] { return yaz(birim_listesi()); });
+    return calistir(sonuc, uzunluk, [&] { return yaz(birim_listesi()); });
 }
 
-AILE_SOZLUK_DISA int birim_bul(const char* yazim, char** sonuc)
+AILE_SOZLUK_DISA int birim_bul(const char* yazim, size_t yazim_uzunlugu, char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] { return yaz(birim_ara(girdi(yazim))); });
+    return calistir(sonuc, uzunluk, [&] { return yaz(birim_ara(girdi({yazim, yazim_uzunlugu}))); });
 }
 
-AILE_SOZLUK_DISA int birim_yazimi(const char* yazim, const char* dil, char** sonuc)
+AILE_SOZLUK_DISA int birim_yazimi(const char* yazim, size_t yazim_uzunlugu, const char* dil, size_t dil_uzunlugu,
+                                  char** sonuc, size_t* uzunluk)
 {
-    return calistir(sonuc, [&] {
-        const QString y = girdi(yazim);
-        const std::string kod = s(girdi(dil));
+    return calistir(sonuc, uzunluk, [&] {
+        const QString y = girdi({yazim, yazim_uzunlugu});
+        const std::string kod = s(girdi({dil, dil_uzunlugu}));
         const Json b = birim_ara(y);
         if (b.is_object()) {
             const auto it = b.find(kod);

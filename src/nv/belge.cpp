@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "nv/kimlik.h"
 #include "nv/metin.h"
@@ -80,49 +83,26 @@ Bloklar& Bloklar::operator=(const Bloklar& o)
 {
     if (this == &o)
         return *this;
-    std::vector<std::unique_ptr<Deger>> yeni;
+    std::vector<std::shared_ptr<Deger>> yeni;
     yeni.reserve(o.dugumler_.size());
     for (const auto& d : o.dugumler_)
-        yeni.push_back(std::make_unique<Deger>(*d));
-    clear();
+        yeni.push_back(std::make_shared<Deger>(*d));
     dugumler_ = std::move(yeni);
     return *this;
-}
-
-Bloklar& Bloklar::operator=(Bloklar&& o) noexcept
-{
-    if (this == &o)
-        return *this;
-    for (auto& d : dugumler_)
-        ayrilanlar_.push_back(std::move(d));
-    dugumler_ = std::move(o.dugumler_);
-    for (auto& d : o.ayrilanlar_)
-        ayrilanlar_.push_back(std::move(d));
-    o.dugumler_.clear();
-    o.ayrilanlar_.clear();
-    return *this;
-}
-
-void Bloklar::clear()
-{
-    for (auto& d : dugumler_)
-        ayrilanlar_.push_back(std::move(d));
-    dugumler_.clear();
 }
 
 Deger& Bloklar::ekle(int sira, Deger blok)
 {
     const size_t konum = sira < 0 ? 0 : std::min(static_cast<size_t>(sira), dugumler_.size());
     auto it = dugumler_.insert(dugumler_.begin() + static_cast<std::ptrdiff_t>(konum),
-                               std::make_unique<Deger>(std::move(blok)));
+                               std::make_shared<Deger>(std::move(blok)));
     return **it;
 }
 
 Deger Bloklar::cikar(int sira)
 {
     auto it = dugumler_.begin() + sira;
-    Deger b = **it;
-    ayrilanlar_.push_back(std::move(*it));
+    Deger b = it->use_count() == 1 ? std::move(**it) : **it;
     dugumler_.erase(it);
     return b;
 }
@@ -145,9 +125,22 @@ Deger Bloklar::json() const
 Bloklar Bloklar::json_den(const Deger& d)
 {
     Bloklar b;
-    if (d.is_array())
+    if (d.is_array()) {
+        b.dugumler_.reserve(d.size());
         for (const auto& x : d)
-            b.dugumler_.push_back(std::make_unique<Deger>(x));
+            b.dugumler_.push_back(std::make_shared<Deger>(x));
+    }
+    return b;
+}
+
+Bloklar Bloklar::json_den(Deger&& d)
+{
+    Bloklar b;
+    if (d.is_array()) {
+        b.dugumler_.reserve(d.size());
+        for (auto& x : d)
+            b.dugumler_.push_back(std::make_shared<Deger>(std::move(x)));
+    }
     return b;
 }
 
@@ -192,12 +185,13 @@ int64_t blok_surumu(const Deger& b)
 
 // ---------------------------------------------------------------- Belge
 
-Belge::Belge(const Deger& veri_)
+Belge::Belge(Deger veri_)
 {
     const bool bos = json::bos_mu(veri_);
     if (!bos && !veri_.is_object())
         throw GecersizKayit("Belge kaydı bir JSON nesnesi değil.");
-    const Deger v = bos ? Deger::object() : veri_;
+    // The record is this document's own: large parts are moved out of it.
+    Deger v = bos ? Deger::object() : std::move(veri_);
 
     if (!bos) {
         const Deger* bicim = json::bul(v, "bicim");
@@ -214,7 +208,7 @@ Belge::Belge(const Deger& veri_)
     };
     const auto dolu_ya_da = [&](const char* anahtar, Deger varsayilan) {
         const Deger* d = dolu(anahtar);
-        return d ? *d : varsayilan;
+        return d ? std::move(*const_cast<Deger*>(d)) : varsayilan;
     };
 
     const Deger* d = dolu(KIMLIK);
@@ -236,13 +230,13 @@ Belge::Belge(const Deger& veri_)
     // Records of the wrong kind are refused: later edits append to the lists
     // and read the maps, and must not fail half-way.
     const auto liste_ya_da_bos = [&](const char* anahtar) {
-        const Deger x = dolu_ya_da(anahtar, Deger::array());
+        Deger x = dolu_ya_da(anahtar, Deger::array());
         if (!x.is_array())
             throw GecersizKayit(std::string("Belge kaydında '") + anahtar + "' bir liste değil.");
         return x;
     };
     const auto harita_ya_da_bos = [&](const char* anahtar) {
-        const Deger x = dolu_ya_da(anahtar, Deger::object());
+        Deger x = dolu_ya_da(anahtar, Deger::object());
         if (!x.is_object())
             throw GecersizKayit(std::string("Belge kaydında '") + anahtar + "' bir nesne değil.");
         return x;
@@ -276,7 +270,7 @@ Belge::Belge(const Deger& veri_)
             if (!k || !k->is_string())
                 throw GecersizKayit("Belge kaydında kimliği olmayan bir blok var.");
         }
-        bloklar = Bloklar::json_den(*d);
+        bloklar = Bloklar::json_den(std::move(*const_cast<Deger*>(d)));
     }
     gecmis = liste_ya_da_bos("gecmis");
 
@@ -316,7 +310,7 @@ Belge Belge::ac(const QString& yol_)
     }
     if (!kok.is_object())
         throw BelgeHatasi(QStringLiteral("Belge dosyası bozuk (JSON nesnesi değil)."));
-    Belge b(kok);
+    Belge b(std::move(kok));
     b.yol = mutlak_yol(yol_);
     b._damga = ilk_damga;
     b._ilk_kayit = false;
@@ -380,20 +374,61 @@ QString Belge::kaydet(const QString& yol_, bool zorla)
                                QStringLiteral(" açıldıktan sonra başka biri tarafından değiştirilmiş."));
     }
 
-    if (degisti_mi && !_ilk_kayit)
-        ++surum;
-    degisti = simdi();
+    const bool artar = degisti_mi && !_ilk_kayit;
+    if (artar && surum == std::numeric_limits<int64_t>::max())
+        throw BelgeHatasi(QStringLiteral("Belgenin sürüm numarası artırılamaz (en büyük değerinde); belge kaydedilmedi."));
 
     const QString klasor_ = QFileInfo(hedef).absolutePath();
     if (!QDir().mkpath(klasor_))
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor_,
                                  QStringLiteral("Klasör oluşturulamadı: ") + klasor_);
 
-    const QByteArray icerik = json::yaz_bayt(veri());
-    dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&hedef] {
+    // A failed save leaves the version where it was before the attempt.
+    const int64_t onceki_surum = surum;
+    try {
+        if (artar)
+            ++surum;
+        degisti = simdi();
+        const Deger v = veri();
+        // Never write a file that opening would refuse.
+        if (json::derinlik(v) > json::DERINLIK_SINIRI)
+            throw BelgeHatasi(QStringLiteral("Belge kaydedilmedi: içindeki bir değer çok derin iç içe (en çok ") +
+                              QString::number(json::DERINLIK_SINIRI) + QStringLiteral(" düzey)."));
+        // The earlier copy is prepared beside the target while the new content
+        // is written and flushed; it replaces the .bak only once the new file
+        // is complete, just before the new file replaces the target.
+        std::unique_ptr<dosya::HazirKopya> bak;
+        std::exception_ptr bak_hatasi;
+        std::thread hazirlayici;
         if (QFileInfo(hedef).isFile())
-            dosya::kopyala(hedef, hedef + QStringLiteral(".bak"));
-    });
+            hazirlayici = std::thread([&] {
+                try {
+                    bak = std::make_unique<dosya::HazirKopya>(hedef, hedef + QStringLiteral(".bak"));
+                } catch (...) {
+                    bak_hatasi = std::current_exception();
+                }
+            });
+        struct Bekle {
+            std::thread& t;
+            ~Bekle()
+            {
+                if (t.joinable())
+                    t.join();
+            }
+        } bekle{hazirlayici};
+        const QByteArray icerik = json::yaz_bayt(v);
+        dosya::atomik_yaz(hedef, icerik, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"), [&] {
+            if (hazirlayici.joinable())
+                hazirlayici.join();
+            if (bak_hatasi)
+                std::rethrow_exception(bak_hatasi);
+            if (bak)
+                bak->yerine_koy();
+        });
+    } catch (...) {
+        surum = onceki_surum;
+        throw;
+    }
 
     yol = hedef;
     _damga = damga(hedef);
@@ -563,6 +598,9 @@ void Belge::_degisecek(Deger& b)
     const int64_t s = blok_surumu(b);
     const auto it = _kayitli.constFind(k);
     if (it != _kayitli.constEnd() && it.value() == s) {
+        if (s == std::numeric_limits<int64_t>::max())
+            throw BelgeHatasi(QStringLiteral("Bloğun sürüm numarası artırılamaz (en büyük değerinde); blok değiştirilmedi: ") +
+                              k);
         Deger kayit = b;
         kayit["degisti"] = json::s(simdi());
         gecmis.push_back(std::move(kayit));

@@ -65,29 +65,33 @@ public:
 
 // The blocks in document order. Each block lives in its own node, so a
 // reference handed out stays valid across inserts, moves and removals of
-// other blocks. A removed or replaced block is kept, detached from the
-// document, for as long as the list lives: a reference to it never dangles,
-// but writes through it no longer reach the document.
+// other blocks. A removed or replaced node lives exactly as long as someone
+// holds it: a caller that keeps a block across edits that may remove it takes
+// the node with `dugum` (writes to a detached node no longer reach the
+// document); nothing else keeps detached blocks alive.
 class Bloklar {
 public:
     Bloklar() = default;
     Bloklar(const Bloklar& o) { *this = o; }
     Bloklar& operator=(const Bloklar& o);
     Bloklar(Bloklar&&) noexcept = default;
-    Bloklar& operator=(Bloklar&& o) noexcept;
+    Bloklar& operator=(Bloklar&& o) noexcept = default;
 
     int size() const { return static_cast<int>(dugumler_.size()); }
     bool empty() const { return dugumler_.empty(); }
     Deger& operator[](int i) { return *dugumler_.at(static_cast<size_t>(i)); }
     const Deger& operator[](int i) const { return *dugumler_.at(static_cast<size_t>(i)); }
+    // The node of the block at i, shared with the list.
+    std::shared_ptr<Deger> dugum(int i) const { return dugumler_.at(static_cast<size_t>(i)); }
 
     Deger& ekle(int sira, Deger blok);  // inserts at sira (clamped to the end)
     Deger cikar(int sira);              // removes and returns the block
     void tasi(int eski, int yeni);      // moves a node; references stay valid
-    void clear();
+    void clear() { dugumler_.clear(); }
 
     Deger json() const;                     // a deep copy as a JSON array
     static Bloklar json_den(const Deger& d);  // from a JSON array (deep copy)
+    static Bloklar json_den(Deger&& d);       // from a JSON array, taking its blocks
 
     template <class F> void her_biri(F f) const
     {
@@ -96,8 +100,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<Deger>> dugumler_;
-    std::vector<std::unique_ptr<Deger>> ayrilanlar_;  // removed or replaced, kept alive
+    std::vector<std::shared_ptr<Deger>> dugumler_;
 };
 
 // Modification time in nanoseconds and size of a file; none when its status
@@ -163,7 +166,7 @@ public:
     // A document from a record as read from a file or built by a template;
     // an empty (or null) record makes a new document. Throws BelgeHatasi for a
     // foreign format tag, GecersizKayit for a record that cannot be a document.
-    explicit Belge(const Deger& veri = Deger());
+    explicit Belge(Deger veri = Deger());
 
     // Reads the file and returns the document bound to it.
     static Belge ac(const QString& yol);

@@ -50,6 +50,16 @@ QByteArray Kutuphane::al(char* metin) const
     return b;
 }
 
+QByteArray Kutuphane::al(char* metin, std::size_t uzunluk) const
+{
+    if (!metin)
+        return QByteArray();
+    QByteArray b(metin, static_cast<qsizetype>(uzunluk));
+    if (birak_)
+        birak_(metin);
+    return b;
+}
+
 void Kutuphane::bosalt()
 {
     adresler_.clear();

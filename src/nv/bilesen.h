@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 class QLibrary;
@@ -52,6 +53,8 @@ public:
     // A copy of a text the component returned, which is then freed with the
     // release function (when one is set). A null text gives a null array.
     QByteArray al(char* metin) const;
+    // The same for a text of `uzunluk` bytes (it may hold NUL bytes).
+    QByteArray al(char* metin, std::size_t uzunluk) const;
 
     // Unmaps the library: only when nothing taken from it is used any more
     // (a failed set-up).

@@ -80,19 +80,14 @@ DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
 {
 }
 
-void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
-                const std::function<void()>& degistirmeden_once)
+namespace {
+
+// Writes `icerik` with mode `kip` to a new temporary file named `onek` +
+// random + `sonek` in `klasor`, flushed to disk; returns its path. On failure
+// no temporary file remains.
+QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteArray& icerik, mode_t kip,
+                      const QString& onek, const QString& sonek, bool diske = true)
 {
-    const QFileInfo bilgi(hedef);
-    const QString klasor = bilgi.absolutePath();
-    if (!QFileInfo(klasor).isDir())
-        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
-
-    // The new file keeps the permissions of the one it replaces.
-    struct stat eski {};
-    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
-    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
-
     QString gecici;
     int fd = -1;
     for (int deneme = 0; deneme < 100 && fd < 0; ++deneme) {
@@ -113,11 +108,35 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
     int hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fchmod(fd, kip) != 0)
         hata = errno;
-    if (!hata && ::fsync(fd) != 0)
+    if (!hata && diske && ::fsync(fd) != 0)
         hata = errno;
     if (::close(fd) != 0 && !hata)
         hata = errno;
-    if (!hata && degistirmeden_once) {
+    if (hata) {
+        ::unlink(gecici_yerel.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+    }
+    return gecici_yerel;
+}
+
+}  // namespace
+
+void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
+                const std::function<void()>& degistirmeden_once)
+{
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    if (!QFileInfo(klasor).isDir())
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+
+    // The new file keeps the permissions of the one it replaces.
+    struct stat eski {};
+    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
+    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+
+    const QByteArray gecici_yerel = gecici_yaz(hedef, klasor, icerik, kip, onek, sonek);
+    if (degistirmeden_once) {
         try {
             degistirmeden_once();
         } catch (...) {
@@ -125,8 +144,7 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
             throw;
         }
     }
-    if (!hata)
-        hata = yer_degistir(gecici_yerel, hedef_yerel);
+    const int hata = yer_degistir(gecici_yerel, hedef_yerel);
     if (hata) {
         ::unlink(gecici_yerel.constData());
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
@@ -219,16 +237,21 @@ void tasi_degistirmeden(const QString& kaynak, const QString& hedef)
                       QStringLiteral("Dosya taşınamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
 }
 
-void kopyala(const QString& kaynak, const QString& hedef)
+HazirKopya::HazirKopya(const QString& kaynak, const QString& hedef) : hedef_(hedef)
 {
     const QByteArray icerik = oku(kaynak);
-    QFile f(hedef);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(icerik) != icerik.size() || !f.flush())
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
-                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, f.errorString()));
-    f.close();
     // The copy is no more readable than the original.
-    QFile::setPermissions(hedef, QFile::permissions(kaynak));
+    struct stat ks {};
+    const mode_t kip = ::stat(yerel(kaynak).constData(), &ks) == 0 ? (ks.st_mode & 07777) : varsayilan_kip();
+    try {
+        // A copy of a file already on disk: not flushed itself (as a plain
+        // copy is not); the document it keeps stays on disk until the rename.
+        gecici_ = gecici_yaz(hedef, QFileInfo(hedef).absolutePath(), icerik, kip, QStringLiteral(".nuvel_"),
+                             QStringLiteral(".tmp"), false);
+    } catch (const DosyaHatasi& h) {
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef, QString::fromUtf8(h.what())));
+    }
 }
 
 void yaz(const QString& hedef, const QByteArray& icerik)
@@ -259,6 +282,26 @@ void yerine_tasi(const QString& kaynak, const QString& hedef)
     throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                       QStringLiteral("Dosya yerine konamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
 }
+HazirKopya::~HazirKopya()
+{
+    if (!gecici_.isEmpty())
+        ::unlink(gecici_.constData());
+}
+
+void HazirKopya::yerine_koy()
+{
+    // Renamed over the target: an existing target is replaced as a name (a
+    // symbolic link is replaced, never written through; a read-only file is
+    // replaced like any other).
+    if (::rename(gecici_.constData(), yerel(QFileInfo(hedef_).absoluteFilePath()).constData()) != 0) {
+        const int h = errno;
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef_,
+                          QStringLiteral("Dosya kopyalanamadı: %1 (%2)").arg(hedef_, sistem_iletisi(h)));
+    }
+    gecici_.clear();
+}
+
+void kopyala(const QString& kaynak, const QString& hedef) { HazirKopya(kaynak, hedef).yerine_koy(); }
 
 QByteArray oku(const QString& yol)
 {

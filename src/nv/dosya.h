@@ -34,9 +34,27 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
                 const QString& sonek = QStringLiteral(".tmp"),
                 const std::function<void()>& degistirmeden_once = {});
 
-// Copies the content of `kaynak` over `hedef` (a new file or a replaced one),
-// with its own file times.
+// Copies the content and permissions of `kaynak` to `hedef`, with its own
+// file times. The copy goes to a new file in the target's folder that then
+// replaces `hedef` as a name: a symbolic link there is replaced, never
+// followed, and a read-only target is replaced like any other.
 void kopyala(const QString& kaynak, const QString& hedef);
+
+// The same in two steps: the constructor writes the copy to a new file in
+// the target's folder; yerine_koy renames it over `hedef`. A copy never put
+// in place is removed by the destructor, leaving `hedef` untouched.
+class HazirKopya {
+public:
+    HazirKopya(const QString& kaynak, const QString& hedef);
+    ~HazirKopya();
+    HazirKopya(const HazirKopya&) = delete;
+    HazirKopya& operator=(const HazirKopya&) = delete;
+    void yerine_koy();
+
+private:
+    QString hedef_;
+    QByteArray gecici_;
+};
 
 // Creates `hedef` with `icerik`; fails with Tur::Var when it already exists
 // (and never touches that file). A failure after the creation, also one of

@@ -37,72 +37,28 @@ struct Eslesme {
 // left and right of it; adjacent runs are merged. Every element takes part:
 // nothing is set aside as junk or as too frequent.
 // T needs operator== and qHash.
+// The same on sequences of element numbers (equal elements, equal numbers).
+QList<Eslesme> eslesmeler(const std::vector<int>& a, const std::vector<int>& b);
+
 template <class T>
 QList<Eslesme> eslesmeler(const QList<T>& a, const QList<T>& b)
 {
-    // Positions of every element in b, ascending.
-    QHash<T, std::vector<qsizetype>> konumlar;
-    for (qsizetype j = 0; j < b.size(); ++j)
-        konumlar[b[j]].push_back(j);
-
-    // The longest common run inside a[alo, ahi) x b[blo, bhi): walk a upwards;
-    // the run ending at (i, j) is one longer than the one ending at
-    // (i-1, j-1). Only a strictly longer run replaces the best, which keeps
-    // the earliest start in a and then in b.
-    const auto en_uzun = [&](qsizetype alo, qsizetype ahi, qsizetype blo, qsizetype bhi) {
-        Eslesme en{alo, blo, 0};
-        std::unordered_map<qsizetype, qsizetype> onceki, simdiki;
-        for (qsizetype i = alo; i < ahi; ++i) {
-            simdiki.clear();
-            const auto it = konumlar.constFind(a[i]);
-            if (it != konumlar.constEnd()) {
-                const std::vector<qsizetype>& js = it.value();
-                for (auto p = std::lower_bound(js.begin(), js.end(), blo); p != js.end() && *p < bhi; ++p) {
-                    const qsizetype j = *p;
-                    const auto o = onceki.find(j - 1);
-                    const qsizetype k = (o == onceki.end() ? 0 : o->second) + 1;
-                    simdiki[j] = k;
-                    if (k > en.k)
-                        en = {i - k + 1, j - k + 1, k};
-                }
-            }
-            std::swap(onceki, simdiki);
-        }
-        return en;
-    };
-
-    struct Aralik {
-        qsizetype alo, ahi, blo, bhi;
-    };
-    std::vector<Aralik> bekleyen{{0, a.size(), 0, b.size()}};
-    QList<Eslesme> bulunan;
-    while (!bekleyen.empty()) {
-        const Aralik r = bekleyen.back();
-        bekleyen.pop_back();
-        const Eslesme e = en_uzun(r.alo, r.ahi, r.blo, r.bhi);
-        if (e.k == 0)
-            continue;
-        bulunan.append(e);
-        if (r.alo < e.i && r.blo < e.j)
-            bekleyen.push_back({r.alo, e.i, r.blo, e.j});
-        if (e.i + e.k < r.ahi && e.j + e.k < r.bhi)
-            bekleyen.push_back({e.i + e.k, r.ahi, e.j + e.k, r.bhi});
+    // Each distinct element gets a number; the search works on those.
+    QHash<T, int> numaralar;
+    std::vector<int> na, nb;
+    na.reserve(static_cast<size_t>(a.size()));
+    nb.reserve(static_cast<size_t>(b.size()));
+    for (const T& x : b) {
+        auto it = numaralar.find(x);
+        if (it == numaralar.end())
+            it = numaralar.insert(x, static_cast<int>(numaralar.size()));
+        nb.push_back(it.value());
     }
-    std::sort(bulunan.begin(), bulunan.end(), [](const Eslesme& x, const Eslesme& y) { return x.i < y.i; });
-
-    QList<Eslesme> sonuc;
-    for (const Eslesme& e : bulunan) {
-        if (!sonuc.isEmpty()) {
-            Eslesme& son = sonuc.last();
-            if (son.i + son.k == e.i && son.j + son.k == e.j) {
-                son.k += e.k;
-                continue;
-            }
-        }
-        sonuc.append(e);
+    for (const T& x : a) {
+        const auto it = numaralar.constFind(x);
+        na.push_back(it == numaralar.constEnd() ? -1 : it.value());
     }
-    sonuc.append({a.size(), b.size(), 0});
-    return sonuc;
+    return eslesmeler(na, nb);
 }
 
 // One edit operation turning a[i1, i2) into b[j1, j2).

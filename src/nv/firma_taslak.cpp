@@ -250,6 +250,14 @@ Deger oku_dosya(const QString& yol)
                           !metin::kirp(json::q((*ad_)["tr"].get<std::string>())).isEmpty();
     if (!tur_tamam || bloklar == t.end() || !bloklar->is_array() || !ad_tamam)
         throw taslak::TaslakHatasi(ad + QStringLiteral(": tür, ad ya da bloklar eksik."));
+    // Each block is checked here, so that a template that lists also opens.
+    int sira = 0;
+    for (const Deger& b : *bloklar) {
+        ++sira;
+        const Deger* bt = json::bul(b, "tur");
+        if (!bt || !bt->is_string())
+            throw taslak::TaslakHatasi(ad + QStringLiteral(": %1. blok türü olan bir nesne değil.").arg(sira));
+    }
     return t;
 }
 
@@ -290,7 +298,17 @@ Listeleme listele(const QString& klasor)
     return l;
 }
 
-belge::Belge yeni_belge(const QString& yol) { return taslak::belge_kur(oku_dosya(yol)); }
+belge::Belge yeni_belge(const QString& yol)
+{
+    const Deger t = oku_dosya(yol);
+    try {
+        return taslak::belge_kur(t);
+    } catch (const std::logic_error& h) {
+        // Whatever the template holds, the error names its file.
+        std::throw_with_nested(taslak::TaslakHatasi(QFileInfo(yol).fileName() + QStringLiteral(": ") +
+                                                    QString::fromUtf8(h.what())));
+    }
+}
 
 QString _silinenlere(const QString& yol, const QString& klasor)
 {

@@ -179,8 +179,11 @@ QString kur() {
             continue;
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         if (d.isValid() && d < sinir) {
+            // A symbolic link goes as a link (never its target), also one
+            // that points to a folder; a real folder stays.
             const QString yol = dizin.filePath(ad);
-            if (!QFileInfo(yol).isDir())
+            const QFileInfo bilgi(yol);
+            if (bilgi.isSymLink() || !bilgi.isDir())
                 QFile::remove(yol);
         }
     }

@@ -32,6 +32,15 @@ qsizetype gecersiz_utf8_konumu(const char* veri, qsizetype n)
     const auto* p = reinterpret_cast<const unsigned char*>(veri);
     qsizetype i = 0;
     while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (i + 8 <= n) {
+            std::uint64_t sekiz;
+            std::memcpy(&sekiz, p + i, 8);
+            if ((sekiz & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
@@ -206,7 +215,18 @@ private:
     {
         static const char kHex[] = "0123456789abcdef";
         out_ += '"';
-        for (const char ch : s) {
+        const char* p = s.data();
+        const char* const son = p + s.size();
+        while (p != son) {
+            // Runs that need no escape go in one piece.
+            const char* q = p;
+            while (q != son && static_cast<unsigned char>(*q) >= 0x20 && *q != '"' && *q != '\\')
+                ++q;
+            out_.append(p, static_cast<std::size_t>(q - p));
+            if (q == son)
+                break;
+            p = q + 1;
+            const char ch = *q;
             const auto c = static_cast<unsigned char>(ch);
             switch (c) {
             case '"': out_ += "\\\""; break;
@@ -681,6 +701,16 @@ Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom, BuyukTamsayi buyuk)
         throw OkumaHatasi(OkumaHatasi::Tur::Sozdizimi, "JSON sözdizimi hatalı (1. satır, 1. sütun).");
 
     return Okuyucu(bas, static_cast<std::size_t>(n), buyuk).hepsi();
+}
+
+int derinlik(const Deger& deger)
+{
+    if (!deger.is_structured() || deger.empty())
+        return deger.is_structured() ? 1 : 0;
+    int en = 0;
+    for (const auto& oge : deger)
+        en = std::max(en, derinlik(oge));
+    return en + 1;
 }
 
 std::string yaz(const Deger& deger, const YazmaSecenekleri& secenek)

@@ -47,6 +47,9 @@ enum class BuyukTamsayi {
              // same side of every 64-bit number (for readers that only ask
              // whether a number is whole and compare it with small ones)
 };
+// Nesting depth of a value: 0 for a scalar, 1 for a flat list or map.
+// oku accepts values up to DERINLIK_SINIRI.
+int derinlik(const Deger& deger);
 
 // Reads one JSON value from UTF-8 bytes. Throws OkumaHatasi.
 Deger oku(const QByteArray& bayt, Kodlama kodlama = Kodlama::Kati, Bom bom = Bom::Reddet,

@@ -12,6 +12,7 @@
 #include "nv/cozucu.h"
 #include "nv/dosya.h"
 #include "nv/numara.h"
+#include "nv/metin.h"
 #include "nv/nv.h"
 #include "nv/tkb.h"
 #include "nv/zaman.h"
@@ -84,6 +85,10 @@ Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk
     QStringList dil_listesi;
     for (const Deger& d : diller)
         dil_listesi.append(json::metne(d));
+    // Only the program's own languages have label tables.
+    for (const QString& dil : dil_listesi)
+        if (!nv::DILLER.contains(dil))
+            throw BelgeHatasi(QString::fromUtf8("Yayın kaydında desteklenmeyen yayın dili: ") + metin::repr(dil) + OLMADI);
 
     // One resolver per language, made before any block is read.
     std::vector<std::unique_ptr<cozucu::Cozucu>> cozuculer;

@@ -75,6 +75,9 @@ Tur turu(int kod)
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
+// Decodes a text of the component, keeping a leading U+FEFF.
+QString coz(const QByteArray& b) { return json::q(b.toStdString()); }
+
 std::string json_metni(const Deger& d) { return d.dump(-1, ' ', false, Deger::error_handler_t::replace); }
 
 QString bilesen_yolu(const QString& klasor)
@@ -95,9 +98,10 @@ Modul::Modul(const QString& yol, const QString& klasor) : yol_(yol), klasor_(kla
     try {
         kutuphane_->birakici(reinterpret_cast<aile_sozluk_birak_t>(adres(AILE_SOZLUK_BIRAK)));
         const auto kur = reinterpret_cast<aile_sozluk_kur_t>(adres(AILE_SOZLUK_KUR));
-        char* hata_metni = nullptr;
-        const int tur = kur(utf8(klasor).constData(), &hata_metni);
-        sonuc(AILE_SOZLUK_KUR, tur, hata_metni);
+        const QByteArray k = utf8(klasor);
+        Cevap c;
+        const int tur = kur(k.constData(), static_cast<std::size_t>(k.size()), &c.metin, &c.uzunluk);
+        sonuc(AILE_SOZLUK_KUR, tur, c);
     } catch (...) {
         kutuphane_->bosalt();
         throw;
@@ -124,9 +128,9 @@ bool Modul::sunar(const QString& ad) const
     }
 }
 
-QByteArray Modul::sonuc(const char* ad, int tur, char* metin) const
+QByteArray Modul::sonuc(const char* ad, int tur, const Cevap& c) const
 {
-    const QByteArray b = kutuphane_->al(metin);
+    const QByteArray b = kutuphane_->al(c.metin, c.uzunluk);
     if (tur != AILE_TAMAM) {
         QString ileti = QString::fromUtf8(b);
         if (ileti.isEmpty())
@@ -136,17 +140,17 @@ QByteArray Modul::sonuc(const char* ad, int tur, char* metin) const
     return b;
 }
 
-QByteArray Modul::metin_sonucu(const char* ad, int tur, char* metin) const
+QByteArray Modul::metin_sonucu(const char* ad, int tur, const Cevap& c) const
 {
-    if (tur == AILE_TAMAM && !metin)
+    if (tur == AILE_TAMAM && !c.metin)
         throw AileHatasi(Tur::GecersizDeger,
                          QStringLiteral("Aile sözlüğünün '%1' işlemi sonuç vermedi.").arg(QString::fromUtf8(ad)));
-    return sonuc(ad, tur, metin);
+    return sonuc(ad, tur, c);
 }
 
-Deger Modul::json_sonucu(const char* ad, int tur, char* metin) const
+Deger Modul::json_sonucu(const char* ad, int tur, const Cevap& c) const
 {
-    const QByteArray b = metin_sonucu(ad, tur, metin);
+    const QByteArray b = metin_sonucu(ad, tur, c);
     try {
         return json::oku(b);
     } catch (const json::OkumaHatasi& h) {
@@ -155,9 +159,9 @@ Deger Modul::json_sonucu(const char* ad, int tur, char* metin) const
     }
 }
 
-QStringList Modul::liste_sonucu(const char* ad, int tur, char* metin) const
+QStringList Modul::liste_sonucu(const char* ad, int tur, const Cevap& c) const
 {
-    const Deger d = json_sonucu(ad, tur, metin);
+    const Deger d = json_sonucu(ad, tur, c);
     const auto gecersiz = [ad] {
         return AileHatasi(
             Tur::GecersizDeger,
@@ -174,106 +178,112 @@ QStringList Modul::liste_sonucu(const char* ad, int tur, char* metin) const
     return l;
 }
 
+namespace {
+std::size_t boy(const QByteArray& b) { return static_cast<std::size_t>(b.size()); }
+std::size_t boy(const std::string& s) { return s.size(); }
+}  // namespace
+
 QString Modul::kucuk(const QString& metin) const
 {
     const auto f = reinterpret_cast<aile_kucuk_t>(adres("kucuk"));
-    // The component takes NUL-terminated text: a U+0000 would end it there.
-    // Each piece between them is lowered on its own and the NULs put back.
-    QStringList parcalar = metin.split(QChar(u'\0'));
-    for (QString& parca : parcalar) {
-        if (parca.isEmpty())
-            continue;
-        char* s = nullptr;
-        const int tur = f(utf8(parca).constData(), &s);
-        parca = QString::fromUtf8(metin_sonucu("kucuk", tur, s));
-    }
-    // The component keeps the length; callers that rely on positions check it
-    // themselves and treat a text whose length changed as giving no match.
-    return parcalar.join(QChar(u'\0'));
+    const QByteArray m = utf8(metin);
+    Cevap c;
+    const int tur = f(m.constData(), boy(m), &c.metin, &c.uzunluk);
+    return coz(metin_sonucu("kucuk", tur, c));
 }
 
 Deger Modul::terimler() const
 {
     const auto f = reinterpret_cast<aile_terimler_t>(adres("terimler"));
-    char* s = nullptr;
-    const int tur = f(&s);
-    return json_sonucu("terimler", tur, s);
+    Cevap c;
+    const int tur = f(&c.metin, &c.uzunluk);
+    return json_sonucu("terimler", tur, c);
 }
 
 Deger Modul::kapak_alanlari() const
 {
     const auto f = reinterpret_cast<aile_kapak_alanlari_t>(adres("kapak_alanlari"));
-    char* s = nullptr;
-    const int tur = f(&s);
-    return json_sonucu("kapak_alanlari", tur, s);
+    Cevap c;
+    const int tur = f(&c.metin, &c.uzunluk);
+    return json_sonucu("kapak_alanlari", tur, c);
 }
 
 QStringList Modul::blok_denetimi(const Deger& blok, const Deger& kapak_anahtarlari, const Deger& terim_adlari,
                                  const Deger& bicim) const
 {
     const auto f = reinterpret_cast<aile_blok_denetimi_t>(adres("blok_denetimi"));
-    char* s = nullptr;
-    const int tur = f(json_metni(blok).c_str(), json_metni(kapak_anahtarlari).c_str(), json_metni(terim_adlari).c_str(),
-                      json_metni(bicim).c_str(), &s);
-    return liste_sonucu("blok_denetimi", tur, s);
+    const std::string b = json_metni(blok), k = json_metni(kapak_anahtarlari), t = json_metni(terim_adlari),
+                      bi = json_metni(bicim);
+    Cevap c;
+    const int tur = f(b.c_str(), boy(b), k.c_str(), boy(k), t.c_str(), boy(t), bi.c_str(), boy(bi), &c.metin,
+                      &c.uzunluk);
+    return liste_sonucu("blok_denetimi", tur, c);
 }
 
 QStringList Modul::belge_denetimi(const Deger& veri, const Deger& kapak_anahtarlari, const Deger& terim_adlari,
                                   const Deger& bicim) const
 {
     const auto f = reinterpret_cast<aile_belge_denetimi_t>(adres("belge_denetimi"));
-    char* s = nullptr;
-    const int tur = f(json_metni(veri).c_str(), json_metni(kapak_anahtarlari).c_str(), json_metni(terim_adlari).c_str(),
-                      json_metni(bicim).c_str(), &s);
-    return liste_sonucu("belge_denetimi", tur, s);
+    const std::string v = json_metni(veri), k = json_metni(kapak_anahtarlari), t = json_metni(terim_adlari),
+                      bi = json_metni(bicim);
+    Cevap c;
+    const int tur = f(v.c_str(), boy(v), k.c_str(), boy(k), t.c_str(), boy(t), bi.c_str(), boy(bi), &c.metin,
+                      &c.uzunluk);
+    return liste_sonucu("belge_denetimi", tur, c);
 }
 
 QString Modul::kapak_degeri(const Deger& deger, const QString& dil) const
 {
     const auto f = reinterpret_cast<aile_kapak_degeri_t>(adres("kapak_degeri"));
-    char* s = nullptr;
-    const int tur = f(json_metni(deger).c_str(), utf8(dil).constData(), &s);
-    return QString::fromUtf8(metin_sonucu("kapak_degeri", tur, s));
+    const std::string d = json_metni(deger);
+    const QByteArray l = utf8(dil);
+    Cevap c;
+    const int tur = f(d.c_str(), boy(d), l.constData(), boy(l), &c.metin, &c.uzunluk);
+    return coz(metin_sonucu("kapak_degeri", tur, c));
 }
 
 Deger Modul::oku(const QString& dosya_adi) const
 {
     const auto f = reinterpret_cast<aile_oku_t>(adres("oku"));
-    char* s = nullptr;
-    const int tur = f(utf8(dosya_adi).constData(), &s);
-    return json_sonucu("oku", tur, s);
+    const QByteArray a = utf8(dosya_adi);
+    Cevap c;
+    const int tur = f(a.constData(), boy(a), &c.metin, &c.uzunluk);
+    return json_sonucu("oku", tur, c);
 }
 
 Deger Modul::kullanilmayanlar(const Deger& veri) const
 {
     const auto f = reinterpret_cast<aile_kullanilmayanlar_t>(adres("kullanilmayanlar"));
-    char* s = nullptr;
-    const int tur = f(json_metni(veri).c_str(), &s);
-    return json_sonucu("kullanilmayanlar", tur, s);
+    const std::string v = json_metni(veri);
+    Cevap c;
+    const int tur = f(v.c_str(), boy(v), &c.metin, &c.uzunluk);
+    return json_sonucu("kullanilmayanlar", tur, c);
 }
 
 Deger Modul::birimler() const
 {
     const auto f = reinterpret_cast<aile_birimler_t>(adres("birimler"));
-    char* s = nullptr;
-    const int tur = f(&s);
-    return json_sonucu("birimler", tur, s);
+    Cevap c;
+    const int tur = f(&c.metin, &c.uzunluk);
+    return json_sonucu("birimler", tur, c);
 }
 
 Deger Modul::birim_bul(const QString& yazim) const
 {
     const auto f = reinterpret_cast<aile_birim_bul_t>(adres("birim_bul"));
-    char* s = nullptr;
-    const int tur = f(utf8(yazim).constData(), &s);
-    return json_sonucu("birim_bul", tur, s);
+    const QByteArray y = utf8(yazim);
+    Cevap c;
+    const int tur = f(y.constData(), boy(y), &c.metin, &c.uzunluk);
+    return json_sonucu("birim_bul", tur, c);
 }
 
 QString Modul::birim_yazimi(const QString& yazim, const QString& dil) const
 {
     const auto f = reinterpret_cast<aile_birim_yazimi_t>(adres("birim_yazimi"));
-    char* s = nullptr;
-    const int tur = f(utf8(yazim).constData(), utf8(dil).constData(), &s);
-    return QString::fromUtf8(metin_sonucu("birim_yazimi", tur, s));
+    const QByteArray y = utf8(yazim), l = utf8(dil);
+    Cevap c;
+    const int tur = f(y.constData(), boy(y), l.constData(), boy(l), &c.metin, &c.uzunluk);
+    return coz(metin_sonucu("birim_yazimi", tur, c));
 }
 
 QString Modul::veri(const QString& ad) const

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -75,9 +76,9 @@ public:
     // Whether the component has an operation or a value under this name.
     bool sunar(const QString& ad) const;
 
-    // The component's Turkish lower case. A U+0000 in the text is kept (the
-    // text is lowered piece by piece around it); a result whose length differs
-    // from the text's fails with Tur::GecersizDeger.
+    // The component's Turkish lower case. Texts cross with their lengths, so a
+    // U+0000 or a leading U+FEFF is kept. The link hands on what the component
+    // gives; callers that rely on positions check the length themselves.
     QString kucuk(const QString& metin) const;
     Deger terimler() const;
     Deger kapak_alanlari() const;
@@ -100,11 +101,16 @@ private:
     friend Modul& modul();
     Modul(const QString& yol, const QString& klasor);
 
+    // A text the component returned, with its length in bytes.
+    struct Cevap {
+        char* metin = nullptr;
+        std::size_t uzunluk = 0;
+    };
     void* adres(const char* ad) const;  // throws Tur::AdYok
-    QByteArray sonuc(const char* ad, int tur, char* metin) const;
-    QByteArray metin_sonucu(const char* ad, int tur, char* metin) const;
-    Deger json_sonucu(const char* ad, int tur, char* metin) const;
-    QStringList liste_sonucu(const char* ad, int tur, char* metin) const;
+    QByteArray sonuc(const char* ad, int tur, const Cevap& c) const;
+    QByteArray metin_sonucu(const char* ad, int tur, const Cevap& c) const;
+    Deger json_sonucu(const char* ad, int tur, const Cevap& c) const;
+    QStringList liste_sonucu(const char* ad, int tur, const Cevap& c) const;
 
     QString yol_;
     QString klasor_;

@@ -39,9 +39,19 @@ const Deger& al(const Deger& nesne, const char* anahtar)
     return it == nesne.end() ? yok : *it;
 }
 
+// UTF-8 to Qt text. Qt's decoder drops a leading byte-order mark; inside a
+// value it is an ordinary character and is kept, so that a value starting
+// with U+FEFF is judged as it stands.
+QString utf8_coz(const std::string& s)
+{
+    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(s.data() + 3, static_cast<qsizetype>(s.size() - 3));
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 QString metni(const Deger& d)
 {
-    return QString::fromStdString(d.get_ref<const std::string&>());
+    return utf8_coz(d.get_ref<const std::string&>());
 }
 
 bool metin_esit(const Deger& d, const QString& beklenen)
@@ -107,7 +117,7 @@ bool _tamsayi(const Deger& x, std::int64_t en_az)
 
 void tirnakla(const std::string& utf8, QString& cikti)
 {
-    const QString s = QString::fromStdString(utf8);
+    const QString s = utf8_coz(utf8);
     cikti += u'\'';
     for (const QChar ch : s) {
         const char16_t c = ch.unicode();
