@@ -889,7 +889,7 @@ private slots:
         t.kapak["besleme_gerilimi"] = "230 V";
         t.degisti_mi = false;
         const Deger once = t.veri();
-        const Deger& tablo = t.blok(tk);
+        const Deger tablo = t.blok(tk);
 
         const auto h = ortak::hatasi<belge::BelgeHatasi>([&] { pb::uygula(t, oku(ornek())); });
         QVERIFY(h);
