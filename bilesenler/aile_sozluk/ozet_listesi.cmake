@@ -1,6 +1,6 @@
 # Writes a digest list in the package folder KLASOR (AILE, the family folder,
 # when KLASOR is not given): the file CIKTI (default SOZLUK_KAYNAK.txt) with
-# the comment line "# " BASLIK, then one line "<path> sha256 <64 lower-case hex
+# the comment line "# " BASLIK (none when BASLIK is given empty), then one line "<path> sha256 <64 lower-case hex
 # digits>" per file of DOSYALAR (paths relative to the folder, with "/",
 # separated by "|"), computed from the bytes in the folder.
 if(NOT KLASOR)
@@ -19,7 +19,10 @@ if(CIKTI MATCHES "[/\\\\]")
   message(FATAL_ERROR "ozet_listesi.cmake: CIKTI is a file name: ${CIKTI}")
 endif()
 string(REPLACE "|" ";" DOSYALAR "${DOSYALAR}")
-set(_metin "# ${BASLIK}\n")
+set(_metin "")
+if(NOT BASLIK STREQUAL "")
+  set(_metin "# ${BASLIK}\n")
+endif()
 foreach(_d IN LISTS DOSYALAR)
   if(_d MATCHES "[ \t\r\n]")
     message(FATAL_ERROR "ozet_listesi.cmake: white space in ${_d}")
