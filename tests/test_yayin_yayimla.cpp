@@ -12,6 +12,7 @@
 #include "nv/dosya.h"
 #include "nv/json.h"
 #include "nv/karvo_bag.h"
+#include "nv/kaynak.h"
 #include "nv/klasor_durumu.h"
 #include "nv/sivren_bag.h"
 #include "nv/sozluk_bag.h"
@@ -31,6 +32,15 @@ const QString PAKET_KARVO = QStringLiteral(NV_KARVO_PAKET);
 const QString KILAVUZ_BILGISI = QStringLiteral(NV_TEST_VERI "/karvo/BLG-2026-0112.tbb.json");
 const QString KAYDEDIN = QStringLiteral("Yayımlamadan önce belgeyi kaydedin.");
 const QString VAR = QStringLiteral("Yayın dosyası zaten var, üzerine yazılmaz: ");
+
+// A line of Berko's output register for the drawing K.
+QByteArray kayit_satiri(const char* rev, const QString& yol)
+{
+    Deger d = js("{'tur': 'cikti', 'kod': 'K', 'cikti': 'jpg', 'durum': 'uretildi'}");
+    d["rev"] = rev;
+    d["yol"] = json::s(yol);
+    return QByteArray::fromStdString(d.dump()) + '\n';
+}
 
 const sozluk::Sozluk& sz() { return sozluk_bag::sozluk(); }
 
@@ -154,6 +164,7 @@ private slots:
         bozulacak = 0;
         sonra = {};
         karvo_bag::test::sifirla();
+        kaynak::cikti_kaydi_ayarla(std::nullopt);
     }
 
     // ---------------------------------------------------------------- the error
@@ -189,7 +200,22 @@ private slots:
     // One problem of each kind, in the fixed order of the checks.
     void kapi_sirasi()
     {
+        // Berko's register: K is current at R01; a report whose summary
+        // belongs to another report.
+        const QString kayit = yol(QStringLiteral("kayit"));
+        QVERIFY(QDir().mkpath(kayit));
+        ortak::dosya_yaz(kayit + "/K.jpg", "jpg0");
+        ortak::dosya_yaz(kayit + "/K_R01.jpg", "jpg1");
+        ortak::dosya_yaz(kayit + "/ciktilar.jsonl", kayit_satiri("R00", kayit + "/K.jpg") +
+                                                        kayit_satiri("R01", kayit + "/K_R01.jpg"));
+        kaynak::cikti_kaydi_ayarla(kayit);
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        ortak::dosya_yaz(yol("kaynaklar/kiris_hesap_raporu.pdf"), "%PDF-1.4 rapor");
+        ortak::dosya_yaz(yol("kaynaklar/kiris_sonuc.json"),
+                         "{\"bicim\": \"vk-sonuc-1\", \"rapor\": {\"sha256\": \"" + QByteArray(64, '0') + "\"}}");
+
         Belge b;
+        b.yol = yol(QStringLiteral("hesap.tnvl"));
         b.kimlik = QStringLiteral("nbelge001");
         b.tur = QStringLiteral("hesap_raporu");
         b.diller = js("['tr', 'en']");
@@ -202,11 +228,15 @@ private slots:
             " {'kimlik': 'b00000003', 'tur': 'tablo', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'T', 'en': 'T'},"
             "  'sutunlar': [{'tr': 'A', 'en': 'A'}], 'satirlar': ['bozuk', [{'tr': '{doldur:x}', 'en': 'x'}]]},"
             " {'kimlik': 'b00000004', 'tur': 'resim', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'R', 'en': 'R'},"
-            "  'baglar': [{'tur': 'parca', 'kod': 'P-100', 'revizyon': 'B'}, {'tur': 'parca'}]},"
+            "  'baglar': [{'tur': 'parca', 'kod': 'K', 'revizyon': 'R00'}, {'tur': 'parca', 'kod': 'P-100', "
+            "'revizyon': 'B'}, {'tur': 'parca'}, {'tur': 'rapor', 'dosya_kimligi': 'yok'}]},"
             " {'kimlik': 'b00000005', 'tur': 'ek', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'E', 'en': 'E'},"
-            "  'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'yok_raporu'}, {'tur': 'rapor'}]},"
+            "  'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'kiris_hesap_raporu'}, {'tur': 'parca', 'kod': 'Y'},"
+            " {'tur': 'rapor', 'dosya_kimligi': 'yok_raporu'}, {'tur': 'rapor'}]},"
             " {'kimlik': 'b00000006', 'tur': 'ek', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'E', 'en': 'E'},"
-            "  'baglar': [{'tur': 'parca', 'kod': 'X'}]}]"));
+            "  'baglar': [{'tur': 'parca', 'kod': 'X'}]},"
+            " {'kimlik': 'b00000007', 'tur': 'paragraf', 'durum': 'onayli', 'surum': 1,"
+            "  'metin': {'tr': 'Bak {terim:yok_terim}', 'en': 'See {terim:yok_terim}'}}]"));
         // Management information without an English number.
         b.karvo = js("{'belgeler': {'tr': {'belge_no': 'BLG-1', 'son_revizyon': null}}}");
         // R0 lists a block version the document does not hold; R1 is the
@@ -228,14 +258,19 @@ private slots:
             "b00000002 | EN çevirisi eksik.",
             "- | Kapakta 'belge_adi' alanının EN çevirisi eksik.",
             "- | Kapakta 'proje_adi' alanı doldurulmamış.",
+            "b00000004 | Resim eskidi: K R00 (Berko'da güncel R01); bağı yeni revizyona çekin ya da 'bilerek bu "
+            "revizyon' işaretleyin.",
             "b00000004 | Resim bulunamadı: P-100 B",
             "b00000004 | Resim bulunamadı: ?",
+            "b00000005 | Sonuç özeti başka bir rapora ait (SHA-256 tutmuyor): kiris_sonuc.json; raporu Vemko'da "
+            "yeniden yazdırın (özet de yenilenir).",
             "b00000005 | Ek bulunamadı: yok_raporu",
             "b00000005 | Ek bulunamadı: ?",
             "- | Değerlendirme sonucu seçilmedi.",
             "b00000006 | Ek dosyası seçilmedi.",
             "- | EN için Karvo'de belge numarası yok: Karvo'de bu dilin kaydını açıp belge bilgisini yeniden alın.",
             "- | kapak alanı tanınmadı: 'bilinmeyen'",
+            "b00000007 | blok b00000007: sözlükte olmayan terim 'yok_terim'",
             "- | Hazırlayan adı yazılmadı.",
             "- | Onaylayan adı yazılmadı.",
             "- | Değişiklik notu (TR) yazılmadı.",
