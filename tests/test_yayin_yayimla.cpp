@@ -42,6 +42,29 @@ QByteArray kayit_satiri(const char* rev, const QString& yol)
     return QByteArray::fromStdString(d.dump()) + '\n';
 }
 
+// A one-page PDF whose document information is `bilgi` (none when empty).
+QByteArray pdf(const QByteArray& bilgi)
+{
+    QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    if (!bilgi.isEmpty())
+        nesneler << bilgi;
+    QByteArray c = "%PDF-1.7\n";
+    QList<int> yerler;
+    for (int i = 0; i < nesneler.size(); ++i) {
+        yerler << c.size();
+        c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
+    }
+    const int xref = c.size();
+    c += "xref\n0 " + QByteArray::number(nesneler.size() + 1) + "\n0000000000 65535 f \n";
+    for (int y : yerler)
+        c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
+    c += "trailer\n<< /Size " + QByteArray::number(nesneler.size() + 1) + " /Root 1 0 R" +
+         (bilgi.isEmpty() ? QByteArray() : QByteArray(" /Info 4 0 R")) + " >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+    return c;
+}
+
 const sozluk::Sozluk& sz() { return sozluk_bag::sozluk(); }
 
 QStringList satirlar(const yayin::GateResult& g)
@@ -555,6 +578,39 @@ private slots:
         const yayin::PublicationRecord& r = yayin::yayimla(hedef, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
         QCOMPARE(&r, &hedef.yayinlar.back());
         QCOMPARE(yayin_dosyalari().size(), 6);
+    }
+
+    // The record's attachments and images, with their digests.
+    void ekler_ve_resimler()
+    {
+        Belge b = sartname();
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        const QByteArray rapor = pdf("<< /Title (Kiriş) /BelgeKimligi ( ABC-1 ) >>");
+        ortak::dosya_yaz(yol("kaynaklar/kiris_hesap_raporu.pdf"), rapor);
+        ortak::dosya_yaz(yol("kaynaklar/kiris_sonuc.json"),
+                         "{\"bicim\": \"vk-sonuc-1\", \"rapor\": {\"sha256\": \"" + dosya::sha256(rapor).toUtf8() + "\"}}");
+        ortak::dosya_yaz(yol("kaynaklar/duz.PDF"), pdf(""));
+        ortak::dosya_yaz(yol("kaynaklar/K_R01.png"), "png");
+        const auto ekle = [&](const char* tur, const char* baglar) {
+            Deger& blok = b.blok_ekle(QString::fromLatin1(tur), std::nullopt, js("{'tr': 'Ek', 'en': 'Annex'}"),
+                                      js(QByteArray("{'baglar': ") + baglar + "}"));
+            b.onayla(kimligi(blok), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+            return kimligi(blok);
+        };
+        const QString ek = ekle("ek", "[{'tur': 'rapor', 'dosya_kimligi': 'kiris_hesap_raporu'}, {'tur': 'parca',"
+                                      " 'kod': 'K', 'revizyon': 'R01'}, {'tur': 'rapor', 'dosya_kimligi': 'duz.PDF'}]");
+        const QString resim = ekle("resim", "[{'tur': 'parca', 'kod': 'K', 'revizyon': 'R01'}, {'tur': 'rapor',"
+                                            " 'dosya_kimligi': 'duz'}]");
+        const yayin::PublicationRecord& r = yayin::yayimla(b, sz(), yazicilar(), {"tr"}, ADLAR);
+        const QString oz = yayin::sha256(yol("kaynaklar/kiris_sonuc.json"));
+        QCOMPARE(duz(r["ekler"]),
+                 duz(js("[{'kimlik': '" + ek + "', 'dosya': 'kiris_hesap_raporu.pdf', 'sha256': '" +
+                        dosya::sha256(rapor) + "', 'belge_kimligi': 'abc-1', 'sonuc_ozeti': {'dosya': "
+                        "'kiris_sonuc.json', 'sha256': '" + oz + "'}}, {'kimlik': '" + ek +
+                        "', 'dosya': 'duz.PDF', 'sha256': '" + dosya::sha256(pdf("")) + "'}]")));
+        QCOMPARE(duz(r["resimler"]),
+                 duz(js("[{'kimlik': '" + resim + "', 'kod': 'K', 'revizyon': 'R01', 'dosya': 'K_R01.png', "
+                        "'kaynak': 'klasor', 'sha256': '" + dosya::sha256(QByteArray("png")) + "'}]")));
     }
 
     void okunamayan_ek()
