@@ -5,13 +5,13 @@
 #include <QList>
 #include <QPair>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "nv/belge.h"
 #include "nv/cozucu.h"
 #include "nv/dosya.h"
+#include "nv/numara.h"
 #include "nv/nv.h"
 #include "nv/tkb.h"
 #include "nv/zaman.h"
@@ -27,39 +27,6 @@ const QStringList EK_ALANLAR{QStringLiteral("uyari_duzeyi"), QStringLiteral("duz
 namespace {
 
 const QString OLMADI = QString::fromUtf8("; kılavuz blokları dosyası oluşturulamadı.");
-
-// The level of a section as a whole number: a number (a fraction loses its
-// fractional part), true and false as 1 and 0, or a text that spells a whole
-// number with blanks around it allowed. Anything else has no level.
-std::optional<int64_t> duzey_sayisi(const Deger& d)
-{
-    if (d.is_boolean())
-        return d.get<bool>() ? 1 : 0;
-    if (d.is_number_integer())
-        return d.get<int64_t>();
-    if (d.is_number_float()) {
-        const double x = d.get<double>();
-        if (std::isfinite(x) && std::fabs(x) < 9.2e18)
-            return static_cast<int64_t>(std::trunc(x));
-        return std::nullopt;
-    }
-    if (d.is_string()) {
-        const QString t = json::q(d.get_ref<const std::string&>()).trimmed();
-        qsizetype i = 0;
-        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            ++i;
-        if (i == t.size())
-            return std::nullopt;
-        for (qsizetype k = i; k < t.size(); ++k)
-            if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9'))
-                return std::nullopt;
-        bool tamam = false;
-        const qlonglong n = t.toLongLong(&tamam);
-        if (tamam)
-            return n;
-    }
-    return std::nullopt;
-}
 
 // The texts of parts joined without separator.
 QString birlestir(const cozucu::Parcalar& p)
@@ -147,7 +114,7 @@ Deger veri(const belge::Belge& gorunum, const Deger& kayit, const sozluk::Sozluk
         int64_t duzey = 1;
         if (bolum) {
             if (const Deger* d = json::bul(b, "duzey")) {
-                const auto n = duzey_sayisi(*d);
+                const auto n = numara::duzey_sayisi(*d);
                 if (!n)
                     throw BelgeHatasi(QString::fromUtf8("Bölüm bloğu ") + json::metne(*kimlik) +
                                       QString::fromUtf8(" için düzey tam sayı değil: ") +
