@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(p->bolum_duzeyi->maximum(), 3);
         QVERIFY(p->ortak_guncel->isHidden());
         QVERIFY(p->ortak_kopar->isHidden());
-        QVERIFY(!p->bag_guncel->isHidden());
+        QVERIFY(p->bag_guncel->isHidden());  // the first block shown has no image link
         QCOMPARE(p->bag_rev->placeholderText(), QStringLiteral("R00"));
         QCOMPARE(p->bag_cihaz->placeholderText(), QStringLiteral("-K1"));
         QCOMPARE(p->terim_ara->placeholderText(), QStringLiteral("Sözlükte terim ara…"));

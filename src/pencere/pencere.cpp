@@ -298,27 +298,6 @@ void AnaPencere::_baslik()
                    + (rev.isEmpty() ? QStringLiteral("yayımlanmadı") : rev));
 }
 
-// ---------------------------------------------------------------- selection
-
-void AnaPencere::sec(const QString& blok)
-{
-    int r = model->satir(blok);
-    if (r < 0) {
-        ara->clear();
-        yalniz_eksik->setChecked(false);
-        r = model->satir(blok);
-    }
-    if (r >= 0)
-        liste->setCurrentIndex(model->index(r));
-}
-
-void AnaPencere::_sec(const QModelIndex& i)
-{
-    if (!i.isValid())
-        return;
-    kimlik = i.data(Qt::UserRole).toString();
-}
-
 // ---------------------------------------------------------------- undo
 
 void AnaPencere::_geri_kaydet()

@@ -114,8 +114,15 @@ public:
     void _bag_degisti();
     void _resim_guncele_cek();
     void _bilerek_degisti(bool acik);
+    // The link status line and its controls for the shown block.
+    void _resim_durumu();
+    // The status text of an attachment link.
+    QString _ek_durumu(const json::Deger& rapor);
     void ortak_guncelle();
     void ortak_bagi_kopar();
+    // The table of a block record (hidden for other kinds), a cell edit, a row
+    // added (`fark` > 0) or the last one removed.
+    void _tablo_goster(const json::Deger& b);
     void _hucre_degisti(QTableWidgetItem* oge);
     void _tablo_satir(int fark);
     void onayla();

@@ -277,11 +277,8 @@ void AnaPencere::_metin_degisti(const QString&)
 void AnaPencere::_alan_degisti(const QString&, const json::Deger&) {}
 void AnaPencere::_bag_degisti() {}
 void AnaPencere::_resim_guncele_cek() {}
-void AnaPencere::_bilerek_degisti(bool) {}
 void AnaPencere::ortak_guncelle() {}
 void AnaPencere::ortak_bagi_kopar() {}
-void AnaPencere::_hucre_degisti(QTableWidgetItem*) {}
-void AnaPencere::_tablo_satir(int) {}
 void AnaPencere::onayla() {}
 
 }  // namespace nv::pencere

@@ -1,0 +1,937 @@
+// Showing the selected block in the Blok tab: widgets under the locks, table
+// editing, the link status line with its controls and the attachment line.
+#include <QtTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "nv/belge.h"
+#include "nv/dosya.h"
+#include "nv/gunluk.h"
+#include "nv/kaynak.h"
+#include "nv/nv.h"
+#include "nv/sozluk_bag.h"
+#include "nv/taslak.h"
+#include "ortak.h"
+#include "pencere/pencere.h"
+
+using namespace nv;
+using nv::json::Deger;
+using ortak::js;
+using pencere::AnaPencere;
+
+namespace {
+
+const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
+
+// The seams' record: every warning as "title | text".
+struct Kayit {
+    QStringList uyarilar;
+};
+
+// A one-page PDF whose document information is `bilgi` (none when empty).
+QByteArray pdf(const QByteArray& bilgi = {})
+{
+    QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    if (!bilgi.isEmpty())
+        nesneler << bilgi;
+    QByteArray c = "%PDF-1.7\n";
+    QList<int> yerler;
+    for (int i = 0; i < nesneler.size(); ++i) {
+        yerler << c.size();
+        c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
+    }
+    const int xref = c.size();
+    c += "xref\n0 " + QByteArray::number(nesneler.size() + 1) + "\n0000000000 65535 f \n";
+    for (int y : yerler)
+        c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
+    c += "trailer\n<< /Size " + QByteArray::number(nesneler.size() + 1) + " /Root 1 0 R"
+         + (bilgi.isEmpty() ? QByteArray() : QByteArray(" /Info 4 0 R")) + " >>\nstartxref\n"
+         + QByteArray::number(xref) + "\n%%EOF\n";
+    return c;
+}
+
+// One register line.
+QByteArray kayit_satiri(const char* kod, const char* rev, const char* durum, const QString& yol)
+{
+    Deger d{{"tur", "cikti"}, {"kod", kod}, {"cikti", "jpg"}, {"rev", rev}, {"durum", durum}, {"yol", json::s(yol)}};
+    return QByteArray::fromStdString(d.dump()) + '\n';
+}
+
+Deger blok(const char* kimlik, const char* tur, const Deger& ek = Deger::object())
+{
+    Deger b{{"kimlik", kimlik}, {"tur", tur}, {"surum", 1}, {"durum", "taslak"},
+            {"metin", {{"tr", std::string("Metin ") + kimlik}, {"en", std::string("Text ") + kimlik}}}};
+    b.update(ek);
+    return b;
+}
+
+Deger resim_bagi(const char* kod, const char* rev) { return Deger{{"tur", "parca"}, {"kod", kod}, {"revizyon", rev}}; }
+
+// Two columns and rows of plain cells.
+Deger tablo2(const Deger& satirlar)
+{
+    return Deger{{"sutunlar", js("[{'tr': 'Ad', 'en': 'Name'}, {'tr': 'Değer', 'en': 'Value'}]")},
+                 {"satirlar", satirlar}};
+}
+
+// The objects-to-test columns.
+Deger yedi_sutun()
+{
+    Deger s = Deger::array();
+    for (const char* t : {"No", "Tanıtma", "Tür", "Konum", "Beklenen", "Ölçülen", "Sonuç"})
+        s.push_back(Deger{{"tr", t}, {"en", t}});
+    return s;
+}
+
+std::shared_ptr<belge::Belge> belge_yap(const Deger& bloklar, const Deger& ek = Deger::object())
+{
+    Deger v{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nabcdefgh"}, {"tur", "kullanim_kilavuzu"}, {"surum", 1},
+            {"bloklar", bloklar}};
+    v.update(ek);
+    auto b = std::make_shared<belge::Belge>(v);
+    b->degisti_mi = false;
+    return b;
+}
+
+QStringList basliklar(const QTableWidget* t)
+{
+    QStringList l;
+    for (int c = 0; c < t->columnCount(); ++c)
+        l << t->horizontalHeaderItem(c)->text();
+    return l;
+}
+
+QList<int> yazilabilir_sutunlar(const QTableWidget* t, int satir)
+{
+    QList<int> l;
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (t->item(satir, c)->flags() & Qt::ItemIsEditable)
+            l << c;
+    return l;
+}
+
+// The lines a call adds to the daily log.
+QString gunluge_yazilan(const std::function<void()>& f)
+{
+    const QString yol = gunluk::dosya_yolu();
+    const qint64 once = QFileInfo(yol).size();
+    f();
+    QFile d(yol);
+    if (!d.open(QIODevice::ReadOnly))
+        return {};
+    d.seek(once);
+    return QString::fromUtf8(d.readAll());
+}
+
+}  // namespace
+
+class TestPencereSecim : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir gecici;
+    std::unique_ptr<QSettings> ayar;
+    int sayac = 0;
+
+    std::unique_ptr<AnaPencere> pencere_ac(Kayit& k)
+    {
+        auto p = std::make_unique<AnaPencere>(ayar.get());
+        p->uyari = [&k](const QString& b, const QString& m) { k.uyarilar << b + QStringLiteral(" | ") + m; };
+        p->resize(1000, 900);
+        return p;
+    }
+
+    // A fresh folder with a document folder and its source folder "kaynaklar".
+    QString yeni_klasor()
+    {
+        const QString k = gecici.filePath(QStringLiteral("k%1").arg(++sayac));
+        QDir().mkpath(k + QStringLiteral("/belge/kaynaklar"));
+        QDir().mkpath(k + QStringLiteral("/kayit"));
+        return k;
+    }
+
+    // Selects a block afresh (selecting the current row would refill nothing).
+    static void goster(AnaPencere& p, const QString& kimlik)
+    {
+        p.liste->setCurrentIndex(QModelIndex());
+        p.sec(kimlik);
+        QCOMPARE(p.kimlik.value_or(QString()), kimlik);
+    }
+
+    static QString ekran(const QString& ad)
+    {
+        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran"));
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/") + ad;
+    }
+
+    // The document with one table of each sort and a paragraph.
+    static std::shared_ptr<belge::Belge> tablolar()
+    {
+        Deger nesne_satiri = Deger::array();
+        nesne_satiri.push_back(js("{'tr': 'Bir', 'en': 'One'}"));
+        for (const char* h : {"-K1", "Röle", "+A1", "24 V", "", ""})
+            nesne_satiri.push_back(h);
+        return belge_yap(
+            Deger::array(
+                {blok("bt0000001", "tablo",
+                      tablo2(js("[['a', {'tr': 'b', 'en': 'B', 'not': 'x'}], ['c'], ['d', 'e', 'fazla']]"))),
+                 blok("bt0000002", "tablo", Deger{{"sutunlar", yedi_sutun()}, {"satirlar", Deger::array({nesne_satiri})}}),
+                 blok("bt0000003", "tablo", tablo2(js("[['Gerilim', '400 V']]"))),
+                 blok("bt0000004", "tablo", tablo2(js("[['EN 60204-1', 'Elektrik']]"))),
+                 blok("bt0000005", "tablo", tablo2(js("[['x', 'y']]"))),
+                 blok("bp0000006", "paragraf")}),
+            Deger{{"pelko_bilgisi", {{"dosya", "nesneler.json"},
+                                     {"belge_kimligi", "abc123"},
+                                     {"bloklar", {{"nesneler", "bt0000002"}, {"besleme", "bt0000003"}}}}},
+                  {"karvo_bilgisi", {{"dosya", "bilgi.json"}, {"bloklar", {{"standartlar", "bt0000004"}}}}},
+                  {"ortak_bloklar", {{"bt0000005", {{"kaynak_belge", "nkaynak01"}, {"dosya", "/yok/kaynak.tnvl"},
+                                                    {"blok", "bkaynak01"}, {"surum", 1}, {"alindi", "01.03.2026 10:00"}}}}}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(gecici.isValid());
+        qputenv("TS_NUVEL_AILE", QByteArray(NV_AILE_PAKET));
+        qputenv("TS_NUVEL_GUNLUK", QFile::encodeName(gecici.filePath(QStringLiteral("gunluk"))));
+        sozluk_bag::test::sifirla();
+        ortak::klasoru_kopyala(PAKET, taslak::KLASOR());
+        gunluk::kur();
+        ayar = std::make_unique<QSettings>(gecici.filePath(QStringLiteral("ayar.ini")), QSettings::IniFormat);
+    }
+
+    void cleanupTestCase() { gunluk::kapat(); }
+
+    void cleanup()
+    {
+        kaynak::cikti_kaydi_ayarla(std::nullopt);
+        ayar->remove(QStringLiteral("onaylayan"));
+    }
+
+    // ------------------------------------------------------------ table
+
+    void tablo_gosterimi_data()
+    {
+        QTest::addColumn<QString>("kimlik");
+        QTest::addColumn<bool>("tablo");
+        QTest::addColumn<bool>("dugmeler");
+        QTest::addColumn<QString>("ilk_baslik");
+        QTest::addColumn<QList<int>>("yazilabilir");
+        QTest::addColumn<QString>("ipucu");  // of cell (0, 0)
+        const QList<int> ikisi{0, 1};
+        QTest::newRow("sıradan") << "bt0000001" << true << true << "Ad / Name" << ikisi << "";
+        QTest::newRow("Pelko nesneler") << "bt0000002" << true << false << "No / No" << QList<int>{5, 6}
+                                        << "İngilizce: One\nPelko'ten; elle değiştirilmez";
+        QTest::newRow("Pelko besleme") << "bt0000003" << true << false << "Ad / Name" << QList<int>{}
+                                       << "Pelko'ten; elle değiştirilmez";
+        QTest::newRow("Karvo") << "bt0000004" << true << false << "Ad / Name" << QList<int>{}
+                               << "Karvo'den; elle değiştirilmez";
+        QTest::newRow("ortak") << "bt0000005" << true << true << "Ad / Name" << ikisi << "";
+        QTest::newRow("tablo değil") << "bp0000006" << false << false << "" << QList<int>{} << "";
+    }
+
+    void tablo_gosterimi()
+    {
+        QFETCH(QString, kimlik);
+        QFETCH(bool, tablo);
+        QFETCH(bool, dugmeler);
+        QFETCH(QString, ilk_baslik);
+        QFETCH(QList<int>, yazilabilir);
+        QFETCH(QString, ipucu);
+        Kayit k;
+        auto p = pencere_ac(k);
+        p->_belge_kur(tablolar());
+        p->show();
+        goster(*p, kimlik);
+        QCOMPARE(p->tablo->isVisible(), tablo);
+        QCOMPARE(p->satir_ekle->isVisible(), dugmeler);
+        QCOMPARE(p->satir_sil->isVisible(), dugmeler);
+        QVERIFY(p->satir_ekle->isEnabled());
+        if (!tablo) {
+            // The hidden table keeps what it showed last.
+            QCOMPARE(p->tablo->columnCount(), 2);
+            return;
+        }
+        QCOMPARE(basliklar(p->tablo).first(), ilk_baslik);
+        QCOMPARE(yazilabilir_sutunlar(p->tablo, 0), yazilabilir);
+        QCOMPARE(p->tablo->item(0, 0)->toolTip(), ipucu);
+        const QColor soluk = p->palette().color(QPalette::PlaceholderText);
+        for (int c = 0; c < p->tablo->columnCount(); ++c) {
+            const QTableWidgetItem* o = p->tablo->item(0, c);
+            QVERIFY(o->flags() & Qt::ItemIsEnabled);
+            QVERIFY(o->flags() & Qt::ItemIsSelectable);
+            if (yazilabilir.contains(c))
+                QVERIFY(o->data(Qt::ForegroundRole).isNull());
+            else
+                QCOMPARE(o->foreground().color(), soluk);
+        }
+        QVERIFY(!p->belge->degisti_mi);
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void tablo_hucreleri()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        p->_belge_kur(tablolar());
+        goster(*p, QStringLiteral("bt0000001"));
+        QCOMPARE(basliklar(p->tablo), (QStringList{"Ad / Name", "Değer / Value"}));
+        // A bilingual cell shows its Turkish with its English as tooltip; a
+        // short row shows its missing cell empty; a long row drops its extra.
+        QCOMPARE(p->tablo->item(0, 1)->text(), QStringLiteral("b"));
+        QCOMPARE(p->tablo->item(0, 1)->toolTip(), QStringLiteral("İngilizce: B"));
+        QCOMPARE(p->tablo->item(0, 0)->toolTip(), QString());
+        QCOMPARE(p->tablo->item(1, 1)->text(), QString());
+        QCOMPARE(p->tablo->columnCount(), 2);
+        QCOMPARE(p->tablo->rowCount(), 3);
+
+        // Column titles in other forms.
+        Deger& b = p->belge->blok(QStringLiteral("bt0000001"));
+        b["sutunlar"] = js("[{'tr': 'Yalnız'}, 'Düz', 7]");
+        p->_tablo_goster(b);
+        QCOMPARE(basliklar(p->tablo), (QStringList{"Yalnız / ", "Düz", "7"}));
+        QVERIFY(!p->belge->degisti_mi);
+    }
+
+    void hucre_yazimi()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        p->_belge_kur(tablolar());
+        const QString baslik_once = p->windowTitle();
+        p->belge->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        p->belge->degisti_mi = false;
+        p->model->yenile();
+        goster(*p, QStringLiteral("bt0000001"));
+        const int satir = p->model->satir(QStringLiteral("bt0000001"));
+        QVERIFY(p->model->data(p->model->index(satir)).toString().contains(QStringLiteral(" \u2714")));
+
+        // A bilingual cell: only "tr" changes; "en" and the key order stay.
+        p->tablo->item(0, 1)->setText(QStringLiteral(" yeni "));
+        const Deger& b = p->belge->blok(QStringLiteral("bt0000001"));
+        QCOMPARE(ortak::duz(b["satirlar"][0]), QStringLiteral("[\"a\", {\"tr\": \" yeni \", \"en\": \"B\", \"not\": \"x\"}]"));
+        QVERIFY(p->belge->degisti_mi);
+        QVERIFY(p->blok_bilgi->text().endsWith(QStringLiteral(" · taslak")));
+        QCOMPARE(json::metin(b["durum"]), QStringLiteral("taslak"));
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+        // The list row keeps its approval mark until it is refreshed.
+        QVERIFY(p->model->data(p->model->index(satir)).toString().contains(QStringLiteral(" \u2714")));
+        QCOMPARE(p->tablo->item(0, 1)->toolTip(), QStringLiteral("İngilizce: B"));
+        QVERIFY(p->_geri.isEmpty());
+
+        // A plain cell, through the cell editor; the short row is padded.
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        p->tablo->setCurrentCell(1, 1);
+        p->tablo->editItem(p->tablo->item(1, 1));
+        auto* duzenleyici = p->tablo->viewport()->findChild<QLineEdit*>();
+        QVERIFY(duzenleyici);
+        for (const QChar c : QStringLiteral("ç2"))
+            QTest::sendKeyEvent(QTest::KeyAction::Click, duzenleyici, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(duzenleyici->text(), QStringLiteral("ç2"));
+        QTest::keyClick(duzenleyici, Qt::Key_Return);
+        QTRY_COMPARE(ortak::duz(b["satirlar"][1]), QStringLiteral("[\"c\", \"ç2\"]"));  // committed after the key
+        // The long row keeps its extra cell.
+        p->tablo->item(2, 0)->setText(QStringLiteral("D"));
+        QCOMPARE(ortak::duz(b["satirlar"][2]), QStringLiteral("[\"D\", \"e\", \"fazla\"]"));
+        QVERIFY(k.uyarilar.isEmpty());
+        Q_UNUSED(baslik_once);
+    }
+
+    void ortak_tablo_hucresi()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        p->_belge_kur(tablolar());
+        goster(*p, QStringLiteral("bt0000005"));
+        const QString bilgi = p->blok_bilgi->text();
+        const QString baslik = p->windowTitle();
+        const Deger once = p->belge->blok(QStringLiteral("bt0000005"));
+        p->tablo->item(0, 1)->setText(QStringLiteral("z"));
+        QCOMPARE(k.uyarilar, QStringList{nv::AD + QStringLiteral(" | ") + belge::ORTAK_KILIT});
+        QCOMPARE(p->tablo->item(0, 1)->text(), QStringLiteral("y"));
+        QCOMPARE(p->belge->blok(QStringLiteral("bt0000005")), once);
+        QVERIFY(!p->belge->degisti_mi);
+        QCOMPARE(p->blok_bilgi->text(), bilgi);
+        QCOMPARE(p->windowTitle(), baslik);
+    }
+
+    void satirlar_()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        auto b = tablolar();
+        b->bloklar[0]["satirlar"] = js("[['1', '2'], ['3', '4'], ['5', '6']]");
+        b->bloklar.ekle(b->bloklar.size(), blok("bt0000007", "tablo", Deger{{"sutunlar", js("[{'tr': 'A', 'en': 'A'}]")}}));
+        p->_belge_kur(b);
+        p->show();
+
+        // Adding with a middle row current appends a row of empty cells.
+        goster(*p, QStringLiteral("bt0000001"));
+        p->tablo->setCurrentCell(1, 0);
+        QTest::mouseClick(p->satir_ekle, Qt::LeftButton);
+        QCOMPARE(ortak::duz(b->blok(QStringLiteral("bt0000001"))["satirlar"]),
+                 QStringLiteral("[[\"1\", \"2\"], [\"3\", \"4\"], [\"5\", \"6\"], [\"\", \"\"]]"));
+        QCOMPARE(p->tablo->rowCount(), 4);
+        QVERIFY(b->degisti_mi);
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+        // Removing takes the last row whatever row is current.
+        p->tablo->setCurrentCell(0, 0);
+        QTest::mouseClick(p->satir_sil, Qt::LeftButton);
+        QTest::mouseClick(p->satir_sil, Qt::LeftButton);
+        QCOMPARE(ortak::duz(b->blok(QStringLiteral("bt0000001"))["satirlar"]),
+                 QStringLiteral("[[\"1\", \"2\"], [\"3\", \"4\"]]"));
+        QCOMPARE(p->tablo->rowCount(), 2);
+
+        // A table without rows: removing stores an empty list, a change.
+        b->degisti_mi = false;
+        goster(*p, QStringLiteral("bt0000007"));
+        QTest::mouseClick(p->satir_sil, Qt::LeftButton);
+        QCOMPARE(ortak::duz(b->blok(QStringLiteral("bt0000007"))["satirlar"]), QStringLiteral("[]"));
+        QVERIFY(b->degisti_mi);
+        QTest::mouseClick(p->satir_ekle, Qt::LeftButton);
+        QCOMPARE(ortak::duz(b->blok(QStringLiteral("bt0000007"))["satirlar"]), QStringLiteral("[[\"\"]]"));
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(k.uyarilar.isEmpty());
+
+        // A shared table: the refusal is logged as unexpected and shown.
+        goster(*p, QStringLiteral("bt0000005"));
+        b->degisti_mi = false;
+        const Deger once = b->blok(QStringLiteral("bt0000005"));
+        const QString gunluk_ = gunluge_yazilan([&] { QTest::mouseClick(p->satir_ekle, Qt::LeftButton); });
+        QCOMPARE(gunluk_.count(QStringLiteral("Beklenmeyen hata")), 1);
+        QCOMPARE(b->blok(QStringLiteral("bt0000005")), once);
+        QVERIFY(!b->degisti_mi);
+        QCOMPARE(p->tablo->rowCount(), 1);
+        QCOMPARE(k.uyarilar, QStringList{nv::AD + QStringLiteral(" | ") + belge::ORTAK_KILIT});
+
+        // No block shown (a document without blocks): the row buttons do nothing.
+        p->_belge_kur(belge_yap(Deger::array()));
+        QVERIFY(!p->kimlik);
+        p->_tablo_satir(1);
+        QVERIFY(!p->belge->degisti_mi);
+    }
+
+    // ------------------------------------------------------------ attachment line
+
+    void ek_satiri_data()
+    {
+        QTest::addColumn<QString>("dosya_kimligi");
+        QTest::addColumn<QString>("pelko_kimligi");  // of the imported list
+        QTest::addColumn<QByteArray>("ozet");        // beside the PDF; "-" for none
+        QTest::addColumn<QString>("beklenen");
+        const QString ek = QStringLiteral("Ek: kiris_hesap_raporu.pdf · ");
+        QTest::newRow("boş") << "" << "" << QByteArray("-") << "Ek dosyası kaynak klasöründe bulunamadı";
+        QTest::newRow("yok") << "baska" << "" << QByteArray("-") << "Ek dosyası kaynak klasöründe bulunamadı";
+        QTest::newRow("Pelko aynı proje")
+            << "sema" << "abc123" << QByteArray("TAMAM")
+            << "Ek: sema.pdf · Pelko belge kimliği abc123 (test edilecek nesnelerle aynı proje)";
+        QTest::newRow("Pelko başka proje")
+            << "sema.pdf" << "zzz999" << QByteArray("TAMAM")
+            << "Ek: sema.pdf · Pelko belge kimliği abc123 — TEST EDİLECEK NESNELER BAŞKA PROJEDEN (zzz999); yayın durur";
+        QTest::newRow("Pelko, liste yok") << "sema" << "" << QByteArray("-")
+                                          << "Ek: sema.pdf · Pelko belge kimliği abc123";
+        QTest::newRow("özet tamam") << "kiris_hesap_raporu" << "abc123" << QByteArray("TAMAM")
+                                    << ek + "sonuç özeti kiris_sonuc.json: 2 değer (Vemko 2.1)";
+        QTest::newRow("özet yok") << "kiris_hesap_raporu" << "" << QByteArray("-")
+                                  << ek + "sonuç özeti yok (kapakta değer tablosu çıkmaz)";
+        QTest::newRow("başka rapor") << "kiris_hesap_raporu" << "" << QByteArray("RAPOR")
+                                     << ek + "SONUÇ ÖZETİ BAŞKA RAPORA AİT (kiris_sonuc.json; SHA-256 tutmuyor) — yayın durur";
+        QTest::newRow("bozuk") << "kiris_hesap_raporu" << "" << QByteArray("[1]")
+                               << ek + "sonuç özeti okunamadı (kiris_sonuc.json sonuç özeti değil)";
+        QTest::newRow("başka biçim")
+            << "kiris_hesap_raporu" << "" << QByteArray("BICIM")
+            << ek + "sonuç özeti başka biçimde (kiris_sonuc.json biçimi 'vk-sonuc-9' (NUVEL vk-sonuc-1 okur)); "
+                    "değerler alınmadı";
+    }
+
+    void ek_satiri()
+    {
+        QFETCH(QString, dosya_kimligi);
+        QFETCH(QString, pelko_kimligi);
+        QFETCH(QByteArray, ozet);
+        QFETCH(QString, beklenen);
+        const QString k = yeni_klasor();
+        const QString kaynaklar = k + QStringLiteral("/belge/kaynaklar/");
+        ortak::dosya_yaz(kaynaklar + QStringLiteral("sema.pdf"), pdf("<< /BelgeKimligi ( ABC123 ) >>"));
+        const QString rapor = kaynaklar + QStringLiteral("kiris_hesap_raporu.pdf");
+        ortak::dosya_yaz(rapor, pdf("<< /Title (Kiriş) >>"));
+        const QString sha = nv::dosya::sha256(ortak::dosya_oku(rapor));
+        Deger v{{"bicim", "vk-sonuc-1"},
+                {"rapor", {{"sha256", json::s(sha)}}},
+                {"program", {{"ad", "Vemko"}, {"surum", "2.1"}}},
+                {"sonuc", {{"kutle", {{"metin", "12,5 kg"}}}, {"emniyet_akma", {{"metin", "2,4"}}}}}};
+        if (ozet == "RAPOR")
+            v["rapor"]["sha256"] = std::string(64, '0');
+        else if (ozet == "BICIM")
+            v["bicim"] = "vk-sonuc-9";
+        if (ozet != "-") {
+            const QByteArray bayt = ozet.startsWith('[') ? ozet : json::yaz_bayt(v);
+            for (const char* ad : {"kiris_sonuc.json", "sema_sonuc.json"})
+                ortak::dosya_yaz(kaynaklar + QString::fromLatin1(ad), bayt);
+        }
+
+        Kayit kayit;
+        auto p = pencere_ac(kayit);
+        Deger ek_{{"baglar", Deger::array({Deger{{"tur", "rapor"}, {"dosya_kimligi", json::s(dosya_kimligi)}}})}};
+        auto b = belge_yap(Deger::array({blok("be0000001", "ek", ek_)}),
+                           pelko_kimligi.isEmpty() ? Deger::object()
+                                                   : Deger{{"pelko_bilgisi", {{"belge_kimligi", json::s(pelko_kimligi)}}}});
+        b->yol = k + QStringLiteral("/belge/b.tnvl");
+        p->_belge_kur(b);
+        p->show();
+        QVERIFY(p->bag_durum->isVisible());
+        QCOMPARE(p->bag_durum->text(), beklenen);
+        QCOMPARE(p->_ek_durumu(b->blok(QStringLiteral("be0000001"))["baglar"][0]), beklenen);
+        QVERIFY(!p->bag_guncel->isVisible());
+        QVERIFY(!p->bag_bilerek->isVisible());
+        QVERIFY(!p->ortak_guncel->isVisible());
+        QVERIFY(!b->degisti_mi);
+    }
+
+    // ------------------------------------------------------------ link status
+
+    void bag_durumu_data()
+    {
+        QTest::addColumn<QString>("kimlik");  // "" for no block shown
+        QTest::addColumn<QString>("metin");   // "" for a hidden line
+        QTest::addColumn<bool>("guncel");
+        QTest::addColumn<bool>("bilerek");
+        QTest::addColumn<bool>("ortak");
+        QTest::newRow("blok yok") << "" << "" << false << false << false;
+        QTest::newRow("A ortak resim") << "br0000001"
+                                       << "Ortak blok — kaynak kaynak.tnvl: kaynak belge bulunamadı; belgedeki metinle kalır."
+                                       << false << false << true;
+        QTest::newRow("B Pelko nesneler") << "bt0000002"
+                                          << "Pelko nesneler.json (abc123): 2 nesne; Ölçülen ve Sonuç sizin, öbür "
+                                             "sütunlar yalnız yeniden almayla değişir."
+                                          << false << false << false;
+        QTest::newRow("B Pelko besleme")
+            << "bt0000003"
+            << "Pelko nesneler.json (abc123): besleme bilgileri kapaktan; değerleri Pelko'te girin, yeniden alın."
+            << false << false << false;
+        QTest::newRow("C Karvo standartlar")
+            << "bt0000004"
+            << "Karvo bilgi.json: 1 standart; liste Karvo'de değişir, belge bilgisini yeniden alın. Ek standardı "
+               "tablonun altına kendi bloğunuzla yazın."
+            << false << false << false;
+        QTest::newRow("C Karvo teslim (satırsız)")
+            << "bt0000005"
+            << "Karvo bilgi.json: 0 standart; liste Karvo'de değişir, belge bilgisini yeniden alın. Ek standardı "
+               "tablonun altına kendi bloğunuzla yazın."
+            << false << false << false;
+        QTest::newRow("D risk güncel") << "bk0000006"
+                                       << "Karvo R-7 madde 2: Türkçesi onaylı metin, değiştirilmez; İngilizcesini yazın."
+                                       << false << false << false;
+        QTest::newRow("D risk artık yok")
+            << "bk0000007"
+            << "Karvo R-7 madde 9: Karvo'de ARTIK YOK — yayın durur; bloğu silin ya da belge bilgisini yeniden alın."
+            << false << false << false;
+        QTest::newRow("D risk başka değerlendirme")
+            << "bk0000008"
+            << "Karvo R-8 madde 2: Karvo'de ARTIK YOK — yayın durur; bloğu silin ya da belge bilgisini yeniden alın."
+            << false << false << false;
+        QTest::newRow("E ek") << "be0000009" << "Ek dosyası kaynak klasöründe bulunamadı" << false << false << false;
+        QTest::newRow("ek bağsız") << "be0000010" << "" << false << false << false;
+        QTest::newRow("F kayıttan") << "br0000011" << "Berko çıktı kaydından: K_R02.jpg" << false << false << false;
+        QTest::newRow("F eskidi") << "br0000012" << "ESKİDİ — Berko'da güncel revizyon R02" << true << true << false;
+        QTest::newRow("F eskidi, güncel yok") << "br0000013" << "ESKİDİ — Berko'da güncel revizyon ?" << false << true
+                                              << false;
+        QTest::newRow("F klasörden") << "br0000014" << "Kaynak klasöründen: Y.png" << false << false << false;
+        QTest::newRow("F bulunamadı") << "br0000015" << "Resim bulunamadı" << false << false << false;
+        QTest::newRow("resim bağsız") << "br0000016" << "" << false << false << false;
+        QTest::newRow("paragraf") << "bp0000017" << "" << false << false << false;
+    }
+
+    void bag_durumu()
+    {
+        QFETCH(QString, kimlik);
+        QFETCH(QString, metin);
+        QFETCH(bool, guncel);
+        QFETCH(bool, bilerek);
+        QFETCH(bool, ortak);
+        const QString k = yeni_klasor();
+        const QString kayit = k + QStringLiteral("/kayit/");
+        ortak::dosya_yaz(kayit + QStringLiteral("K_R02.jpg"), "jpg");
+        ortak::dosya_yaz(k + QStringLiteral("/belge/kaynaklar/Y.png"), "png");
+        ortak::dosya_yaz(kayit + kaynak::KAYIT_DOSYASI,
+                         kayit_satiri("K", "R01", "uretildi", kayit + QStringLiteral("K_R01.jpg"))
+                             + kayit_satiri("K", "R02", "uretildi", kayit + QStringLiteral("K_R02.jpg"))
+                             + kayit_satiri("A", "R01", "uretildi", kayit + QStringLiteral("A_R01.jpg"))
+                             + kayit_satiri("A", "R01", "arsivlendi", kayit + QStringLiteral("A_R01.jpg")));
+        kaynak::cikti_kaydi_ayarla(kayit);
+
+        const auto baglar = [](const Deger& b) { return Deger{{"baglar", Deger::array({b})}}; };
+        const Deger risk7{{"tur", "risk"}, {"risk_no", "R-7"}, {"madde", 2}};
+        Deger bloklar = Deger::array(
+            {blok("br0000001", "resim", baglar(resim_bagi("K", "R01"))),
+             blok("bt0000002", "tablo", Deger{{"satirlar", js("[[], []]")}}),
+             blok("bt0000003", "tablo", Deger{{"satirlar", js("[[]]")}}),
+             blok("bt0000004", "tablo", Deger{{"satirlar", js("[['EN 1']]")}}),
+             blok("bt0000005", "tablo"),
+             blok("bk0000006", "paragraf", baglar(risk7)),
+             blok("bk0000007", "paragraf", baglar(Deger{{"tur", "risk"}, {"risk_no", "R-7"}, {"madde", 9}})),
+             blok("bk0000008", "paragraf", baglar(Deger{{"tur", "risk"}, {"risk_no", "R-8"}, {"madde", 2}})),
+             blok("be0000009", "ek", baglar(Deger{{"tur", "rapor"}, {"dosya_kimligi", "yok"}})),
+             blok("be0000010", "ek"),
+             blok("br0000011", "resim", baglar(resim_bagi("K", "R02"))),
+             blok("br0000012", "resim", baglar(resim_bagi("K", "R01"))),
+             blok("br0000013", "resim", baglar(resim_bagi("A", "R01"))),
+             blok("br0000014", "resim", baglar(resim_bagi("Y", ""))),
+             blok("br0000015", "resim", baglar(resim_bagi("Z", "R00"))),
+             blok("br0000016", "resim"),
+             blok("bp0000017", "paragraf")});
+        // A shared block that is also a Pelko table and an image keeps the shared line.
+        auto b = belge_yap(
+            bloklar,
+            Deger{{"pelko_bilgisi", {{"dosya", "nesneler.json"},
+                                     {"belge_kimligi", "abc123"},
+                                     {"bloklar", {{"nesneler", "bt0000002"}, {"besleme", "bt0000003"}}}}},
+                  {"karvo_bilgisi", {{"dosya", "bilgi.json"},
+                                     {"bloklar", {{"standartlar", "bt0000004"}, {"teslim", "bt0000005"}}},
+                                     {"risk", {{"risk_no", "R-7"}, {"maddeler", js("[1, 2.0, 3]")}}}}},
+                  {"ortak_bloklar", {{"br0000001", {{"kaynak_belge", "nkaynak01"}, {"dosya", "C:\\belgeler\\kaynak.tnvl"},
+                                                    {"blok", "bkaynak01"}, {"surum", 1}, {"alindi", "01.03.2026 10:00"}}}}}});
+        b->yol = k + QStringLiteral("/belge/b.tnvl");
+
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        // Every control visible beforehand, so that hiding is seen.
+        for (QWidget* w : std::initializer_list<QWidget*>{p->bag_durum, p->bag_guncel, p->bag_bilerek, p->ortak_guncel,
+                                                          p->ortak_kopar})
+            w->show();
+        if (kimlik.isEmpty()) {
+            p->kimlik.reset();
+            p->_resim_durumu();
+        } else {
+            goster(*p, kimlik);
+        }
+        QCOMPARE(p->bag_durum->isVisible(), !metin.isEmpty());
+        if (!metin.isEmpty())
+            QCOMPARE(p->bag_durum->text(), metin);
+        QCOMPARE(p->bag_guncel->isVisible(), guncel);
+        QCOMPARE(p->bag_bilerek->isVisible(), bilerek);
+        QCOMPARE(p->ortak_guncel->isVisible(), ortak);
+        QCOMPARE(p->ortak_kopar->isVisible(), ortak);
+        if (ortak)
+            QVERIFY(!p->ortak_guncel->isEnabled());
+        if (bilerek)
+            QVERIFY(!p->bag_bilerek->isChecked());
+        QVERIFY(!b->degisti_mi);
+        QVERIFY(kayit_.uyarilar.isEmpty());
+    }
+
+    void ortak_durumlari_data()
+    {
+        QTest::addColumn<QString>("hal");
+        QTest::addColumn<QString>("metin");
+        QTest::newRow("güncel") << "guncel" << "güncel; metni kaynakta değişir.";
+        QTest::newRow("değişti") << "degisti" << "KAYNAKTA DEĞİŞTİ — yayın durur; 'Kaynaktan güncelle'.";
+        QTest::newRow("onay bekliyor") << "onay_bekliyor" << "kaynakta değişiyor, henüz onaylanmadı — yayın durur.";
+        QTest::newRow("silindi") << "silindi" << "KAYNAKTA SİLİNDİ — yayın durur; bağı koparın ya da bloğu silin.";
+        QTest::newRow("bulunamadı") << "bulunamadi" << "kaynak belge bulunamadı; belgedeki metinle kalır.";
+    }
+
+    void ortak_durumlari()
+    {
+        QFETCH(QString, hal);
+        QFETCH(QString, metin);
+        const QString k = yeni_klasor();
+        const QString kaynak_yolu = k + QStringLiteral("/kaynak.tnvl");
+        {
+            Deger kb = blok("bkaynak01", "paragraf", Deger{{"surum", 2}});
+            if (hal != QLatin1String("onay_bekliyor"))
+                kb["durum"] = "onayli";
+            Deger bloklar = hal == QLatin1String("silindi") ? Deger::array({blok("bbaska001", "paragraf")})
+                                                            : Deger::array({kb});
+            auto kaynak = belge_yap(bloklar, Deger{{"kimlik", "nkaynak01"}});
+            kaynak->kaydet(kaynak_yolu);
+        }
+        Deger kayit{{"kaynak_belge", "nkaynak01"},
+                    {"dosya", json::s(hal == QLatin1String("bulunamadi") ? k + QStringLiteral("/yok/kaynak.tnvl")
+                                                                         : kaynak_yolu)},
+                    {"blok", "bkaynak01"},
+                    {"surum", hal == QLatin1String("guncel") ? 2 : 1},
+                    {"alindi", "01.03.2026 10:00"}};
+        auto b = belge_yap(Deger::array({blok("bo0000001", "paragraf")}),
+                           Deger{{"ortak_bloklar", {{"bo0000001", kayit}}}});
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("Ortak blok — kaynak kaynak.tnvl: ") + metin);
+        QVERIFY(p->ortak_guncel->isVisible());
+        QVERIFY(p->ortak_kopar->isVisible());
+        QCOMPARE(p->ortak_guncel->isEnabled(), hal == QLatin1String("degisti"));
+        QVERIFY(!p->bag_guncel->isVisible());
+        QVERIFY(!p->bag_bilerek->isVisible());
+        // A shared block: editors read-only; kind, links and both levels disabled.
+        QVERIFY(p->metin.value(QStringLiteral("tr"))->isReadOnly());
+        QVERIFY(p->metin.value(QStringLiteral("en"))->isReadOnly());
+        QVERIFY(!p->tur->isEnabled());
+        QVERIFY(!p->duzey->isEnabled());
+        QVERIFY(!p->bolum_duzeyi->isEnabled());
+        for (QLineEdit* e : {p->bag_kod, p->bag_rev, p->bag_cihaz, p->bag_dosya})
+            QVERIFY(!e->isEnabled());
+    }
+
+    void bilerek_isareti()
+    {
+        const QString k = yeni_klasor();
+        const QString kayit = k + QStringLiteral("/kayit/");
+        ortak::dosya_yaz(k + QStringLiteral("/belge/kaynaklar/K_R01.jpg"), "eski");
+        ortak::dosya_yaz(kayit + kaynak::KAYIT_DOSYASI,
+                         kayit_satiri("K", "R01", "uretildi", kayit + QStringLiteral("K_R01.jpg"))
+                             + kayit_satiri("K", "R02", "uretildi", kayit + QStringLiteral("K_R02.jpg")));
+        kaynak::cikti_kaydi_ayarla(kayit);
+        ayar->setValue(QStringLiteral("onaylayan"), QStringLiteral("Ayşe Kaya"));
+
+        Deger bag{{"baglar", Deger::array({resim_bagi("K", "R01")})}};
+        Deger bag0{{"baglar", Deger::array({resim_bagi("k", "r01")})}};
+        auto b = belge_yap(Deger::array({blok("br0000001", "resim", bag), blok("bp0000002", "paragraf"),
+                                         blok("br0000003", "resim", bag0)}));
+        b->yol = k + QStringLiteral("/belge/b.tnvl");
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("ESKİDİ — Berko'da güncel revizyon R02"));
+        QVERIFY(p->bag_guncel->isVisible());
+        QVERIFY(p->bag_bilerek->isVisible());
+        QVERIFY(!p->bag_bilerek->isChecked());
+        QVERIFY(!p->windowTitle().contains(QStringLiteral(" *")));
+        QVERIFY(p->sekmeler->widget(0)->grab().save(ekran("secim_eski_resim.png")));
+
+        p->bag_bilerek->click();
+        QCOMPARE(ortak::duz(b->bilerek),
+                 QStringLiteral("[{\"kod\": \"K\", \"revizyon\": \"R01\", \"kim\": \"Ayşe Kaya\", \"tarih\": \"%1\"}]")
+                     .arg(belge::bugun()));
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("Kaynak klasöründen: K_R01.jpg · Berko'da güncel R02"));
+        QVERIFY(p->bag_bilerek->isChecked());
+        QVERIFY(p->bag_guncel->isVisible());
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+        QVERIFY(p->_geri.isEmpty());
+
+        // Another block of the same image shows the mark; showing changes no mark.
+        const Deger isaret = b->bilerek;
+        goster(*p, QStringLiteral("bp0000002"));
+        goster(*p, QStringLiteral("br0000003"));
+        QVERIFY(p->bag_bilerek->isChecked());
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("Kaynak klasöründen: K_R01.jpg · Berko'da güncel R02"));
+        goster(*p, QStringLiteral("br0000001"));
+        QCOMPARE(b->bilerek, isaret);
+
+        // Unmarking brings back the superseded line; an empty setting stores an empty name.
+        p->bag_bilerek->setChecked(false);
+        QCOMPARE(b->bilerek, Deger::array());
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("ESKİDİ — Berko'da güncel revizyon R02"));
+        ayar->remove(QStringLiteral("onaylayan"));
+        p->bag_bilerek->setChecked(true);
+        QCOMPARE(json::metin(b->bilerek[0]["kim"]), QString());
+        // Without a shown block the handler only refreshes.
+        p->kimlik.reset();
+        p->_bilerek_degisti(false);
+        QCOMPARE(b->bilerek.size(), std::size_t(1));
+        QVERIFY(!p->bag_durum->isVisible());
+        QVERIFY(kayit_.uyarilar.isEmpty());
+    }
+
+    // ------------------------------------------------------------ showing
+
+    void gosterim_kilitleri_data()
+    {
+        QTest::addColumn<QString>("kimlik");
+        QTest::addColumn<bool>("tr_salt");
+        QTest::addColumn<bool>("en_salt");
+        QTest::addColumn<bool>("tur_acik");
+        QTest::addColumn<bool>("baglar_acik");
+        QTest::addColumn<bool>("dosya_acik");
+        QTest::newRow("paragraf") << "bp0000001" << false << false << true << true << false;
+        QTest::newRow("ek") << "be0000002" << false << false << true << true << true;
+        QTest::newRow("risk maddesi") << "bk0000003" << true << false << false << true << false;
+        QTest::newRow("Karvo risk ek") << "be0000004" << true << false << false << true << true;
+        QTest::newRow("alınan tablo") << "bt0000005" << false << false << false << false << false;
+        QTest::newRow("ortak") << "bo0000006" << true << true << false << false << false;
+        QTest::newRow("onaylı") << "bp0000007" << false << false << true << true << false;
+    }
+
+    void gosterim_kilitleri()
+    {
+        QFETCH(QString, kimlik);
+        QFETCH(bool, tr_salt);
+        QFETCH(bool, en_salt);
+        QFETCH(bool, tur_acik);
+        QFETCH(bool, baglar_acik);
+        QFETCH(bool, dosya_acik);
+        const Deger risk{{"baglar", Deger::array({Deger{{"tur", "risk"}, {"risk_no", "R-7"}, {"madde", 1}}})}};
+        auto b = belge_yap(
+            Deger::array({blok("bp0000001", "paragraf"), blok("be0000002", "ek"), blok("bk0000003", "paragraf", risk),
+                          blok("be0000004", "ek", risk), blok("bt0000005", "tablo"), blok("bo0000006", "bolum"),
+                          blok("bp0000007", "paragraf", Deger{{"durum", "onayli"}, {"onay", {{"kim", "A"}, {"tarih", "x"}}}})}),
+            Deger{{"pelko_bilgisi", {{"bloklar", {{"nesneler", "bt0000005"}}}}},
+                  {"ortak_bloklar", {{"bo0000006", {{"kaynak_belge", "nkaynak01"}, {"dosya", "/yok/k.tnvl"},
+                                                    {"blok", "bkaynak01"}, {"surum", 1}}}}}});
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        goster(*p, kimlik);
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->isReadOnly(), tr_salt);
+        QCOMPARE(p->metin.value(QStringLiteral("en"))->isReadOnly(), en_salt);
+        QCOMPARE(p->tur->isEnabled(), tur_acik);
+        for (QLineEdit* e : {p->bag_kod, p->bag_rev, p->bag_cihaz})
+            QCOMPARE(e->isEnabled(), baglar_acik);
+        QCOMPARE(p->bag_dosya->isEnabled(), dosya_acik);
+        const bool ortak = kimlik == QLatin1String("bo0000006");
+        QCOMPARE(p->duzey->isEnabled(), !ortak);
+        QCOMPARE(p->bolum_duzeyi->isEnabled(), !ortak);
+        QVERIFY(p->onay_dugme->isEnabled());
+        QVERIFY(!p->_yukleniyor);
+        QVERIFY(!b->degisti_mi);
+    }
+
+    void gosterim_degerleri()
+    {
+        Deger bloklar = Deger::array(
+            {blok("bu0000001", "guvenlik_uyarisi", Deger{{"uyari_duzeyi", "dikkat"}}),
+             blok("bu0000002", "guvenlik_uyarisi"),
+             blok("bu0000003", "guvenlik_uyarisi", Deger{{"uyari_duzeyi", "korkunc"}}),
+             blok("bb0000004", "bolum", Deger{{"duzey", 5}}),
+             blok("bb0000005", "bolum"),
+             blok("bx0000006", "bilinmeyen"),
+             blok("bp0000007", "paragraf",
+                  Deger{{"metin", {{"tr", "Yalnız Türkçe"}}},
+                        {"baglar", Deger::array({resim_bagi("P1", "R03"), resim_bagi("P2", "R04"),
+                                                 Deger{{"tur", "cihaz"}, {"tanitma", "-K1"}},
+                                                 Deger{{"tur", "rapor"}, {"dosya_kimligi", 7}}})}}),
+             blok("bp0000008", "paragraf", Deger{{"duzey", "2"}}),
+             blok("bb0000009", "bolum", Deger{{"duzey", "iki"}}),
+             blok("bp0000010", "paragraf")});
+        bloklar[9].erase("metin");
+        auto b = belge_yap(bloklar);
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        const auto surumler = [&] {
+            QList<int64_t> l;
+            for (int i = 0; i < b->bloklar.size(); ++i)
+                l << belge::blok_surumu(b->bloklar[i]);
+            return l;
+        };
+        const auto once = surumler();
+
+        goster(*p, QStringLiteral("bu0000001"));
+        QVERIFY(p->duzey->isVisible());
+        QVERIFY(!p->bolum_duzeyi->isVisible());
+        QCOMPARE(p->duzey->currentText(), QStringLiteral("DİKKAT"));
+        goster(*p, QStringLiteral("bp0000010"));
+        QVERIFY(!p->duzey->isVisible());
+        QCOMPARE(p->duzey->currentText(), QStringLiteral("DİKKAT"));  // left alone
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QString());
+        QCOMPARE(p->metin.value(QStringLiteral("en"))->toPlainText(), QString());
+        goster(*p, QStringLiteral("bu0000002"));
+        QCOMPARE(p->duzey->currentText(), QStringLiteral("UYARI"));
+        goster(*p, QStringLiteral("bu0000003"));
+        QCOMPARE(p->duzey->currentText(), QStringLiteral("TEHLİKE"));
+
+        goster(*p, QStringLiteral("bb0000004"));
+        QVERIFY(p->bolum_duzeyi->isVisible());
+        QVERIFY(!p->duzey->isVisible());
+        QCOMPARE(p->bolum_duzeyi->value(), 3);
+        QCOMPARE(json::metne(b->blok(QStringLiteral("bb0000004"))["duzey"]), QStringLiteral("5"));
+        goster(*p, QStringLiteral("bb0000005"));
+        QCOMPARE(p->bolum_duzeyi->value(), 1);
+        goster(*p, QStringLiteral("bp0000008"));
+        QVERIFY(!p->bolum_duzeyi->isVisible());
+        QCOMPARE(p->bolum_duzeyi->value(), 2);  // converted for every kind
+
+        goster(*p, QStringLiteral("bx0000006"));
+        QCOMPARE(p->tur->currentText(), QStringLiteral("Başlık"));
+        QCOMPARE(json::metin(b->blok(QStringLiteral("bx0000006"))["tur"]), QStringLiteral("bilinmeyen"));
+
+        goster(*p, QStringLiteral("bp0000007"));
+        QCOMPARE(p->tur->currentText(), QStringLiteral("Paragraf"));
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QStringLiteral("Yalnız Türkçe"));
+        QCOMPARE(p->metin.value(QStringLiteral("en"))->toPlainText(), QString());
+        QCOMPARE(p->bag_kod->text(), QStringLiteral("P1"));
+        QCOMPARE(p->bag_rev->text(), QStringLiteral("R03"));
+        QCOMPARE(p->bag_cihaz->text(), QStringLiteral("-K1"));
+        QCOMPARE(p->bag_dosya->text(), QStringLiteral("7"));
+        QCOMPARE(p->blok_bilgi->text(), QStringLiteral("bp0000007 · sürüm 1 · taslak"));
+
+        // A level that is no number: logged, shown, the flag cleared; the next block shows normally.
+        const QString gunluk_ = gunluge_yazilan([&] { p->sec(QStringLiteral("bb0000009")); });
+        QCOMPARE(gunluk_.count(QStringLiteral("Beklenmeyen hata")), 1);
+        QCOMPARE(kayit_.uyarilar,
+                 QStringList{nv::AD + QStringLiteral(" | bb0000009 bloğunun bölüm düzeyi bir tam sayı değil: \"iki\".")});
+        QCOMPARE(*p->kimlik, QStringLiteral("bb0000009"));
+        QVERIFY(!p->_yukleniyor);
+        goster(*p, QStringLiteral("bu0000001"));
+        QCOMPARE(p->duzey->currentText(), QStringLiteral("DİKKAT"));
+        QCOMPARE(p->blok_bilgi->text(), QStringLiteral("bu0000001 · sürüm 1 · taslak"));
+
+        // Showing changed nothing.
+        QVERIFY(!b->degisti_mi);
+        QCOMPARE(surumler(), once);
+        QVERIFY(p->_geri.isEmpty());
+        QCOMPARE(json::metne(b->blok(QStringLiteral("bb0000009"))["duzey"]), QStringLiteral("iki"));
+    }
+
+    void secim_ve_arama()
+    {
+        auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf"), blok("bp0000002", "paragraf")}));
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        QCOMPARE(*p->kimlik, QStringLiteral("bp0000001"));
+        p->ara->setText(QStringLiteral("bp0000001"));
+        p->yalniz_eksik->setChecked(true);
+        QCOMPARE(p->model->satir(QStringLiteral("bp0000002")), -1);
+        p->sec(QStringLiteral("bp0000002"));
+        QCOMPARE(p->ara->text(), QString());
+        QVERIFY(!p->yalniz_eksik->isChecked());
+        QCOMPARE(*p->kimlik, QStringLiteral("bp0000002"));
+        QCOMPARE(p->liste->currentIndex().row(), 1);
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QStringLiteral("Metin bp0000002"));
+
+        // An unknown identifier clears search and filter, keeps the shown block.
+        p->ara->setText(QStringLiteral("Metin"));
+        p->yalniz_eksik->setChecked(true);
+        p->sec(QStringLiteral("bzzzzzzzz"));
+        QCOMPARE(p->ara->text(), QString());
+        QVERIFY(!p->yalniz_eksik->isChecked());
+        QCOMPARE(*p->kimlik, QStringLiteral("bp0000002"));
+        QVERIFY(!p->liste->currentIndex().isValid());
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QStringLiteral("Metin bp0000002"));
+        QVERIFY(!b->degisti_mi);
+        QVERIFY(kayit_.uyarilar.isEmpty());
+    }
+
+    void ekran_goruntusu()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        p->_belge_kur(tablolar());
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        goster(*p, QStringLiteral("bt0000002"));
+        QVERIFY(p->sekmeler->widget(0)->grab().save(ekran("secim_pelko_tablosu.png")));
+        QVERIFY(p->grab().save(ekran("secim_pelko_penceresi.png")));
+    }
+};
+
+QTEST_MAIN(TestPencereSecim)
+#include "test_pencere_secim.moc"
