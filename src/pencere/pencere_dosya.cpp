@@ -234,8 +234,4 @@ void AnaPencere::_orvik_notlari()
     notlar->show();
 }
 
-// TODO(link status): replaced by the Blok tab's refresh of the selected
-// block's image and attachment state; until then nothing to refresh.
-void AnaPencere::_resim_durumu() {}
-
 }  // namespace nv::pencere
