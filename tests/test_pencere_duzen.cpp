@@ -288,6 +288,41 @@ private slots:
         QCOMPARE(json::metin(b["metin"]["tr"]), QStringLiteral("Metin bp0000001"));
     }
 
+    void yukleme_ve_ekleme()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000001"));
+        const QString once = duz(p->belge->blok(QStringLiteral("bp0000001")));
+        // While the tab is being filled, nothing is written.
+        p->_yukleniyor = true;
+        p->metin.value(QStringLiteral("tr"))->setPlainText(QStringLiteral("dolum"));
+        p->bag_kod->setText(QStringLiteral("P-9"));
+        p->_bag_degisti();
+        p->tur->setCurrentIndex(p->tur->findData(QStringLiteral("madde")));
+        p->_yukleniyor = false;
+        QCOMPARE(duz(p->belge->blok(QStringLiteral("bp0000001"))), once);
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(!p->belge->degisti_mi);
+
+        // A placeholder from the fill-in button lands in the Turkish text and
+        // is written like typing; the English editor's focus takes it there.
+        goster(*p, QStringLiteral("bp0000002"));
+        p->yer_tutucu(QStringLiteral("{doldur:açıklama}"));
+        QVERIFY(json::metin(p->belge->blok(QStringLiteral("bp0000002"))["metin"]["tr"])
+                    .contains(QStringLiteral("{doldur:açıklama}")));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        en->setFocus();
+        QVERIFY(en->hasFocus());
+        en->moveCursor(QTextCursor::End);
+        p->yer_tutucu(QStringLiteral("{alan:makine}"));
+        QCOMPARE(json::metin(p->belge->blok(QStringLiteral("bp0000002"))["metin"]["en"]),
+                 QStringLiteral("Text bp0000002{alan:makine}"));
+        QVERIFY(p->_geri.isEmpty());
+    }
+
     void bag_alanlari_data()
     {
         QTest::addColumn<QString>("kimlik");
