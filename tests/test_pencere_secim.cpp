@@ -145,7 +145,11 @@ class TestPencereSecim : public QObject {
 
     std::unique_ptr<AnaPencere> pencere_ac(Kayit& k)
     {
+        // Building the window sets the register folder from the settings: the
+        // test's own folder is kept.
+        const QString kayit_klasoru = kaynak::cikti_kaydi_klasoru();
         auto p = std::make_unique<AnaPencere>(ayar.get());
+        kaynak::cikti_kaydi_ayarla(kayit_klasoru);
         p->uyari = [&k](const QString& b, const QString& m) { k.uyarilar << b + QStringLiteral(" | ") + m; };
         p->resize(1000, 900);
         return p;

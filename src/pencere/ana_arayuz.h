@@ -27,8 +27,8 @@ class BlokModeli;
 // One entry of the undo list: deep copies of the blocks and of the history,
 // and the block shown at that moment.
 struct UndoSnapshot {
-    json::Deger bloklar;  // JSON array of the block records
-    json::Deger gecmis;   // JSON array of the history entries
+    belge::Bloklar bloklar;
+    json::Deger gecmis;  // JSON array of the history entries
     std::optional<QString> kimlik;
 };
 

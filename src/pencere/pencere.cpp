@@ -298,29 +298,4 @@ void AnaPencere::_baslik()
                    + (rev.isEmpty() ? QStringLiteral("yayımlanmadı") : rev));
 }
 
-// ---------------------------------------------------------------- undo
-
-void AnaPencere::_geri_kaydet()
-{
-    _geri.append(UndoSnapshot{belge->bloklar.json(), belge->gecmis, kimlik});
-    while (_geri.size() > GERI_AL_SINIRI)
-        _geri.removeFirst();
-}
-
-bool AnaPencere::geri_al()
-{
-    if (_geri.isEmpty())
-        return false;
-    const UndoSnapshot s = _geri.takeLast();
-    belge->bloklar = belge::Bloklar::json_den(s.bloklar);
-    belge->gecmis = s.gecmis;
-    belge->degisti_mi = true;
-    model->yenile();
-    kimlik.reset();
-    if (s.kimlik && belge->kimlikler().contains(*s.kimlik))
-        sec(*s.kimlik);
-    _baslik();
-    return true;
-}
-
 }  // namespace nv::pencere

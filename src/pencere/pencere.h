@@ -103,6 +103,18 @@ public:
     void _geri_kaydet() override;
     bool geri_al() override;
 
+    // Block commands: add after the selection (at the end without one),
+    // duplicate, delete, move by `fark` places, approve.
+    json::Deger& blok_ekle(const QString& tur);
+    json::Deger* blok_cogalt();
+    bool blok_sil();
+    bool blok_tasi(int fark);
+    bool onayla();
+    // Asks for the approver's name; none when cancelled. Replaceable; by
+    // default the window's text input dialog.
+    std::function<std::optional<QString>()> onaylayan_sor = [this] { return _onaylayan_penceresi(); };
+    std::optional<QString> _onaylayan_penceresi();
+
     // The Blok tab: information line, term suggestions, insertions and the
     // edit handlers its widgets reach.
     void _blok_bilgisi();
@@ -116,14 +128,13 @@ public:
     void _bilerek_degisti(bool acik);
     // The status text of an attachment link.
     QString _ek_durumu(const json::Deger& rapor);
-    void ortak_guncelle();
-    void ortak_bagi_kopar();
+    bool ortak_guncelle();
+    bool ortak_bagi_kopar();
     // The table of a block record (hidden for other kinds), a cell edit, a row
     // added (`fark` > 0) or the last one removed.
     void _tablo_goster(const json::Deger& b);
     void _hucre_degisti(QTableWidgetItem* oge);
     void _tablo_satir(int fark);
-    void onayla();
 
     // The Kapak tab's handlers.
     void _kapak_degisti(const QString& anahtar, const QString& deger, const QString& dil = {});

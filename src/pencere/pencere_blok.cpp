@@ -265,20 +265,4 @@ void AnaPencere::_terim_yaz(QListWidgetItem* oge)
     hedef->setFocus();
 }
 
-// ---------------------------------------------------------------- edit handlers
-
-void AnaPencere::_metin_degisti(const QString&)
-{
-    if (_yukleniyor || !kimlik)
-        return;
-    _terim_onerisi();
-}
-
-void AnaPencere::_alan_degisti(const QString&, const json::Deger&) {}
-void AnaPencere::_bag_degisti() {}
-void AnaPencere::_resim_guncele_cek() {}
-void AnaPencere::ortak_guncelle() {}
-void AnaPencere::ortak_bagi_kopar() {}
-void AnaPencere::onayla() {}
-
 }  // namespace nv::pencere

@@ -1,0 +1,328 @@
+// Changing blocks from the Blok tab and the Blok menu: the edit handlers of the
+// texts, fields and links, the block commands (add, duplicate, delete, move,
+// approve), the shared-block commands and the undo list.
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <algorithm>
+
+#include "nv/belge.h"
+#include "nv/kaynak.h"
+#include "nv/metin.h"
+#include "nv/nv.h"
+#include "nv/ortak_blok.h"
+#include "pencere/pencere.h"
+
+namespace nv::pencere {
+
+namespace {
+
+using json::Deger;
+
+const QString PARCA = QStringLiteral("parca");
+const QString CIHAZ = QStringLiteral("cihaz");
+const QString RAPOR = QStringLiteral("rapor");
+
+// The kind of a link record; empty for anything that is no map.
+QString bag_turu(const Deger& bag)
+{
+    return bag.is_object() ? json::metin(json::alan(bag, "tur")) : QString();
+}
+
+// The first link of a kind among a block's links, or null.
+const Deger* ilk_bag(const Deger& b, const QString& tur)
+{
+    const Deger* baglar = json::bul(b, "baglar");
+    if (!baglar || !baglar->is_array())
+        return nullptr;
+    for (const Deger& bag : *baglar)
+        if (bag_turu(bag) == tur)
+            return &bag;
+    return nullptr;
+}
+
+// The columns and the one empty row of a new table; a fresh value each call.
+Deger yeni_tablo()
+{
+    Deger sutunlar = Deger::array();
+    sutunlar.push_back(Deger{{"tr", "Sütun 1"}, {"en", "Column 1"}});
+    sutunlar.push_back(Deger{{"tr", "Sütun 2"}, {"en", "Column 2"}});
+    Deger satir = Deger::array({"", ""});
+    return Deger{{"sutunlar", std::move(sutunlar)}, {"satirlar", Deger::array({std::move(satir)})}};
+}
+
+QString kimligi(const Deger& b) { return json::metin(json::alan(b, "kimlik")); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- undo
+
+void AnaPencere::_geri_kaydet()
+{
+    _geri.append(UndoSnapshot{belge->bloklar, belge->gecmis, kimlik});
+    while (_geri.size() > GERI_AL_SINIRI)
+        _geri.removeFirst();
+}
+
+bool AnaPencere::geri_al()
+{
+    if (_geri.isEmpty())
+        return false;
+    UndoSnapshot s = _geri.takeLast();
+    // The snapshot's own copies go in; the replaced block nodes stay alive in
+    // the list, so a reference still held somewhere never dangles.
+    belge->bloklar = std::move(s.bloklar);
+    belge->gecmis = std::move(s.gecmis);
+    belge->degisti_mi = true;
+    model->yenile();
+    kimlik.reset();
+    if (s.kimlik && belge->kimlikler().contains(*s.kimlik))
+        sec(*s.kimlik);
+    _baslik();
+    return true;
+}
+
+// ---------------------------------------------------------------- edit handlers
+
+void AnaPencere::_metin_degisti(const QString& dil)
+{
+    if (_yukleniyor || !kimlik)
+        return;
+    const QString k = *kimlik;
+    if (belge->metin_yaz(k, dil, metin.value(dil)->toPlainText())) {
+        model->yenile(k);
+        _blok_bilgisi();
+        _baslik();
+    }
+    _terim_onerisi();
+}
+
+void AnaPencere::_alan_degisti(const QString& alan, const json::Deger& deger)
+{
+    if (_yukleniyor || !kimlik)
+        return;
+    const QString k = *kimlik;
+    const bool tur_mu = alan == QLatin1String("tur");
+    // A kind change adds or drops the kind's own fields: undo brings them
+    // back with the old kind. Its snapshot stays also when nothing changes.
+    if (tur_mu)
+        _geri_kaydet();
+    if (!belge->alan_yaz(k, alan, deger))
+        return;
+    model->yenile(k);
+    if (tur_mu)
+        _sec(liste->currentIndex());
+    _blok_bilgisi();
+    _baslik();
+}
+
+void AnaPencere::_bag_degisti()
+{
+    if (_yukleniyor || !kimlik)
+        return;
+    const QString k = *kimlik;
+    Deger yeni = Deger::array();
+    {
+        const Deger& b = belge->blok(k);
+        // Links this tab does not write keep their place, first.
+        if (const Deger* baglar = json::bul(b, "baglar"); baglar && baglar->is_array())
+            for (const Deger& bag : *baglar) {
+                const QString t = bag_turu(bag);
+                if (t != PARCA && t != CIHAZ && t != RAPOR)
+                    yeni.push_back(bag);
+            }
+
+        const QString kod = metin::kirp(bag_kod->text());
+        if (!kod.isEmpty()) {
+            const QString rev = metin::kirp(bag_rev->text());
+            yeni.push_back(Deger{{"tur", json::s(PARCA)},
+                                 {"kod", json::s(kod)},
+                                 {"revizyon", rev.isEmpty() ? std::string("R00") : json::s(rev)}});
+        }
+
+        const QString cihaz = metin::kirp(bag_cihaz->text());
+        if (!cihaz.isEmpty()) {
+            QString proje;
+            if (const Deger* eski = ilk_bag(b, CIHAZ))
+                proje = json::metne(json::alan(*eski, "belge_kimligi"));
+            if (proje.isEmpty())
+                proje = json::metne(json::alan(belge->pelko, "belge_kimligi"));
+            if (proje.isEmpty())
+                proje = belge->kimlik;
+            yeni.push_back(
+                Deger{{"tur", json::s(CIHAZ)}, {"tanitma", json::s(cihaz)}, {"belge_kimligi", json::s(proje)}});
+        }
+
+        const QString dosya = metin::kirp(bag_dosya->text());
+        if (json::metin(json::alan(b, "tur")) == QLatin1String("ek") && !dosya.isEmpty())
+            yeni.push_back(Deger{{"tur", json::s(RAPOR)}, {"dosya_kimligi", json::s(dosya)}});
+    }
+    // No links at all: the field goes.
+    if (belge->alan_yaz(k, QStringLiteral("baglar"), yeni.empty() ? Deger() : yeni)) {
+        _blok_bilgisi();
+        _baslik();
+    }
+    _resim_durumu();
+}
+
+void AnaPencere::_resim_guncele_cek()
+{
+    if (!kimlik)
+        return;
+    const Deger* parca = ilk_bag(belge->blok(*kimlik), PARCA);
+    if (!parca)
+        return;
+    // The register as it is now, not as the status line last read it.
+    const QString guncel = json::metne(json::alan(kaynak::resim_coz(*belge, *parca), "guncel"));
+    if (guncel.isEmpty() || guncel == QLatin1String("?"))
+        return;
+    bag_rev->setText(guncel);
+    _bag_degisti();
+}
+
+// ---------------------------------------------------------------- block commands
+
+json::Deger& AnaPencere::blok_ekle(const QString& tur_)
+{
+    _geri_kaydet();
+    std::optional<int> yer;
+    if (kimlik)
+        yer = belge->sira(*kimlik) + 1;
+    const Deger alanlar = tur_ == QLatin1String("tablo") ? yeni_tablo() : Deger::object();
+    Deger& yeni = belge->blok_ekle(tur_, yer, Deger{{"tr", json::s(pencere::tur_adi(tur_))}}, alanlar);
+    model->yenile();
+    sec(kimligi(yeni));
+    _baslik();
+    return yeni;
+}
+
+json::Deger* AnaPencere::blok_cogalt()
+{
+    if (!kimlik)
+        return nullptr;
+    const QString k = *kimlik;
+    // The document refuses these too; asked first, a refusal leaves the undo
+    // list alone.
+    if (belge::risk_bagi(belge->blok(k))) {
+        uyari(nv::AD, QStringLiteral("Karvo'in kalan risk maddesi çoğaltılmaz (her madde tek blok)."));
+        return nullptr;
+    }
+    if (const auto kilit = belge->tablo_kilidi(k)) {
+        uyari(nv::AD, belge::KAYNAKTAN.value(kilit->kaynak, kilit->kaynak)
+                          + QStringLiteral(" gelen tablo çoğaltılmaz (her liste tek tablo)."));
+        return nullptr;
+    }
+    _geri_kaydet();
+    Deger& kopya = belge->blok_cogalt(k);
+    model->yenile();
+    sec(kimligi(kopya));
+    _baslik();
+    return &kopya;
+}
+
+bool AnaPencere::blok_sil()
+{
+    if (!kimlik)
+        return false;
+    const QString k = *kimlik;
+    _geri_kaydet();
+    const int i = belge->sira(k);
+    belge->blok_sil(k);
+    kimlik.reset();
+    model->yenile();
+    if (!belge->bloklar.empty())
+        sec(kimligi(belge->bloklar[std::min(i, belge->bloklar.size() - 1)]));
+    _baslik();
+    return true;
+}
+
+bool AnaPencere::blok_tasi(int fark)
+{
+    if (!kimlik)
+        return false;
+    const QString k = *kimlik;
+    _geri_kaydet();
+    if (!belge->blok_tasi(k, fark)) {
+        _geri.removeLast();
+        return false;
+    }
+    model->yenile();
+    sec(k);
+    _baslik();
+    return true;
+}
+
+std::optional<QString> AnaPencere::_onaylayan_penceresi()
+{
+    bool tamam = false;
+    const QString ad = QInputDialog::getText(this, nv::AD, QStringLiteral("Onaylayan (ad soyad):"), QLineEdit::Normal,
+                                             QString(), &tamam);
+    if (!tamam)
+        return std::nullopt;
+    return ad;
+}
+
+bool AnaPencere::onayla()
+{
+    if (!kimlik)
+        return false;
+    const QString k = *kimlik;
+    QString ad = metin::kirp(ayar->value(QStringLiteral("onaylayan"), QString()).toString());
+    if (ad.isEmpty()) {
+        const std::optional<QString> cevap = onaylayan_sor();
+        if (!cevap)
+            return false;
+        ad = metin::kirp(*cevap);
+        if (ad.isEmpty())
+            return false;
+        ayar->setValue(QStringLiteral("onaylayan"), ad);
+    }
+    belge->onayla(k, ad, belge::bugun());
+    model->yenile(k);
+    _blok_bilgisi();
+    _baslik();
+    return true;
+}
+
+// ---------------------------------------------------------------- shared blocks
+
+bool AnaPencere::ortak_guncelle()
+{
+    if (!kimlik)
+        return false;
+    const QString k = *kimlik;
+    bool guncellendi = false;
+    try {
+        guncellendi = ortak_blok::guncelle(*belge, k);
+    } catch (const belge::BelgeHatasi& h) {
+        uyari(nv::AD, h.ileti());
+        return false;
+    }
+    // Undo restores blocks but not the shared-block records: an older
+    // snapshot would bring back the old text under a record that already
+    // names the source's new version.
+    if (guncellendi)
+        _geri.clear();
+    model->yenile(k);
+    _sec(liste->currentIndex());
+    _baslik();
+    return guncellendi;
+}
+
+bool AnaPencere::ortak_bagi_kopar()
+{
+    if (!kimlik || !json::bul(belge->ortak, json::s(*kimlik)))
+        return false;
+    if (!soru(QStringLiteral("Ortak blok"),
+              QStringLiteral("Bağ koparılsın mı? Blok bağımsız olur, metni bu belgede değişir ve kaynak artık "
+                             "izlenmez.")))
+        return false;
+    ortak_blok::kopar(*belge, *kimlik);
+    _sec(liste->currentIndex());
+    _baslik();
+    return true;
+}
+
+}  // namespace nv::pencere

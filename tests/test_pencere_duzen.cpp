@@ -1,0 +1,809 @@
+// Changing blocks through the main window: edits of texts, fields and links,
+// the block commands and approval, undo, and the shared-block commands.
+#include <QtTest>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "nv/belge.h"
+#include "nv/gunluk.h"
+#include "nv/kaynak.h"
+#include "nv/nv.h"
+#include "nv/ortak_blok.h"
+#include "nv/sozluk_bag.h"
+#include "nv/taslak.h"
+#include "ortak.h"
+#include "pencere/pencere.h"
+
+using namespace nv;
+using nv::json::Deger;
+using ortak::duz;
+using ortak::js;
+using pencere::AnaPencere;
+
+Q_DECLARE_METATYPE(Deger)
+
+namespace {
+
+const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
+
+// What the seams were asked: warnings and questions as "title | text".
+struct Kayit {
+    QStringList uyarilar;
+    QStringList sorular;
+    bool cevap = true;
+    int ad_soruldu = 0;
+    std::optional<QString> ad;  // the approver dialog's answer
+};
+
+Deger blok(const char* kimlik, const char* tur, const Deger& ek = Deger::object())
+{
+    Deger b{{"kimlik", kimlik}, {"tur", tur}, {"surum", 1}, {"durum", "taslak"},
+            {"metin", {{"tr", std::string("Metin ") + kimlik}, {"en", std::string("Text ") + kimlik}}}};
+    b.update(ek);
+    return b;
+}
+
+std::shared_ptr<belge::Belge> belge_yap(const Deger& bloklar, const Deger& ek = Deger::object())
+{
+    Deger v{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nabcdefgh"}, {"tur", "kullanim_kilavuzu"}, {"surum", 1},
+            {"bloklar", bloklar}};
+    v.update(ek);
+    auto b = std::make_shared<belge::Belge>(v);
+    b->degisti_mi = false;
+    return b;
+}
+
+// Three paragraphs, a residual-risk item, an attachment and a Pelko table.
+std::shared_ptr<belge::Belge> ornek(const Deger& ek = Deger::object())
+{
+    return belge_yap(
+        Deger::array({blok("bp0000001", "paragraf"), blok("bp0000002", "paragraf"), blok("bp0000003", "paragraf"),
+                      blok("bk0000004", "kalan_risk",
+                           Deger{{"baglar", js("[{'tur': 'risk', 'risk_no': 'R-7', 'madde': 2}]")}}),
+                      blok("be0000005", "ek"),
+                      blok("bt0000006", "tablo", Deger{{"sutunlar", js("[{'tr': 'A', 'en': 'A'}]")},
+                                                       {"satirlar", js("[['x']]")}})}),
+        ek);
+}
+
+QString kimligi(const Deger& b) { return json::metin(json::alan(b, "kimlik")); }
+
+QStringList sira(const belge::Belge& b)
+{
+    QStringList l;
+    b.bloklar.her_biri([&](const Deger& x) { l << kimligi(x); });
+    return l;
+}
+
+QString ekran(const QString& ad)
+{
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran"));
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/") + ad;
+}
+
+// Replaces the whole text of an editor by typing, key by key.
+void yaz(QPlainTextEdit* e, const QString& yazi)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, yazi);
+}
+
+// Types a link field afresh and finishes it with Return.
+void alan_yaz(QLineEdit* e, const QString& yazi)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, yazi);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+}  // namespace
+
+class TestPencereDuzen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir gecici;
+    std::unique_ptr<QSettings> ayar;
+
+    std::unique_ptr<AnaPencere> pencere_ac(Kayit& k, std::shared_ptr<belge::Belge> b = ornek())
+    {
+        auto p = std::make_unique<AnaPencere>(ayar.get());
+        p->uyari = [&k](const QString& t, const QString& m) { k.uyarilar << t + QStringLiteral(" | ") + m; };
+        p->soru = [&k](const QString& t, const QString& m) {
+            k.sorular << t + QStringLiteral(" | ") + m;
+            return k.cevap;
+        };
+        p->onaylayan_sor = [&k] {
+            ++k.ad_soruldu;
+            return k.ad;
+        };
+        p->resize(1100, 900);
+        p->_belge_kur(std::move(b));
+        p->show();
+        return p;
+    }
+
+    static void goster(AnaPencere& p, const QString& kimlik)
+    {
+        p.liste->setCurrentIndex(QModelIndex());
+        p.sec(kimlik);
+        QCOMPARE(p.kimlik.value_or(QString()), kimlik);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(gecici.isValid());
+        qputenv("TS_NUVEL_AILE", QByteArray(NV_AILE_PAKET));
+        qputenv("TS_NUVEL_GUNLUK", QFile::encodeName(gecici.filePath(QStringLiteral("gunluk"))));
+        sozluk_bag::test::sifirla();
+        ortak::klasoru_kopyala(PAKET, taslak::KLASOR());
+        gunluk::kur();
+        ayar = std::make_unique<QSettings>(gecici.filePath(QStringLiteral("ayar.ini")), QSettings::IniFormat);
+    }
+
+    void cleanupTestCase() { gunluk::kapat(); }
+
+    void cleanup()
+    {
+        kaynak::cikti_kaydi_ayarla(std::nullopt);
+        ayar->remove(QStringLiteral("onaylayan"));
+    }
+
+    // ------------------------------------------------------------ undo
+
+    void geri_al_sinirlari()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(!p->geri_al());
+        QVERIFY(!p->belge->degisti_mi);
+
+        const QStringList bas = sira(*p->belge);
+        for (int i = 0; i < 51; ++i)
+            p->blok_ekle(QStringLiteral("paragraf"));
+        QCOMPARE(p->_geri.size(), pencere::GERI_AL_SINIRI);
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(p->geri_al());
+        QVERIFY(!p->geri_al());
+        // The state before the first push is gone: one added block remains.
+        QCOMPARE(p->belge->bloklar.size(), bas.size() + 1);
+        QCOMPARE(sira(*p->belge).mid(0, 1), bas.mid(0, 1));
+    }
+
+    void silme_geri_alinir()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        const QString yol = gecici.filePath(QStringLiteral("silme.tnvl"));
+        p->belge->onayla(QStringLiteral("bp0000002"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        p->belge->kaydet(yol);
+        // A change after the save keeps the saved state in the history.
+        goster(*p, QStringLiteral("bp0000002"));
+        yaz(p->metin.value(QStringLiteral("tr")), QStringLiteral("Yeni"));
+        p->belge->onayla(QStringLiteral("bp0000002"), QStringLiteral("Veli"), QStringLiteral("02.03.2026"));
+        const QString once = duz(p->belge->blok(QStringLiteral("bp0000002")));
+        const QString gecmis = duz(p->belge->gecmis);
+        QCOMPARE(p->belge->gecmis.size(), size_t(1));
+
+        QVERIFY(p->blok_sil());
+        QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000003")));
+        QVERIFY(duz(p->belge->gecmis) != gecmis);  // the deletion is recorded
+        QVERIFY(p->geri_al());
+        QCOMPARE(duz(p->belge->blok(QStringLiteral("bp0000002"))), once);
+        QCOMPARE(duz(p->belge->gecmis), gecmis);
+        QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000002")));
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QStringLiteral("Yeni"));
+        QVERIFY(p->blok_bilgi->text().contains(QStringLiteral("onaylı (Veli, 02.03.2026)")));
+
+        // Saving keeps the list; an undo after it marks the document changed.
+        p->blok_tasi(1);
+        p->belge->kaydet();
+        QVERIFY(!p->belge->degisti_mi);
+        QVERIFY(p->geri_al());
+        QVERIFY(p->belge->degisti_mi);
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+    }
+
+    void seciliyken_eklenmemis_geri_al()
+    {
+        Kayit k;
+        auto p = pencere_ac(k, belge_yap(Deger::array()));
+        QVERIFY(!p->kimlik);
+        const Deger& yeni = p->blok_ekle(QStringLiteral("paragraf"));
+        const QString y = kimligi(yeni);
+        QCOMPARE(p->kimlik, std::optional<QString>(y));
+        QVERIFY(p->geri_al());
+        QVERIFY(!p->kimlik);
+        QCOMPARE(p->belge->bloklar.size(), 0);
+        p->belge->degisti_mi = false;
+        yaz(p->metin.value(QStringLiteral("tr")), QStringLiteral("bosa"));
+        QVERIFY(!p->belge->degisti_mi);
+        QVERIFY(p->_geri.isEmpty());
+    }
+
+    void geri_al_aramayi_temizler()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000002"));
+        QVERIFY(p->blok_sil());
+        p->ara->setText(QStringLiteral("bp0000001"));
+        QVERIFY(p->geri_al());
+        QVERIFY(p->ara->text().isEmpty());
+        QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000002")));
+    }
+
+    // ------------------------------------------------------------ edits
+
+    void yazma()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000001"));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+        en->setFocus();
+        en->moveCursor(QTextCursor::End);
+        QTest::keyClicks(en, QStringLiteral("ab"));
+        const Deger& b = p->belge->blok(QStringLiteral("bp0000001"));
+        QCOMPARE(json::metin(b["metin"]["en"]), QStringLiteral("Text bp0000001ab"));
+        QVERIFY(p->belge->degisti_mi);
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+        const int r = p->model->satir(QStringLiteral("bp0000001"));
+
+        // A write that changes nothing refreshes neither row, line nor title,
+        // but the term list.
+        p->blok_bilgi->setText(QStringLiteral("-"));
+        p->setWindowTitle(QStringLiteral("-"));
+        p->terim_oneri->addItem(QStringLiteral("eski"));
+        p->belge->blok(QStringLiteral("bp0000001"))["metin"]["tr"] = "Değişik";
+        QSignalSpy satirlar(p->model, &QAbstractItemModel::dataChanged);
+        p->_metin_degisti(QStringLiteral("en"));
+        QCOMPARE(satirlar.size(), 0);
+        QCOMPARE(p->blok_bilgi->text(), QStringLiteral("-"));
+        QCOMPARE(p->windowTitle(), QStringLiteral("-"));
+        QCOMPARE(p->terim_oneri->findItems(QStringLiteral("eski"), Qt::MatchExactly).size(), 0);
+        QVERIFY(p->model->data(p->model->index(r)).toString().contains(QStringLiteral("Metin bp0000001")));
+
+        // A changing write refreshes the row.
+        p->_metin_degisti(QStringLiteral("tr"));
+        QVERIFY(satirlar.size() > 0);
+        QVERIFY(p->model->data(p->model->index(r)).toString().contains(QStringLiteral("Metin bp0000001")));
+        QCOMPARE(json::metin(b["metin"]["tr"]), QStringLiteral("Metin bp0000001"));
+    }
+
+    void yukleme_ve_ekleme()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000001"));
+        const QString once = duz(p->belge->blok(QStringLiteral("bp0000001")));
+        // While the tab is being filled, nothing is written.
+        p->_yukleniyor = true;
+        p->metin.value(QStringLiteral("tr"))->setPlainText(QStringLiteral("dolum"));
+        p->bag_kod->setText(QStringLiteral("P-9"));
+        p->_bag_degisti();
+        p->tur->setCurrentIndex(p->tur->findData(QStringLiteral("madde")));
+        p->_yukleniyor = false;
+        QCOMPARE(duz(p->belge->blok(QStringLiteral("bp0000001"))), once);
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(!p->belge->degisti_mi);
+
+        // A placeholder from the fill-in button lands in the Turkish text and
+        // is written like typing; the English editor's focus takes it there.
+        goster(*p, QStringLiteral("bp0000002"));
+        p->yer_tutucu(QStringLiteral("{doldur:açıklama}"));
+        QVERIFY(json::metin(p->belge->blok(QStringLiteral("bp0000002"))["metin"]["tr"])
+                    .contains(QStringLiteral("{doldur:açıklama}")));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        en->setFocus();
+        QVERIFY(en->hasFocus());
+        en->moveCursor(QTextCursor::End);
+        p->yer_tutucu(QStringLiteral("{alan:makine}"));
+        QCOMPARE(json::metin(p->belge->blok(QStringLiteral("bp0000002"))["metin"]["en"]),
+                 QStringLiteral("Text bp0000002{alan:makine}"));
+        QVERIFY(p->_geri.isEmpty());
+    }
+
+    void bag_alanlari_data()
+    {
+        QTest::addColumn<QString>("kimlik");
+        QTest::addColumn<Deger>("ek");        // pelko_bilgisi of the document
+        QTest::addColumn<Deger>("baglar");    // stored links (null: none)
+        QTest::addColumn<QStringList>("alanlar");  // kod, rev, cihaz, dosya
+        QTest::addColumn<QString>("beklenen");     // stored links afterwards ("<yok>": no field)
+        const Deger yok;
+        const Deger pelko{{"pelko_bilgisi", {{"belge_kimligi", "pk123"}}}};
+        const Deger bos = Deger::object();
+        QTest::newRow("boşluklu kod, boş revizyon")
+            << "bp0000001" << bos << yok << QStringList{"  P-1 ", "", "", ""}
+            << R"([{"tur": "parca", "kod": "P-1", "revizyon": "R00"}])";
+        QTest::newRow("kodsuz revizyon bağı siler")
+            << "bp0000001" << bos << js("[{'tur': 'parca', 'kod': 'P-1', 'revizyon': 'R01'}]")
+            << QStringList{"", "R02", "", ""} << "<yok>";
+        QTest::newRow("risk bağı önde")
+            << "bk0000004" << bos << yok << QStringList{"P-2", " R03 ", "", ""}
+            << R"([{"tur": "risk", "risk_no": "R-7", "madde": 2}, {"tur": "parca", "kod": "P-2", "revizyon": "R03"}])";
+        QTest::newRow("hepsi boş, risk kalır")
+            << "bk0000004" << bos
+            << js("[{'tur': 'cihaz', 'tanitma': '-K1', 'belge_kimligi': 'x'}, {'tur': 'risk', 'risk_no': 'R-7', "
+                  "'madde': 2}]")
+            << QStringList{"", "", "", ""} << R"([{"tur": "risk", "risk_no": "R-7", "madde": 2}])";
+        QTest::newRow("hepsi boş, alan gider")
+            << "be0000005" << bos
+            << js("[{'tur': 'parca', 'kod': 'P', 'revizyon': 'R00'}, {'tur': 'rapor', 'dosya_kimligi': 'r'}]")
+            << QStringList{"", "", "", ""} << "<yok>";
+        QTest::newRow("rapor yalnız ekte")
+            << "bp0000001" << bos << yok << QStringList{"", "", "", "rapor1"} << "<yok>";
+        QTest::newRow("ekte rapor")
+            << "be0000005" << bos << yok << QStringList{"", "", "-K2", " rapor1 "}
+            << R"([{"tur": "cihaz", "tanitma": "-K2", "belge_kimligi": "nabcdefgh"}, {"tur": "rapor", "dosya_kimligi": "rapor1"}])";
+        QTest::newRow("iki parça bir olur")
+            << "bp0000001" << bos
+            << js("[{'tur': 'parca', 'kod': 'A', 'revizyon': 'R01'}, {'tur': 'parca', 'kod': 'B', 'revizyon': 'R02'}]")
+            << QStringList{"A", "R01", "", ""} << R"([{"tur": "parca", "kod": "A", "revizyon": "R01"}])";
+        QTest::newRow("cihaz önceki bağın projesini alır")
+            << "bp0000001" << pelko
+            << js("[{'tur': 'cihaz', 'tanitma': '-K1', 'belge_kimligi': 'eski'}, {'tur': 'cihaz', 'tanitma': '-K9', "
+                  "'belge_kimligi': 'ikinci'}]")
+            << QStringList{"", "", "-K3", ""}
+            << R"([{"tur": "cihaz", "tanitma": "-K3", "belge_kimligi": "eski"}])";
+        QTest::newRow("cihaz Pelko projesini alır")
+            << "bp0000001" << pelko << js("[{'tur': 'cihaz', 'tanitma': '-K1', 'belge_kimligi': ''}]")
+            << QStringList{"", "", "-K3", ""}
+            << R"([{"tur": "cihaz", "tanitma": "-K3", "belge_kimligi": "pk123"}])";
+        QTest::newRow("cihaz belgenin kimliğini alır")
+            << "bp0000001" << bos << yok << QStringList{"", "", "-K3", ""}
+            << R"([{"tur": "cihaz", "tanitma": "-K3", "belge_kimligi": "nabcdefgh"}])";
+    }
+
+    void bag_alanlari()
+    {
+        QFETCH(QString, kimlik);
+        QFETCH(Deger, ek);
+        QFETCH(Deger, baglar);
+        QFETCH(QStringList, alanlar);
+        QFETCH(QString, beklenen);
+        auto b = ornek(ek);
+        if (!baglar.is_null())
+            b->blok(kimlik)["baglar"] = baglar;
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        goster(*p, kimlik);
+        QLineEdit* const alan[] = {p->bag_kod, p->bag_rev, p->bag_cihaz, p->bag_dosya};
+        for (int i = 0; i < 4; ++i) {
+            alan[i]->setEnabled(true);
+            alan[i]->setText(alanlar[i]);
+        }
+        // The last field is finished by the user; every field takes part.
+        alan_yaz(p->bag_dosya, alanlar[3]);
+        const Deger* sonuc = json::bul(b->blok(kimlik), "baglar");
+        QCOMPARE(sonuc ? duz(*sonuc) : QStringLiteral("<yok>"), beklenen);
+        QVERIFY(p->_geri.isEmpty());
+        // The fields show what was typed until the block is shown again.
+        QCOMPARE(p->bag_kod->text(), alanlar[0]);
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void tur_degisimi()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000001"));
+        QVERIFY(!p->duzey->isVisible());
+        p->tur->setCurrentIndex(p->tur->findData(QStringLiteral("guvenlik_uyarisi")));
+        const Deger& b = p->belge->blok(QStringLiteral("bp0000001"));
+        QCOMPARE(json::metin(b["tur"]), QStringLiteral("guvenlik_uyarisi"));
+        QCOMPARE(json::metin(b["uyari_duzeyi"]), QStringLiteral("uyari"));
+        QCOMPARE(p->_geri.size(), 1);
+        QVERIFY(p->duzey->isVisible());  // shown again for the new kind
+
+        // The warning level takes no snapshot.
+        p->duzey->setCurrentIndex(p->duzey->findData(QStringLiteral("tehlike")));
+        QCOMPARE(json::metin(p->belge->blok(QStringLiteral("bp0000001"))["uyari_duzeyi"]), QStringLiteral("tehlike"));
+        QCOMPARE(p->_geri.size(), 1);
+
+        QVERIFY(p->geri_al());
+        const Deger& geri = p->belge->blok(QStringLiteral("bp0000001"));
+        QCOMPARE(json::metin(geri["tur"]), QStringLiteral("paragraf"));
+        QVERIFY(!json::bul(geri, "uyari_duzeyi"));
+        QCOMPARE(p->tur->currentData().toString(), QStringLiteral("paragraf"));
+
+        // A section block's level.
+        goster(*p, QStringLiteral("bp0000002"));
+        p->tur->setCurrentIndex(p->tur->findData(QStringLiteral("bolum")));
+        QVERIFY(p->bolum_duzeyi->isVisible());
+        p->bolum_duzeyi->setValue(3);
+        QCOMPARE(p->belge->blok(QStringLiteral("bp0000002"))["duzey"], Deger(3));
+        QCOMPARE(p->_geri.size(), 1);
+    }
+
+    void reddedilen_tur_degisimi()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        const QString r = QStringLiteral("bk0000004");
+        p->belge->onayla(r, QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        p->belge->degisti_mi = false;
+        goster(*p, r);
+        QVERIFY(!p->tur->isEnabled());
+        const QString once = duz(p->belge->blok(r));
+        // As if the block had been locked after it was shown.
+        p->tur->setEnabled(true);
+        p->tur->setCurrentIndex(p->tur->findData(QStringLiteral("paragraf")));
+        QCOMPARE(duz(p->belge->blok(r)), once);
+        QVERIFY(!p->belge->degisti_mi);
+        QCOMPARE(p->_geri.size(), 1);
+        QCOMPARE(k.uyarilar, QStringList{nv::AD + QStringLiteral(" | Karvo'in kalan risk maddesinin türü değişmez.")});
+        // Its snapshot restores the same blocks and marks the document changed.
+        QVERIFY(p->geri_al());
+        QCOMPARE(duz(p->belge->blok(r)), once);
+        QVERIFY(p->belge->degisti_mi);
+    }
+
+    void yeni_revizyona_cek()
+    {
+        const QString kayit = gecici.filePath(QStringLiteral("kayit/"));
+        QDir().mkpath(kayit);
+        const auto satir = [&](const char* kod, const char* rev, const char* durum) {
+            Deger d{{"tur", "cikti"}, {"kod", kod}, {"cikti", "jpg"}, {"rev", rev}, {"durum", durum},
+                    {"yol", json::s(kayit + QString::fromLatin1(kod) + QLatin1Char('_') + QString::fromLatin1(rev)
+                                    + QStringLiteral(".jpg"))}};
+            return QByteArray::fromStdString(d.dump()) + '\n';
+        };
+        ortak::dosya_yaz(kayit + QStringLiteral("K_R02.jpg"), "jpg");
+        ortak::dosya_yaz(kayit + kaynak::KAYIT_DOSYASI, satir("K", "R01", "uretildi") + satir("K", "R02", "uretildi")
+                                                            + satir("A", "R01", "uretildi")
+                                                            + satir("A", "R01", "arsivlendi"));
+        auto b = belge_yap(Deger::array(
+            {blok("br0000001", "resim", Deger{{"baglar", js("[{'tur': 'parca', 'kod': 'K', 'revizyon': 'R01'}]")}}),
+             blok("br0000002", "resim", Deger{{"baglar", js("[{'tur': 'parca', 'kod': 'A', 'revizyon': 'R01'}]")}})}));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        // After the window: building it sets the register from the settings.
+        kaynak::cikti_kaydi_ayarla(kayit);
+        goster(*p, QStringLiteral("br0000001"));
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("ESKİDİ — Berko'da güncel revizyon R02"));
+        QVERIFY(p->bag_guncel->isVisible());
+        QTest::mouseClick(p->bag_guncel, Qt::LeftButton);
+        QCOMPARE(p->bag_rev->text(), QStringLiteral("R02"));
+        QCOMPARE(duz(b->blok(QStringLiteral("br0000001"))["baglar"]),
+                 QStringLiteral(R"([{"tur": "parca", "kod": "K", "revizyon": "R02"}])"));
+        QCOMPARE(p->bag_durum->text(), QStringLiteral("Berko çıktı kaydından: K_R02.jpg"));
+        QVERIFY(p->_geri.isEmpty());
+
+        goster(*p, QStringLiteral("br0000002"));
+        const QString once = duz(b->blok(QStringLiteral("br0000002")));
+        b->degisti_mi = false;
+        p->_resim_guncele_cek();
+        QCOMPARE(duz(b->blok(QStringLiteral("br0000002"))), once);
+        QCOMPARE(p->bag_rev->text(), QStringLiteral("R01"));
+        QVERIFY(!b->degisti_mi);
+    }
+
+    // ------------------------------------------------------------ commands
+
+    void ekleme()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000001"));
+        const Deger& ek = p->blok_ekle(QStringLiteral("ek"));
+        QCOMPARE(sira(*p->belge).indexOf(kimligi(ek)), 1);
+        QCOMPARE(duz(ek["metin"]), QStringLiteral(R"j({"tr": "Ek (bütün PDF)", "en": ""})j"));
+        QCOMPARE(p->kimlik, std::optional<QString>(kimligi(ek)));
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QStringLiteral("Ek (bütün PDF)"));
+        QCOMPARE(p->_geri.size(), 1);
+
+        // Hidden by the search, still selected.
+        p->ara->setText(QStringLiteral("bulunmayan yazı"));
+        const Deger& t1 = p->blok_ekle(QStringLiteral("tablo"));
+        QCOMPARE(p->kimlik, std::optional<QString>(kimligi(t1)));
+        QVERIFY(p->ara->text().isEmpty());
+        QCOMPARE(duz(t1["sutunlar"]),
+                 QStringLiteral(R"([{"tr": "Sütun 1", "en": "Column 1"}, {"tr": "Sütun 2", "en": "Column 2"}])"));
+        QCOMPARE(duz(t1["satirlar"]), QStringLiteral(R"([["", ""]])"));
+        QCOMPARE(p->tablo->rowCount(), 1);
+        QCOMPARE(p->tablo->columnCount(), 2);
+        p->tablo->item(0, 0)->setText(QStringLiteral("dolu"));
+        QCOMPARE(duz(t1["satirlar"]), QStringLiteral(R"([["dolu", ""]])"));
+        const Deger& t2 = p->blok_ekle(QStringLiteral("tablo"));
+        QCOMPARE(duz(t2["satirlar"]), QStringLiteral(R"([["", ""]])"));
+        QCOMPARE(duz(t2["sutunlar"]),
+                 QStringLiteral(R"([{"tr": "Sütun 1", "en": "Column 1"}, {"tr": "Sütun 2", "en": "Column 2"}])"));
+
+        // After the last block, and with nothing selected: at the end.
+        goster(*p, QStringLiteral("bt0000006"));
+        const Deger& son = p->blok_ekle(QStringLiteral("bolum"));
+        QCOMPARE(sira(*p->belge).last(), kimligi(son));
+        QCOMPARE(son["duzey"], Deger(1));
+        QCOMPARE(json::metin(son["metin"]["tr"]), QStringLiteral("Bölüm başlığı"));
+        p->kimlik.reset();
+        const Deger& sona = p->blok_ekle(QStringLiteral("resim"));
+        QCOMPARE(sira(*p->belge).last(), kimligi(sona));
+        QCOMPARE(json::metin(sona["gorunum"]), QStringLiteral("teknik_resim"));
+        QCOMPARE(p->_geri.size(), 5);
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+        QVERIFY(p->grab().save(ekran("duzen_ekleme.png")));
+    }
+
+    void cogaltma_reddi_data()
+    {
+        QTest::addColumn<QString>("kimlik");
+        QTest::addColumn<QString>("uyari");
+        QTest::newRow("risk") << "bk0000004" << "Karvo'in kalan risk maddesi çoğaltılmaz (her madde tek blok).";
+        QTest::newRow("Pelko") << "bt0000006" << "Pelko'ten gelen tablo çoğaltılmaz (her liste tek tablo).";
+    }
+
+    void cogaltma_reddi()
+    {
+        QFETCH(QString, kimlik);
+        QFETCH(QString, uyari);
+        Kayit k;
+        auto p = pencere_ac(k, ornek(Deger{{"pelko_bilgisi", {{"bloklar", {{"nesneler", "bt0000006"}}}}}}));
+        goster(*p, kimlik);
+        QCOMPARE(p->blok_cogalt(), nullptr);
+        QCOMPARE(k.uyarilar, QStringList{nv::AD + QStringLiteral(" | ") + uyari});
+        QCOMPARE(p->belge->bloklar.size(), 6);
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(!p->belge->degisti_mi);
+    }
+
+    void cogaltma()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        const QString a = QStringLiteral("bp0000002");
+        p->belge->onayla(a, QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        p->belge->blok(a)["surum"] = 4;
+        const QString asil = duz(p->belge->blok(a));
+        goster(*p, a);
+        Deger* kopya = p->blok_cogalt();
+        QVERIFY(kopya);
+        QCOMPARE(sira(*p->belge).indexOf(kimligi(*kopya)), 2);
+        QCOMPARE((*kopya)["surum"], Deger(1));
+        QCOMPARE(json::metin((*kopya)["durum"]), QStringLiteral("taslak"));
+        QVERIFY(!json::bul(*kopya, "onay"));
+        QCOMPARE(duz(p->belge->blok(a)), asil);
+        QCOMPARE(p->kimlik, std::optional<QString>(kimligi(*kopya)));
+        QCOMPARE(p->_geri.size(), 1);
+        p->kimlik.reset();
+        QCOMPARE(p->blok_cogalt(), nullptr);
+        QCOMPARE(p->_geri.size(), 1);
+    }
+
+    void tasima()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        const QStringList bas = sira(*p->belge);
+        goster(*p, bas.first());
+        QVERIFY(!p->blok_tasi(-1));
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(!p->belge->degisti_mi);
+        QCOMPARE(sira(*p->belge), bas);
+        QVERIFY(p->blok_tasi(2));
+        QCOMPARE(sira(*p->belge).indexOf(bas.first()), 2);
+        QCOMPARE(p->kimlik, std::optional<QString>(bas.first()));
+        QCOMPARE(p->liste->currentIndex().row(), 2);
+        QCOMPARE(p->_geri.size(), 1);
+        QVERIFY(p->belge->degisti_mi);
+        QVERIFY(!p->blok_tasi(10));
+        QCOMPARE(p->_geri.size(), 1);
+        QVERIFY(p->geri_al());
+        QCOMPARE(sira(*p->belge), bas);
+    }
+
+    void silme()
+    {
+        Kayit k;
+        auto p = pencere_ac(k, belge_yap(Deger::array(
+                                   {blok("bp0000001", "paragraf"), blok("bp0000002", "paragraf"),
+                                    blok("bp0000003", "paragraf")})));
+        goster(*p, QStringLiteral("bp0000002"));
+        QVERIFY(p->blok_sil());
+        QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000003")));
+        QVERIFY(p->blok_sil());  // the last one: the new last is selected
+        QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000001")));
+        QVERIFY(p->blok_sil());  // the only one: nothing is
+        QVERIFY(!p->kimlik);
+        QCOMPARE(p->model->rowCount(), 0);
+        QVERIFY(!p->blok_sil());
+        QCOMPARE(p->_geri.size(), 3);
+        QVERIFY(p->durum->text().startsWith(QStringLiteral("0 blok")));
+    }
+
+    // ------------------------------------------------------------ approval
+
+    void onay_kayitli_adla()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        ayar->setValue(QStringLiteral("onaylayan"), QStringLiteral("Ayşe Kaya"));
+        goster(*p, QStringLiteral("bp0000001"));
+        p->belge->blok(QStringLiteral("bp0000001"))["surum"] = 3;
+        QTest::mouseClick(p->onay_dugme, Qt::LeftButton);
+        const Deger& b = p->belge->blok(QStringLiteral("bp0000001"));
+        QCOMPARE(k.ad_soruldu, 0);
+        QCOMPARE(json::metin(b["durum"]), QStringLiteral("onayli"));
+        QCOMPARE(duz(b["onay"]),
+                 QStringLiteral(R"({"kim": "Ayşe Kaya", "tarih": "%1"})").arg(belge::bugun()));
+        QCOMPARE(b["surum"], Deger(3));
+        QVERIFY(p->blok_bilgi->text().contains(QStringLiteral("onaylı (Ayşe Kaya, ")));
+        QVERIFY(p->model->data(p->model->index(0)).toString().contains(QStringLiteral(" \u2714")));
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+    }
+
+    void onay_adi_sorulur_data()
+    {
+        QTest::addColumn<bool>("vazgec");
+        QTest::addColumn<QString>("cevap");
+        QTest::addColumn<QString>("kayitli");  // empty: nothing approved
+        QTest::newRow("vazgeç") << true << "" << "";
+        QTest::newRow("boşluk") << false << "   " << "";
+        QTest::newRow("ad") << false << "  Veli Can " << "Veli Can";
+    }
+
+    void onay_adi_sorulur()
+    {
+        QFETCH(bool, vazgec);
+        QFETCH(QString, cevap);
+        QFETCH(QString, kayitli);
+        Kayit k;
+        if (!vazgec)
+            k.ad = cevap;
+        auto p = pencere_ac(k);
+        goster(*p, QStringLiteral("bp0000001"));
+        const QString once = duz(p->belge->blok(QStringLiteral("bp0000001")));
+        QCOMPARE(p->onayla(), !kayitli.isEmpty());
+        QCOMPARE(k.ad_soruldu, 1);
+        QCOMPARE(ayar->value(QStringLiteral("onaylayan"), QString()).toString(), kayitli);
+        if (kayitli.isEmpty()) {
+            QCOMPARE(duz(p->belge->blok(QStringLiteral("bp0000001"))), once);
+            QVERIFY(!p->belge->degisti_mi);
+            return;
+        }
+        QCOMPARE(json::metin(p->belge->blok(QStringLiteral("bp0000001"))["onay"]["kim"]), kayitli);
+        // Asked once: the next approval takes the stored name.
+        goster(*p, QStringLiteral("bp0000002"));
+        QVERIFY(p->onayla());
+        QCOMPARE(k.ad_soruldu, 1);
+        QCOMPARE(json::metin(p->belge->blok(QStringLiteral("bp0000002"))["onay"]["kim"]), kayitli);
+    }
+
+    void onay_penceresi()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        QString baslik, etiket;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            baslik = d->windowTitle();
+            etiket = d->labelText();
+            d->setTextValue(QStringLiteral(" Deniz "));
+            d->accept();
+        });
+        QCOMPARE(p->_onaylayan_penceresi(), std::optional<QString>(QStringLiteral(" Deniz ")));
+        QCOMPARE(baslik, nv::AD);
+        QCOMPARE(etiket, QStringLiteral("Onaylayan (ad soyad):"));
+        QTimer::singleShot(0, [] {
+            if (auto* d = QApplication::activeModalWidget())
+                d->close();
+        });
+        QCOMPARE(p->_onaylayan_penceresi(), std::nullopt);
+    }
+
+    // ------------------------------------------------------------ shared blocks
+
+    void ortak_bloklar()
+    {
+        const QString klasor = gecici.filePath(QStringLiteral("ortak"));
+        QDir().mkpath(klasor);
+        const QString kaynak_yolu = klasor + QStringLiteral("/kaynak.tnvl");
+        {
+            belge::Belge kaynak(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nkaynak01"},
+                                      {"tur", "kullanim_kilavuzu"},
+                                      {"bloklar", Deger::array({Deger{{"kimlik", "bkaynak01"}, {"tur", "paragraf"},
+                                                                      {"surum", 1}, {"durum", "onayli"},
+                                                                      {"metin", {{"tr", "Makine"}, {"en", "Machine"}}},
+                                                                      {"onay", {{"kim", "Ali"}, {"tarih", "01.02.2026"}}}}})}});
+            kaynak.kaydet(kaynak_yolu);
+        }
+        auto b = ornek();
+        b->kaydet(klasor + QStringLiteral("/hedef.tnvl"));
+        const auto yeni = ortak_blok::al(*b, ortak_blok::kaynak_ac(kaynak_yolu), {QStringLiteral("bkaynak01")}, 1);
+        const QString o = kimligi(*yeni.at(0));
+        b->kaydet();
+        const auto kaynakta = [&](const std::function<void(belge::Belge&)>& f) {
+            belge::Belge kb = belge::Belge::ac(kaynak_yolu);
+            f(kb);
+            kb.kaydet();
+        };
+
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        goster(*p, o);
+        QVERIFY(p->metin.value(QStringLiteral("tr"))->isReadOnly());
+        QVERIFY(p->ortak_guncel->isVisible());
+
+        // Up to date: false, silent, unchanged.
+        const QString once = duz(b->blok(o));
+        QVERIFY(!p->ortak_guncelle());
+        QVERIFY(k.uyarilar.isEmpty());
+        QCOMPARE(duz(b->blok(o)), once);
+        QVERIFY(!b->degisti_mi);
+
+        // Changed in the source, not approved there.
+        kaynakta([](belge::Belge& kb) { kb.metin_yaz(QStringLiteral("bkaynak01"), QStringLiteral("tr"),
+                                                     QStringLiteral("Makine gövdesi")); });
+        p->blok_tasi(1);
+        QCOMPARE(p->_geri.size(), 1);
+        p->ortak_guncel->setEnabled(true);
+        QTest::mouseClick(p->ortak_guncel, Qt::LeftButton);
+        QCOMPARE(k.uyarilar, QStringList{nv::AD + QStringLiteral(" | Kaynakta değişti ama henüz onaylanmadı; kaynakta "
+                                                                  "onaylanınca güncellenir.")});
+        QCOMPARE(duz(b->blok(o)), once);
+        QCOMPARE(p->_geri.size(), 1);
+
+        // Approved there: taken, and the undo list goes.
+        kaynakta([](belge::Belge& kb) { kb.onayla(QStringLiteral("bkaynak01"), QStringLiteral("Veli")); });
+        k.uyarilar.clear();
+        QVERIFY(p->ortak_guncelle());
+        QVERIFY(k.uyarilar.isEmpty());
+        QCOMPARE(json::metin(b->blok(o)["metin"]["tr"]), QStringLiteral("Makine gövdesi"));
+        QCOMPARE(p->metin.value(QStringLiteral("tr"))->toPlainText(), QStringLiteral("Makine gövdesi"));
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(!p->geri_al());
+        QVERIFY(p->bag_durum->text().contains(QStringLiteral("güncel")));
+
+        // Unlinking: "no" changes nothing.
+        b->degisti_mi = false;
+        k.cevap = false;
+        QTest::mouseClick(p->ortak_kopar, Qt::LeftButton);
+        QCOMPARE(k.sorular, QStringList{QStringLiteral("Ortak blok | Bağ koparılsın mı? Blok bağımsız olur, metni bu "
+                                                       "belgede değişir ve kaynak artık izlenmez.")});
+        QVERIFY(json::bul(b->ortak, json::s(o)));
+        QVERIFY(!b->degisti_mi);
+        QVERIFY(p->metin.value(QStringLiteral("tr"))->isReadOnly());
+
+        // "Yes": writable, changed; undo does not link it again.
+        p->blok_tasi(-1);
+        b->degisti_mi = false;
+        k.cevap = true;
+        QVERIFY(p->ortak_bagi_kopar());
+        QVERIFY(!json::bul(b->ortak, json::s(o)));
+        QVERIFY(b->degisti_mi);
+        QVERIFY(!p->metin.value(QStringLiteral("tr"))->isReadOnly());
+        QVERIFY(!p->ortak_kopar->isVisible());
+        QCOMPARE(json::metin(b->blok(o)["metin"]["tr"]), QStringLiteral("Makine gövdesi"));
+        QVERIFY(p->grab().save(ekran("duzen_ortak.png")));
+        QVERIFY(p->geri_al());
+        QVERIFY(!json::bul(b->ortak, json::s(o)));
+        QVERIFY(!p->ortak_bagi_kopar());  // no longer shared: not even asked
+        QCOMPARE(k.sorular.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestPencereDuzen)
+#include "test_pencere_duzen.moc"
