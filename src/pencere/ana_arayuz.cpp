@@ -1,0 +1,44 @@
+#include "pencere/ana_arayuz.h"
+
+#include "nv/gunluk.h"
+#include "nv/nv.h"
+
+namespace nv::pencere {
+
+QString hata_metni(std::exception_ptr hata)
+{
+    try {
+        std::rethrow_exception(hata);
+    } catch (const belge::BelgeHatasi& h) {
+        return h.ileti();
+    } catch (const std::exception& h) {
+        const QString metin = QString::fromUtf8(h.what());
+        return metin.isEmpty() ? QStringLiteral("Beklenmeyen bir hata oluştu.") : metin;
+    } catch (...) {
+        return QStringLiteral("Beklenmeyen bir hata oluştu.");
+    }
+}
+
+bool koru(AnaArayuz& ana, const std::function<void()>& f) noexcept
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        const std::exception_ptr hata = std::current_exception();
+        try {
+            gunluk::beklenmeyen(hata);
+            if (ana.uyari)
+                ana.uyari(nv::AD, hata_metni(hata));
+        } catch (...) {
+            // The message itself failed: the log is the last resort.
+            try {
+                gunluk::beklenmeyen(std::current_exception());
+            } catch (...) {
+            }
+        }
+        return false;
+    }
+}
+
+}  // namespace nv::pencere

@@ -1,0 +1,80 @@
+// What the tool windows (find, folder overview, publishing, revisions) may use
+// of the main window, and the guard that every slot of a window runs under.
+// The tool windows include this header, never the main window's own.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "nv/belge.h"
+#include "nv/json.h"
+
+class QListView;
+class QSettings;
+class QWidget;
+
+namespace nv::sozluk {
+class Sozluk;
+}
+
+namespace nv::pencere {
+
+class BlokModeli;
+
+// One entry of the undo list: deep copies of the blocks and of the history,
+// and the block shown at that moment.
+struct UndoSnapshot {
+    json::Deger bloklar;  // JSON array of the block records
+    json::Deger gecmis;   // JSON array of the history entries
+    std::optional<QString> kimlik;
+};
+
+class AnaArayuz {
+public:
+    virtual ~AnaArayuz() = default;
+
+    // Dialog seams, replaceable on each instance. Every caller calls the member.
+    std::function<bool(const QString& baslik, const QString& metin)> soru;
+    std::function<void(const QString& baslik, const QString& metin)> bilgi;
+    std::function<void(const QString& baslik, const QString& metin)> uyari;
+    std::function<QString(const QString& baslik, const QString& varsayilan, const QString& suzgec, bool kaydet)>
+        dosya_sec;
+    std::function<QString(const QString& baslik, const QString& varsayilan)> klasor_sec;
+    std::function<QString()> kapanis_sorusu;  // "kaydet", "kaydetme" or "vazgec"
+
+    // State shared with the tool windows.
+    QSettings* ayar = nullptr;
+    const sozluk::Sozluk* sz = nullptr;
+    std::shared_ptr<belge::Belge> belge;  // a new object per opened or created document
+    std::optional<QString> kimlik;        // the block shown in the Blok tab
+    QList<UndoSnapshot> _geri;            // newest last
+    bool pdf_ac = true;
+    bool tarayici_ac = true;
+    BlokModeli* model = nullptr;
+    QListView* liste = nullptr;
+
+    // The window itself, the Qt parent of the tool windows.
+    virtual QWidget* pencere() = 0;
+
+    virtual void _baslik() = 0;
+    virtual bool _degisiklik_var_mi() = 0;
+    virtual bool ac(const QString& yol) = 0;
+    virtual bool kaydet(bool farkli = false) = 0;
+    virtual void sec(const QString& kimlik) = 0;
+    virtual QString tur_adi(const QString& tur) const = 0;
+    virtual void _geri_kaydet() = 0;
+    virtual bool geri_al() = 0;
+};
+
+// The text shown for an error that reached a window's edge.
+QString hata_metni(std::exception_ptr hata);
+
+// Runs `f`; whatever it throws is written to the daily log as an unexpected
+// error and its text shown through the window's `uyari` (title: the program's
+// name). Returns whether `f` ran to its end. Never throws.
+bool koru(AnaArayuz& ana, const std::function<void()>& f) noexcept;
+
+}  // namespace nv::pencere
