@@ -1,0 +1,981 @@
+#include "nv/son_islem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "nv/belge.h"
+#include "nv/dosya.h"
+#include "nv/metin.h"
+#include "nv/nv.h"
+#include "nv/zaman.h"
+
+namespace nv::son_islem {
+
+const QHash<QString, QString> DIL_KODU{{QStringLiteral("tr"), QStringLiteral("tr-TR")},
+                                       {QStringLiteral("en"), QStringLiteral("en-US")}};
+const QString PDFA = QString::number(PDFA_PART) + QLatin1Char('b');
+const QString _HEX = QStringLiteral("<([0-9A-Fa-f]+)>");
+const QStringList YAZI_TIPI_DOSYASI{QStringLiteral("/FontFile"), QStringLiteral("/FontFile2"),
+                                    QStringLiteral("/FontFile3")};
+
+namespace {
+
+using Nesne = QPDFObjectHandle;
+
+// Longest run of codes a ToUnicode range or a width-table range contributes.
+constexpr uint64_t ARALIK_SINIRI = 65536;
+constexpr uint64_t KOD_SINIRI = 0xFFFFFFFFull;
+
+const QString SIFRELI = QString::fromUtf8("şifreli dosya");
+
+// A file whose structure is not what the PDF standard prescribes (a missing
+// or wrongly typed entry the checks must read).
+class YapiHatasi : public SonIslemHatasi {
+public:
+    using SonIslemHatasi::SonIslemHatasi;
+};
+
+std::string u8(const QString& s) { return s.toStdString(); }
+QString q8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+[[noreturn]] void yapi(const QString& ne)
+{
+    throw YapiHatasi(QString::fromUtf8("PDF dosyasının yapısı bozuk: %1.").arg(ne));
+}
+
+// The text form of a value: a text string's text, a name with its slash, a
+// number in decimal, anything else in PDF syntax.
+QString metin_bicimi(Nesne v)
+{
+    if (v.isString())
+        return q8(v.getUTF8Value());
+    if (v.isName())
+        return q8(v.getName());
+    if (v.isInteger())
+        return QString::number(v.getIntValue());
+    if (v.isReal())
+        return q8(v.getRealValue());
+    if (v.isBool())
+        return v.getBoolValue() ? QStringLiteral("True") : QStringLiteral("False");
+    if (v.isNull())
+        return QStringLiteral("None");
+    return q8(v.unparseResolved());
+}
+
+// A number as an integer, a real one losing its fraction.
+int64_t tamsayi(Nesne v)
+{
+    if (v.isInteger())
+        return v.getIntValue();
+    if (v.isReal())
+        return static_cast<int64_t>(v.getNumericValue());
+    yapi(QStringLiteral("sayı beklenen yerde başka bir değer var"));
+}
+
+double sayi(Nesne v)
+{
+    if (!v.isNumber())
+        yapi(QStringLiteral("sayı beklenen yerde başka bir değer var"));
+    return v.getNumericValue();
+}
+
+// A short, stable name of the kind of an error met while reading a PDF.
+QString hata_turu(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const QPDFSystemError& h) {
+        if (h.getErrno() == ENOENT)
+            return QStringLiteral("dosya yok");
+        if (h.getErrno() == EACCES || h.getErrno() == EPERM)
+            return QString::fromUtf8("erişim yok");
+        return QStringLiteral("sistem");
+    } catch (const QPDFExc& h) {
+        switch (h.getErrorCode()) {
+        case qpdf_e_password:
+            return QStringLiteral("parola");
+        case qpdf_e_damaged_pdf:
+            return QStringLiteral("bozuk dosya");
+        case qpdf_e_pages:
+            return QString::fromUtf8("sayfa ağacı");
+        case qpdf_e_object:
+            return QStringLiteral("nesne");
+        case qpdf_e_unsupported:
+            return QStringLiteral("desteklenmiyor");
+        case qpdf_e_system:
+            return QStringLiteral("sistem");
+        default:
+            return QStringLiteral("pdf");
+        }
+    } catch (const YapiHatasi&) {
+        return QString::fromUtf8("yapı");
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("bellek");
+    } catch (const std::exception&) {
+        return QStringLiteral("genel");
+    } catch (...) {
+        return QStringLiteral("bilinmeyen");
+    }
+}
+
+bool parola_hatasi(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const QPDFExc& h) {
+        return h.getErrorCode() == qpdf_e_password;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A reader on a file, lenient (repairable damage is repaired), without a
+// password, its warnings kept to itself.
+std::shared_ptr<QPDF> okuyucu(const QString& yol)
+{
+    auto q = std::make_shared<QPDF>();
+    q->setSuppressWarnings(true);
+    q->processFile(QFile::encodeName(yol).constData());
+    return q;
+}
+
+// The same for files post-processing must read: failures become one Turkish
+// sentence naming the file.
+std::shared_ptr<QPDF> ac(const QString& yol, const QString& ne)
+{
+    try {
+        return okuyucu(yol);
+    } catch (...) {
+        throw SonIslemHatasi(QString::fromUtf8("%1 okunamadı (%2): %3").arg(ne, hata_turu(std::current_exception()), yol));
+    }
+}
+
+// Name of a font for the embedding check: /BaseFont without its leading
+// slashes, "?" without one.
+QString gomme_adi(Nesne yazi)
+{
+    Nesne ad = yazi.getKey("/BaseFont");
+    if (ad.isNull())
+        return QStringLiteral("?");
+    QString s = metin_bicimi(ad);
+    int i = 0;
+    while (i < s.size() && s[i] == QLatin1Char('/'))
+        ++i;
+    return s.mid(i);
+}
+
+bool gomulu_mu(Nesne karar)
+{
+    Nesne tanim = karar.getKey("/FontDescriptor");
+    if (tanim.isNull())
+        return false;
+    if (!tanim.isDictionary())
+        yapi(QStringLiteral("/FontDescriptor bir sözlük değil"));
+    for (const QString& k : YAZI_TIPI_DOSYASI)
+        if (tanim.hasKey(u8(k)))
+            return true;
+    return false;
+}
+
+// The first descendant font of a Type0 font, followed.
+Nesne torun(Nesne yazi)
+{
+    Nesne d = yazi.getKey("/DescendantFonts");
+    if (!d.isArray())
+        yapi(QStringLiteral("Type0 yazı tipinin /DescendantFonts dizisi yok"));
+    if (d.getArrayNItems() < 1)
+        yapi(QStringLiteral("Type0 yazı tipinin /DescendantFonts dizisi boş"));
+    Nesne t = d.getArrayItem(0);
+    if (!t.isDictionary())
+        yapi(QStringLiteral("Type0 yazı tipinin alt yazı tipi bir sözlük değil"));
+    return t;
+}
+
+// A resource sub-dictionary (/Font, /XObject) as a map; empty when absent.
+std::map<std::string, Nesne> alt_sozluk(Nesne kaynak, const char* anahtar)
+{
+    Nesne d = kaynak.getKey(anahtar);
+    if (d.isNull())
+        return {};
+    if (!d.isDictionary())
+        yapi(QString::fromUtf8("%1 bir sözlük değil").arg(QLatin1String(anahtar)));
+    return d.getDictAsMap();
+}
+
+// The embedding walk of one file: the resources of every page, and of every
+// form reached from them, each object once.
+void kaynak_gez(Nesne ilk, std::set<QString>& adlar, std::set<QPDFObjGen>& gorulen)
+{
+    std::vector<Nesne> is{ilk};
+    while (!is.empty()) {
+        Nesne kaynak = is.back();
+        is.pop_back();
+        if (kaynak.isNull())
+            continue;
+        if (!kaynak.isDictionary())
+            yapi(QStringLiteral("/Resources bir sözlük değil"));
+        if (kaynak.getKeys().empty())
+            continue;
+        for (auto& [_, deger] : alt_sozluk(kaynak, "/Font")) {
+            if (deger.isIndirect() && !gorulen.insert(deger.getObjGen()).second)
+                continue;
+            Nesne yazi = deger;
+            if (yazi.isNull())
+                continue;
+            if (!yazi.isDictionary())
+                yapi(QStringLiteral("yazı tipi bir sözlük değil"));
+            Nesne tur = yazi.getKey("/Subtype");
+            if (tur.isNameAndEquals("/Type3"))
+                continue;
+            Nesne karar = tur.isNameAndEquals("/Type0") ? torun(yazi) : yazi;
+            if (!gomulu_mu(karar))
+                adlar.insert(gomme_adi(yazi));
+        }
+        for (auto& [_, deger] : alt_sozluk(kaynak, "/XObject")) {
+            if (deger.isIndirect() && !gorulen.insert(deger.getObjGen()).second)
+                continue;
+            if (deger.isStream() && deger.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+                is.push_back(deger.getDict().getKey("/Resources"));
+        }
+    }
+}
+
+// Adds the codes lo..hi (at most ARALIK_SINIRI of them, none above 32 bits).
+void aralik_ekle(std::set<uint32_t>& s, int64_t lo, int64_t hi)
+{
+    if (hi < lo || hi < 0)
+        return;
+    if (lo < 0)
+        lo = 0;
+    uint64_t son = std::min<uint64_t>(static_cast<uint64_t>(hi), static_cast<uint64_t>(lo) + ARALIK_SINIRI - 1);
+    son = std::min(son, KOD_SINIRI);
+    for (uint64_t c = static_cast<uint64_t>(lo); c <= son; ++c)
+        s.insert(static_cast<uint32_t>(c));
+}
+
+// The CIDs a width table lists; an absent table gives none.
+std::set<uint32_t> w_cidleri(Nesne w)
+{
+    std::set<uint32_t> s;
+    if (w.isNull())
+        return s;
+    if (!w.isArray())
+        yapi(QStringLiteral("/W bir dizi değil"));
+    const int n = w.getArrayNItems();
+    int i = 0;
+    while (i < n) {
+        const int64_t c = tamsayi(w.getArrayItem(i));
+        if (i + 1 < n && w.getArrayItem(i + 1).isArray()) {
+            const int m = w.getArrayItem(i + 1).getArrayNItems();
+            if (m > 0)
+                aralik_ekle(s, c, c + m - 1);
+            i += 2;
+        } else {
+            if (i + 1 >= n)
+                yapi(QStringLiteral("/W dizisi tek bir sayıyla bitiyor"));
+            aralik_ekle(s, c, tamsayi(w.getArrayItem(i + 1)));
+            i += 3;
+        }
+    }
+    return s;
+}
+
+// Python's str.splitlines on Latin-1 text.
+QStringList satirlar(const QString& s)
+{
+    QStringList l;
+    int bas = 0;
+    const int n = s.size();
+    for (int i = 0; i < n; ++i) {
+        const ushort c = s[i].unicode();
+        if (c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x1C || c == 0x1D || c == 0x1E || c == 0x85) {
+            l << s.mid(bas, i - bas);
+            if (c == '\r' && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+                ++i;
+            bas = i + 1;
+        }
+    }
+    if (bas < n)
+        l << s.mid(bas);
+    return l;
+}
+
+// The codes on one line, in order; a code wider than 32 bits is kept as
+// none so that the positions of the others stay.
+std::vector<std::optional<uint32_t>> kodlar(const QString& satir)
+{
+    static const QRegularExpression hex(_HEX);
+    std::vector<std::optional<uint32_t>> l;
+    auto it = hex.globalMatch(satir);
+    while (it.hasNext()) {
+        QString d = it.next().captured(1);
+        int i = 0;
+        while (i < d.size() - 1 && d[i] == QLatin1Char('0'))
+            ++i;
+        d = d.mid(i);
+        if (d.size() > 8) {
+            l.push_back(std::nullopt);
+            continue;
+        }
+        l.push_back(static_cast<uint32_t>(d.toULongLong(nullptr, 16)));
+    }
+    return l;
+}
+
+// The sections between `bas` and `son` keywords, left to right, without overlap.
+QStringList bolumler(const QString& metin, const QString& bas, const QString& son)
+{
+    QStringList l;
+    int i = 0;
+    while (true) {
+        const int b = metin.indexOf(bas, i);
+        if (b < 0)
+            break;
+        const int s = metin.indexOf(son, b + bas.size());
+        if (s < 0)
+            break;
+        l << metin.mid(b + bas.size(), s - b - bas.size());
+        i = s + son.size();
+    }
+    return l;
+}
+
+// ---------------------------------------------------------------- outline
+
+struct OutlineOgesi {
+    QString baslik;
+    Nesne hedef;  // destination array
+    bool acik = false;
+    std::vector<int> cocuklar;
+};
+
+int gorunen(const std::vector<OutlineOgesi>& ogeler, int i)
+{
+    int n = 0;
+    for (int c : ogeler[static_cast<size_t>(i)].cocuklar)
+        n += 1 + (ogeler[static_cast<size_t>(c)].acik ? gorunen(ogeler, c) : 0);
+    return n;
+}
+
+// Builds the outline objects for items `kok` (top level) and returns the
+// outline dictionary, or null when there are no items.
+Nesne outline_yap(QPDF& w, const std::vector<OutlineOgesi>& ogeler, const std::vector<int>& kok)
+{
+    if (kok.empty())
+        return Nesne::newNull();
+    std::vector<Nesne> nesne;
+    nesne.reserve(ogeler.size());
+    for (const OutlineOgesi& o : ogeler) {
+        Nesne d = Nesne::newDictionary();
+        d.replaceKey("/Title", Nesne::newUnicodeString(u8(o.baslik)));
+        d.replaceKey("/Dest", o.hedef);
+        nesne.push_back(w.makeIndirectObject(d));
+    }
+    Nesne kokn = w.makeIndirectObject(Nesne::newDictionary());
+    kokn.replaceKey("/Type", Nesne::newName("/Outlines"));
+    auto bagla = [&](Nesne ebeveyn, const std::vector<int>& cocuklar) {
+        for (size_t j = 0; j < cocuklar.size(); ++j) {
+            Nesne c = nesne[static_cast<size_t>(cocuklar[j])];
+            c.replaceKey("/Parent", ebeveyn);
+            if (j > 0)
+                c.replaceKey("/Prev", nesne[static_cast<size_t>(cocuklar[j - 1])]);
+            if (j + 1 < cocuklar.size())
+                c.replaceKey("/Next", nesne[static_cast<size_t>(cocuklar[j + 1])]);
+        }
+        if (!cocuklar.empty()) {
+            ebeveyn.replaceKey("/First", nesne[static_cast<size_t>(cocuklar.front())]);
+            ebeveyn.replaceKey("/Last", nesne[static_cast<size_t>(cocuklar.back())]);
+        }
+    };
+    bagla(kokn, kok);
+    for (size_t i = 0; i < ogeler.size(); ++i) {
+        const OutlineOgesi& o = ogeler[i];
+        bagla(nesne[i], o.cocuklar);
+        const int n = gorunen(ogeler, static_cast<int>(i));
+        if (n > 0)
+            nesne[i].replaceKey("/Count", Nesne::newInteger(o.acik ? n : -n));
+    }
+    int toplam = 0;
+    for (int i : kok)
+        toplam += 1 + (ogeler[static_cast<size_t>(i)].acik ? gorunen(ogeler, i) : 0);
+    kokn.replaceKey("/Count", Nesne::newInteger(toplam));
+    return kokn;
+}
+
+Nesne xyz(Nesne sayfa, double sol, double ust)
+{
+    return Nesne::newArray({sayfa, Nesne::newName("/XYZ"), Nesne::newReal(sol, 4), Nesne::newReal(ust, 4),
+                            Nesne::newNull()});
+}
+
+QString sayi_metni(double x)
+{
+    return q8(QUtil::double_to_string(x, 6));
+}
+
+// The sRGB profile the output intent refers to when the raw file has none.
+QByteArray srgb_profili()
+{
+    for (const char* yol : {"/usr/share/color/icc/sRGB.icc", "/usr/share/color/icc/colord/sRGB.icc"}) {
+        QFile f(QString::fromLatin1(yol));
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll();
+    }
+    throw SonIslemHatasi(QString::fromUtf8("sRGB renk profili bulunamadı (icc-profiles-free paketi kurulu değil)."));
+}
+
+// Exactly one output intent: the first one the raw file carries, or an sRGB one.
+void cikis_amaci(QPDF& w)
+{
+    Nesne kok = w.getRoot();
+    Nesne amaclar = kok.getKey("/OutputIntents");
+    if (amaclar.isArray() && amaclar.getArrayNItems() > 0) {
+        if (amaclar.getArrayNItems() > 1)
+            kok.replaceKey("/OutputIntents", Nesne::newArray({amaclar.getArrayItem(0)}));
+        return;
+    }
+    Nesne profil = Nesne::newStream(&w, srgb_profili().toStdString());
+    profil.getDict().replaceKey("/N", Nesne::newInteger(3));
+    Nesne amac = Nesne::newDictionary();
+    amac.replaceKey("/Type", Nesne::newName("/OutputIntent"));
+    amac.replaceKey("/S", Nesne::newName("/GTS_PDFA1"));
+    amac.replaceKey("/OutputConditionIdentifier", Nesne::newUnicodeString("sRGB IEC61966-2.1"));
+    amac.replaceKey("/Info", Nesne::newUnicodeString("sRGB IEC61966-2.1"));
+    amac.replaceKey("/DestOutputProfile", profil);
+    kok.replaceKey("/OutputIntents", Nesne::newArray({w.makeIndirectObject(amac)}));
+}
+
+QString xml_kacis(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    r.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    r.replace(QLatin1Char('\''), QLatin1String("&#x27;"));
+    return r;
+}
+
+}  // namespace
+
+QString dil_etiketi(const QString& dil) { return DIL_KODU.value(dil, dil); }
+
+// ---------------------------------------------------------------- font checks
+
+QStringList gomulmemis_yazi_tipleri(const QString& yol)
+{
+    try {
+        auto q = okuyucu(yol);
+        if (q->isEncrypted())
+            return {SIFRELI};
+        std::set<QString> adlar;
+        std::set<QPDFObjGen> gorulen;
+        for (Nesne sayfa : q->getAllPages())
+            kaynak_gez(QPDFPageObjectHelper(sayfa).getAttribute("/Resources", false), adlar, gorulen);
+        std::vector<std::u32string> sirali;
+        for (const QString& a : adlar) {
+            const QList<uint> k = a.toUcs4();
+            sirali.emplace_back(k.begin(), k.end());
+        }
+        std::sort(sirali.begin(), sirali.end());
+        QStringList l;
+        for (const std::u32string& a : sirali)
+            l << QString::fromUcs4(a.data(), static_cast<int>(a.size()));
+        return l;
+    } catch (...) {
+        if (parola_hatasi(std::current_exception()))
+            return {SIFRELI};
+        return {QString::fromUtf8("okunamadı (") + hata_turu(std::current_exception()) + QLatin1Char(')')};
+    }
+}
+
+json::Deger tounicode_denetimi(QPDF& okuyucu)
+{
+    json::Deger eksik = json::Deger::array();
+    std::set<QPDFObjGen> gorulen;
+    int64_t dogrudan = 0;  // fonts held directly in a page's /Font, each counted where met
+    for (Nesne sayfa : okuyucu.getAllPages()) {
+        Nesne kaynak = QPDFPageObjectHelper(sayfa).getAttribute("/Resources", false);
+        if (kaynak.isNull())
+            continue;
+        if (!kaynak.isDictionary())
+            yapi(QStringLiteral("/Resources bir sözlük değil"));
+        if (kaynak.getKeys().empty())
+            continue;
+        for (auto& [_, deger] : alt_sozluk(kaynak, "/Font")) {
+            if (deger.isIndirect()) {
+                if (!gorulen.insert(deger.getObjGen()).second)
+                    continue;
+            } else {
+                ++dogrudan;
+            }
+            Nesne yazi = deger;
+            if (!yazi.isDictionary())
+                yapi(QStringLiteral("yazı tipi bir sözlük değil"));
+            if (!yazi.getKey("/Subtype").isNameAndEquals("/Type0"))
+                continue;
+            std::set<uint32_t> cidler = w_cidleri(torun(yazi).getKey("/W"));
+            cidler.erase(0);
+            std::set<uint32_t> eslenen;
+            if (yazi.hasKey("/ToUnicode")) {
+                Nesne tu = yazi.getKey("/ToUnicode");
+                if (!tu.isStream())
+                    yapi(QStringLiteral("/ToUnicode bir akış değil"));
+                std::shared_ptr<Buffer> b = tu.getStreamData(qpdf_dl_all);
+                eslenen = _cmap_cidleri(
+                    QByteArray(reinterpret_cast<const char*>(b->getBuffer()), static_cast<int>(b->getSize())));
+            }
+            json::Deger ilk = json::Deger::array();
+            for (uint32_t c : cidler) {
+                if (eslenen.count(c))
+                    continue;
+                ilk.push_back(c);
+                if (ilk.size() == 20)
+                    break;
+            }
+            if (!ilk.empty()) {
+                Nesne ad = yazi.getKey("/BaseFont");
+                const QString adi = ad.isNull() ? QStringLiteral("None") : metin_bicimi(ad);
+                eksik.push_back(json::Deger::array({json::s(adi), ilk}));
+            }
+        }
+    }
+    json::Deger r = json::Deger::object();
+    r["yazi_tipi"] = static_cast<int64_t>(gorulen.size()) + dogrudan;
+    r["eksik"] = eksik;
+    return r;
+}
+
+std::set<uint32_t> _cmap_cidleri(const QByteArray& veri)
+{
+    std::set<uint32_t> s;
+    const QString metin = QString::fromLatin1(veri);
+    for (const QString& b : bolumler(metin, QStringLiteral("beginbfchar"), QStringLiteral("endbfchar"))) {
+        for (const QString& satir : satirlar(b)) {
+            const auto k = kodlar(satir);
+            if (k.size() >= 2 && k[0])
+                s.insert(*k[0]);
+        }
+    }
+    for (const QString& b : bolumler(metin, QStringLiteral("beginbfrange"), QStringLiteral("endbfrange"))) {
+        for (const QString& satir : satirlar(b)) {
+            const auto k = kodlar(satir);
+            if (k.size() < 3 || !k[0] || !k[1])
+                continue;
+            const int64_t lo = *k[0];
+            if (satir.contains(QLatin1Char('[')))
+                aralik_ekle(s, lo, lo + static_cast<int64_t>(k.size()) - 3);
+            else
+                aralik_ekle(s, lo, *k[1]);
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- PDF/A and XMP
+
+QString _xmp_tarihi(const std::optional<QString>& d)
+{
+    static const QRegularExpression desen(QStringLiteral(
+        "\\AD:(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})([+\\-Z])?(\\d{2})?'?(\\d{2})?"));
+    const QString metin = d.value_or(QString());
+    const QRegularExpressionMatch m = desen.match(metin);
+    if (!m.hasMatch())
+        return zaman::iso_simdi();
+    const QString isaret = m.captured(7);
+    QString bolge;
+    if (isaret.isEmpty() || isaret == QLatin1String("Z")) {
+        bolge = QStringLiteral("Z");
+    } else {
+        const QString sa = m.captured(8).isEmpty() ? QStringLiteral("00") : m.captured(8);
+        const QString dk = m.captured(9).isEmpty() ? QStringLiteral("00") : m.captured(9);
+        bolge = isaret + sa + QLatin1Char(':') + dk;
+    }
+    return m.captured(1) + QLatin1Char('-') + m.captured(2) + QLatin1Char('-') + m.captured(3) + QLatin1Char('T') +
+           m.captured(4) + QLatin1Char(':') + m.captured(5) + QLatin1Char(':') + m.captured(6) + bolge;
+}
+
+QString xmp_metni(const QHash<QString, QString>& info, const QString& dil, std::optional<int> part)
+{
+    auto deger = [&](const char* k) { return info.value(QLatin1String(k)); };
+    auto var = [&](const char* k) { return !info.value(QLatin1String(k)).isEmpty(); };
+    auto tarih = [&](const char* k) -> std::optional<QString> {
+        if (!var(k))
+            return std::nullopt;
+        return deger(k);
+    };
+    const QString yaratma = _xmp_tarihi(tarih("/CreationDate"));
+    const QString degisme = _xmp_tarihi(var("/ModDate") ? tarih("/ModDate") : tarih("/CreationDate"));
+
+    QString x;
+    x += QStringLiteral("<?xpacket begin='");
+    x += QChar(0xFEFF);
+    x += QStringLiteral("' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"");
+    x += QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+    x += QStringLiteral("\"><rdf:Description rdf:about=\"\" xmlns:dc=\"");
+    x += QStringLiteral("http://purl.org/dc/elements/1.1/");
+    x += QStringLiteral("\">");
+    x += QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">");
+    x += xml_kacis(deger("/Title"));
+    x += QStringLiteral("</rdf:li></rdf:Alt></dc:title>");
+    if (var("/Author")) {
+        x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>");
+        x += xml_kacis(deger("/Author"));
+        x += QStringLiteral("</rdf:li></rdf:Seq></dc:creator>");
+    }
+    if (var("/Subject")) {
+        x += QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">");
+        x += xml_kacis(deger("/Subject"));
+        x += QStringLiteral("</rdf:li></rdf:Alt></dc:description>");
+    }
+    x += QStringLiteral("<dc:language><rdf:Bag><rdf:li>");
+    x += xml_kacis(dil);
+    x += QStringLiteral("</rdf:li></rdf:Bag></dc:language>");
+    x += QStringLiteral("</rdf:Description><rdf:Description rdf:about=\"\" xmlns:pdf=\"");
+    x += QStringLiteral("http://ns.adobe.com/pdf/1.3/");
+    x += QLatin1Char('"');
+    if (var("/Producer"))
+        x += QStringLiteral(" pdf:Producer=\"") + xml_kacis(deger("/Producer")) + QLatin1Char('"');
+    if (var("/Keywords"))
+        x += QStringLiteral(" pdf:Keywords=\"") + xml_kacis(deger("/Keywords")) + QLatin1Char('"');
+    x += QStringLiteral("/><rdf:Description rdf:about=\"\" xmlns:xmp=\"");
+    x += QStringLiteral("http://ns.adobe.com/xap/1.0/");
+    x += QStringLiteral("\" xmp:CreatorTool=\"");
+    x += xml_kacis(deger("/Creator"));
+    x += QStringLiteral("\" xmp:CreateDate=\"");
+    x += yaratma;
+    x += QStringLiteral("\" xmp:ModifyDate=\"");
+    x += degisme;
+    x += QStringLiteral("\" xmp:MetadataDate=\"");
+    x += degisme;
+    x += QStringLiteral("\"/><rdf:Description rdf:about=\"\" xmlns:xmpMM=\"");
+    x += QStringLiteral("http://ns.adobe.com/xap/1.0/mm/");
+    x += QStringLiteral("\" xmpMM:DocumentID=\"uuid:");
+    x += QUuid::createUuid().toString(QUuid::WithoutBraces);
+    x += QStringLiteral("\"/>");
+    if (part && *part != 0) {
+        x += QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"");
+        x += QStringLiteral("http://www.aiim.org/pdfa/ns/id/");
+        x += QStringLiteral("\" pdfaid:part=\"");
+        x += QString::number(*part);
+        x += QStringLiteral("\" pdfaid:conformance=\"B\"/>");
+    }
+    x += QStringLiteral("</rdf:RDF></x:xmpmeta><?xpacket end='w'?>");
+    return x;
+}
+
+void pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part)
+{
+    Nesne info = w.getTrailer().getKey("/Info");
+    if (!info.isDictionary())
+        throw SonIslemHatasi(QString::fromUtf8("PDF dosyasında belge bilgisi sözlüğü yok; PDF/A hazırlığı yapılamadı."));
+    for (const std::string& k : info.getKeys()) {
+        if (k == "/Trapped" || metin::kirp(metin_bicimi(info.getKey(k))).isEmpty())
+            info.removeKey(k);
+    }
+    QHash<QString, QString> harita;
+    for (const std::string& k : info.getKeys())
+        harita.insert(q8(k), metin_bicimi(info.getKey(k)));
+    const QString paket = xmp_metni(harita, dil, part);
+
+    Nesne akis = Nesne::newStream(&w, paket.toUtf8().toStdString());
+    akis.getDict().replaceKey("/Type", Nesne::newName("/Metadata"));
+    akis.getDict().replaceKey("/Subtype", Nesne::newName("/XML"));
+    w.getRoot().replaceKey("/Metadata", akis);
+
+    for (Nesne sayfa : w.getAllPages()) {
+        Nesne notlar = sayfa.getKey("/Annots");
+        if (!notlar.isArray())
+            continue;
+        for (Nesne n : notlar.getArrayAsVector())
+            if (n.isDictionary())
+                n.replaceKey("/F", Nesne::newInteger(4));
+    }
+}
+
+// ---------------------------------------------------------------- isle
+
+json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                 const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
+{
+    // 1. The raw file is the writer itself: everything Qt wrote stays.
+    std::shared_ptr<QPDF> wp = ac(ham, QStringLiteral("Ham PDF dosyası"));
+    QPDF& w = *wp;
+    const double H = geo.sayfa_h;
+    const double L = geo.sol;
+    std::vector<Nesne> sayfalar = w.getAllPages();
+    const int ham_sayfa = static_cast<int>(sayfalar.size());
+    auto sayfa = [&](int i, const QString& ne) {
+        if (i < 0 || i >= ham_sayfa)
+            throw SonIslemHatasi(
+                QString::fromUtf8("%1 ham PDF'te olmayan bir sayfayı gösteriyor (sayfa sırası %2, sayfa sayısı %3).")
+                    .arg(ne)
+                    .arg(i)
+                    .arg(ham_sayfa));
+        return sayfalar[static_cast<size_t>(i)];
+    };
+
+    // 2. Named destinations, keys in ascending byte order.
+    std::map<std::string, Nesne> hedefler;
+    for (const pdf::Konum& k : meta.konum) {
+        Nesne ad = Nesne::newUnicodeString(u8(k.kimlik));
+        hedefler[ad.getStringValue()] =
+            xyz(sayfa(k.sayfa, QStringLiteral("'%1' bloğunun konumu").arg(k.kimlik)), L, H - k.y + 2);
+    }
+
+    // 3. Section bookmarks, nested by level.
+    std::vector<OutlineOgesi> ogeler;
+    std::vector<int> kok;
+    std::map<int, int> duzeyde;
+    for (const pdf::Bolum& b : meta.bolumler) {
+        const int yeni = static_cast<int>(ogeler.size());
+        ogeler.push_back({b.baslik, xyz(sayfa(b.sayfa, QStringLiteral("'%1' başlığı").arg(b.kimlik)), L, H - b.y + 2),
+                          b.duzey == 1, {}});
+        auto ebeveyn = duzeyde.find(b.duzey - 1);
+        if (ebeveyn != duzeyde.end())
+            ogeler[static_cast<size_t>(ebeveyn->second)].cocuklar.push_back(yeni);
+        else
+            kok.push_back(yeni);
+        duzeyde[b.duzey] = yeni;
+        for (int l = b.duzey + 1; l <= 3; ++l)
+            duzeyde.erase(l);
+    }
+
+    // 4. Contents links across the text width.
+    QHash<QString, const pdf::Bolum*> basliklar;
+    for (const pdf::Bolum& b : meta.bolumler)
+        basliklar.insert(b.kimlik, &b);
+    for (const pdf::TocBagi& t : meta.toc_baglari) {
+        const pdf::Bolum* b = basliklar.value(t.kimlik);
+        if (!b)
+            throw SonIslemHatasi(
+                QString::fromUtf8("İçindekiler satırı '%1' başlığını gösteriyor; böyle bir başlık yok.").arg(t.kimlik));
+        Nesne s = sayfa(t.sayfa, QString::fromUtf8("'%1' içindekiler satırı").arg(t.kimlik));
+        Nesne bag = Nesne::newDictionary();
+        bag.replaceKey("/Type", Nesne::newName("/Annot"));
+        bag.replaceKey("/Subtype", Nesne::newName("/Link"));
+        bag.replaceKey("/Rect", Nesne::newArray(QPDFObjectHandle::Rectangle(L, H - t.alt, geo.sayfa_w - geo.sag, H - t.ust)));
+        bag.replaceKey("/Border", Nesne::newArray({Nesne::newInteger(0), Nesne::newInteger(0), Nesne::newInteger(0)}));
+        bag.replaceKey("/Dest", xyz(sayfa(b->sayfa, QStringLiteral("'%1' başlığı").arg(b->kimlik)), L, H - b->y + 2));
+        bag.replaceKey("/F", Nesne::newInteger(4));
+        bag = w.makeIndirectObject(bag);
+        Nesne notlar = s.getKey("/Annots");
+        if (notlar.isArray())
+            notlar.appendItem(bag);
+        else
+            s.replaceKey("/Annots", Nesne::newArray({bag}));
+    }
+
+    // 5. Drawings: the first page of each as a form, scaled into the box below
+    // its caption. The foreign files stay open until the write.
+    std::vector<std::shared_ptr<QPDF>> yabancilar;
+    for (const pdf::Cizim& c : meta.cizimler) {
+        const QString ad = QFileInfo(c.yol).fileName();
+        Nesne s = sayfa(c.sayfa, QStringLiteral("'%1' teknik resmi").arg(ad));
+        auto q = ac(c.yol, QStringLiteral("Teknik resim dosyası"));
+        yabancilar.push_back(q);
+        std::vector<Nesne> cs;
+        try {
+            cs = q->getAllPages();
+        } catch (...) {
+            throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyası okunamadı (%1): %2")
+                                     .arg(hata_turu(std::current_exception()), c.yol));
+        }
+        if (cs.empty())
+            throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyasında sayfa yok: %1").arg(c.yol));
+        QPDFPageObjectHelper cp(cs.front());
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        try {
+            Nesne kutu = cp.getMediaBox(false);
+            if (!kutu.isArray() || kutu.getArrayNItems() != 4)
+                yapi(QStringLiteral("/MediaBox dört sayılık bir dizi değil"));
+            x0 = sayi(kutu.getArrayItem(0));
+            y0 = sayi(kutu.getArrayItem(1));
+            x1 = sayi(kutu.getArrayItem(2));
+            y1 = sayi(kutu.getArrayItem(3));
+        } catch (const SonIslemHatasi&) {
+            throw SonIslemHatasi(QString::fromUtf8("Teknik resmin sayfa kutusu okunamadı: %1").arg(c.yol));
+        }
+        const double gen = x1 - x0, yuk = y1 - y0;
+        if (!(gen > 0) || !(yuk > 0))
+            throw SonIslemHatasi(
+                QString::fromUtf8("Teknik resmin sayfa kutusunun genişliği ya da yüksekliği sıfır: %1").arg(ad));
+        const double aw = geo.sayfa_w - geo.sol - geo.sag;
+        const double ah = H - c.y - 6 - geo.alt;
+        if (!(aw > 0) || !(ah > 0))
+            throw SonIslemHatasi(
+                QString::fromUtf8("'%1' teknik resmi için sayfada yer kalmadı (başlık sayfanın altına çok yakın).").arg(ad));
+        const double k = std::min(aw / gen, ah / yuk);
+        const double tx = geo.sol + (aw - gen * k) / 2 - x0 * k;
+        const double ty = geo.alt + (ah - yuk * k) - y0 * k;
+
+        Nesne form = cp.getFormXObjectForPage(false);
+        form.getDict().replaceKey("/BBox", Nesne::newArray(QPDFObjectHandle::Rectangle(x0, y0, x1, y1)));
+        form = w.copyForeignObject(form);
+
+        QPDFPageObjectHelper ph(s);
+        Nesne kaynak = ph.getAttribute("/Resources", true);
+        if (!kaynak.isDictionary()) {
+            kaynak = Nesne::newDictionary();
+            s.replaceKey("/Resources", kaynak);
+        }
+        Nesne xo = kaynak.getKey("/XObject");
+        if (!xo.isDictionary()) {
+            xo = Nesne::newDictionary();
+            kaynak.replaceKey("/XObject", xo);
+        } else if (xo.isIndirect()) {
+            xo = xo.shallowCopy();
+            kaynak.replaceKey("/XObject", xo);
+        }
+        int n = 1;
+        while (xo.hasKey("/Fx" + std::to_string(n)))
+            ++n;
+        const std::string adi = "/Fx" + std::to_string(n);
+        xo.replaceKey(adi, form);
+        const QString icerik = QStringLiteral("q %1 0 0 %1 %2 %3 cm %4 Do Q\n")
+                                   .arg(sayi_metni(k), sayi_metni(tx), sayi_metni(ty), q8(adi));
+        ph.addPageContents(Nesne::newStream(&w, "q\n"), true);
+        ph.addPageContents(Nesne::newStream(&w, "\nQ\n"), false);
+        ph.addPageContents(Nesne::newStream(&w, icerik.toStdString()), false);
+    }
+
+    // 6. Attachments appended whole, each with a top-level bookmark to its first page.
+    QPDFPageDocumentHelper belgeler(w);
+    const int ana_sayfa = static_cast<int>(w.getAllPages().size());
+    for (const pdf::Ek& e : meta.ekler) {
+        auto q = ac(e.yol, QStringLiteral("Ek dosyası"));
+        yabancilar.push_back(q);
+        const int s = static_cast<int>(w.getAllPages().size());
+        try {
+            for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(*q).getAllPages())
+                belgeler.addPage(p, false);
+        } catch (const SonIslemHatasi&) {
+            throw;
+        } catch (...) {
+            throw SonIslemHatasi(
+                QString::fromUtf8("Ek dosyası okunamadı (%1): %2").arg(hata_turu(std::current_exception()), e.yol));
+        }
+        if (static_cast<int>(w.getAllPages().size()) == s)
+            throw SonIslemHatasi(QString::fromUtf8("Ek dosyasında sayfa yok: %1").arg(e.yol));
+        ogeler.push_back({e.baslik, Nesne::newArray({w.getAllPages()[static_cast<size_t>(s)], Nesne::newName("/Fit")}),
+                          false, {}});
+        kok.push_back(static_cast<int>(ogeler.size()) - 1);
+    }
+
+    Nesne katalog = w.getRoot();
+    if (!hedefler.empty()) {
+        Nesne adlar = Nesne::newArray();
+        for (auto& [ad, h] : hedefler) {
+            adlar.appendItem(Nesne::newString(ad));
+            adlar.appendItem(h);
+        }
+        Nesne agac = Nesne::newDictionary();
+        agac.replaceKey("/Names", adlar);
+        Nesne names = katalog.getKey("/Names");
+        if (!names.isDictionary()) {
+            names = Nesne::newDictionary();
+            katalog.replaceKey("/Names", names);
+        }
+        names.replaceKey("/Dests", w.makeIndirectObject(agac));
+    }
+    Nesne outline = outline_yap(w, ogeler, kok);
+    if (!outline.isNull())
+        katalog.replaceKey("/Outlines", outline);
+
+    // 7. Document information.
+    Nesne info = w.getTrailer().getKey("/Info");
+    if (!info.isDictionary()) {
+        info = w.makeIndirectObject(Nesne::newDictionary());
+        w.getTrailer().replaceKey("/Info", info);
+    }
+    QStringList anahtar_sozcukler;
+    for (const QString& p : {belge.kapak_degeri(QStringLiteral("belge_no"), dil),
+                             meta.revizyon ? *meta.revizyon : belge.revizyon(), belge.kimlik, dil})
+        if (!p.isEmpty())
+            anahtar_sozcukler << p;
+    const QList<QPair<const char*, QString>> bilgiler{
+        {"/Title", baslik},
+        {"/Author", belge.kapak_degeri(QStringLiteral("hazirlayan"), dil)},
+        {"/Subject", belge.tur + QString::fromUtf8(" · ") + belge.kapak_degeri(QStringLiteral("makine"), dil)},
+        {"/Keywords", anahtar_sozcukler.join(QStringLiteral("; "))},
+        {"/Creator", program_adi()},
+        {"/Producer", program_adi()},
+        {"/NuvelBelgeKimligi", belge.kimlik},
+        {"/NuvelSurum", QString::number(belge.surum)},
+        {"/NuvelDil", dil},
+    };
+    for (const auto& [k, v] : bilgiler)
+        info.replaceKey(k, Nesne::newUnicodeString(u8(v)));
+
+    // 8. Catalog.
+    const QString etiket = dil_etiketi(dil);
+    katalog.replaceKey("/Lang", Nesne::newUnicodeString(u8(etiket)));
+    katalog.replaceKey("/PageMode", Nesne::newName("/UseOutlines"));
+
+    // 9. Obstacles: attachments by title, then drawings by file name.
+    QStringList engel;
+    auto denetle = [&](const QString& ad, const QString& yol) {
+        const QStringList l = gomulmemis_yazi_tipleri(yol);
+        if (l.isEmpty())
+            return;
+        QString t = ad + QStringLiteral(": ") + l.mid(0, 3).join(QStringLiteral(", "));
+        if (l.size() > 3)
+            t += QString::fromUtf8(" …");
+        engel << t;
+    };
+    for (const pdf::Ek& e : meta.ekler)
+        denetle(e.baslik, e.yol);
+    for (const pdf::Cizim& c : meta.cizimler)
+        denetle(QFileInfo(c.yol).fileName(), c.yol);
+
+    // 10. PDF/A: one output intent, the XMP packet, the identity when nothing bars it.
+    cikis_amaci(w);
+    pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt);
+
+    // 11. Write: the whole file in memory, then atomically over the target.
+    QByteArray bayt;
+    {
+        QPDFWriter yazici(w);
+        yazici.setOutputMemory();
+        yazici.setPreserveEncryption(false);
+        yazici.setDeterministicID(true);
+        yazici.write();
+        std::shared_ptr<Buffer> b = yazici.getBufferSharedPointer();
+        bayt = QByteArray(reinterpret_cast<const char*>(b->getBuffer()), static_cast<int>(b->getSize()));
+    }
+    const int son_sayfa = static_cast<int>(w.getAllPages().size());
+    yabancilar.clear();
+    dosya::atomik_yaz(hedef, bayt, QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
+
+    // 12. Result; the ToUnicode check reads the raw file again.
+    auto r = ac(ham, QStringLiteral("Ham PDF dosyası"));
+    json::Deger sonuc = json::Deger::object();
+    sonuc["ek_sayfa"] = son_sayfa - ana_sayfa;
+    sonuc["tounicode"] = tounicode_denetimi(*r);
+    sonuc["pdfa"] = engel.isEmpty() ? json::Deger(json::s(PDFA)) : json::Deger();
+    json::Deger el = json::Deger::array();
+    for (const QString& t : engel)
+        el.push_back(json::s(t));
+    sonuc["pdfa_engel"] = el;
+    return sonuc;
+}
+
+}  // namespace nv::son_islem

@@ -1,0 +1,986 @@
+// Post-processing of the raw PDF: the finished file is read back with qpdf
+// (structure, `qpdf --check`) and poppler (outline, destinations, links, text).
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <poppler-qt6.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <memory>
+
+#include "nv/belge.h"
+#include "nv/dosya.h"
+#include "nv/nv.h"
+#include "nv/pdf_kayit.h"
+#include "nv/son_islem.h"
+#include "nv/zaman.h"
+#include "ortak.h"
+
+using namespace nv;
+using Nesne = QPDFObjectHandle;
+using ortak::duz;
+using ortak::js;
+
+namespace {
+
+// The geometry the layout hands over: A4 with margins 20, 15 and 22 mm.
+pdf::Geometri geometri()
+{
+    const double mm = 72.0 / 25.4;
+    return {210 * mm, 297 * mm, 20 * mm, 15 * mm, 22 * mm};
+}
+
+// A PDF written by Qt in its PDF/A-1b mode: one page per text (size in points).
+void qt_pdf(const QString& yol, const QStringList& metinler, QSizeF boyut = QSizeF(595.275591, 841.889764))
+{
+    QPdfWriter w(yol);
+    w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    w.setPageSize(QPageSize(boyut, QPageSize::Point));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setResolution(72);
+    w.setTitle(QStringLiteral("Ham"));
+    QPainter p(&w);
+    QFont f(QStringLiteral("Carlito"));
+    f.setPointSizeF(std::min(12.0, boyut.height() / 4));
+    f.setStyleStrategy(QFont::PreferNoShaping);  // as the layout writes: no ligature glyphs
+    p.setFont(f);
+    for (int i = 0; i < metinler.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        p.drawText(QPointF(10, boyut.height() / 2), metinler[i]);
+        p.drawRect(QRectF(1, 1, boyut.width() - 2, boyut.height() - 2));
+    }
+}
+
+Nesne ayr(const std::string& s) { return Nesne::parse(s); }
+
+// A PDF built object by object (fonts of every kind) and written to a file.
+struct Kurucu {
+    QPDF q;
+    Kurucu() { q.emptyPDF(); }
+    Nesne dolayli(const std::string& s) { return q.makeIndirectObject(ayr(s)); }
+    Nesne akis(const std::string& veri, const std::string& sozluk = "<< >>")
+    {
+        Nesne a = Nesne::newStream(&q, veri);
+        for (auto& [k, v] : ayr(sozluk).getDictAsMap())
+            a.getDict().replaceKey(k, v);
+        return a;
+    }
+    Nesne sayfa(Nesne kaynak, const std::string& kutu = "[0 0 200 200]")
+    {
+        Nesne s = q.makeIndirectObject(ayr("<< /Type /Page /MediaBox " + kutu + " >>"));
+        if (!kaynak.isNull())
+            s.replaceKey("/Resources", kaynak);
+        s.replaceKey("/Contents", Nesne::newStream(&q, "q Q\n"));
+        QPDFPageDocumentHelper(q).addPage(s, false);
+        return s;
+    }
+    // A simple font: embedded with a FontFile2, or a standard font by name alone.
+    Nesne yazi(const std::string& ad, bool gomulu)
+    {
+        Nesne f = dolayli("<< /Type /Font /Subtype /TrueType >>");
+        if (!ad.empty())
+            f.replaceKey("/BaseFont", Nesne::newName(ad));
+        if (gomulu) {
+            Nesne t = dolayli("<< /Type /FontDescriptor >>");
+            t.replaceKey("/FontFile2", akis("x"));
+            f.replaceKey("/FontDescriptor", t);
+        }
+        return f;
+    }
+    Nesne type0(const std::string& ad, const std::string& w, const std::string& cmap, const std::string& tanim = "")
+    {
+        Nesne d = dolayli("<< /Type /Font /Subtype /CIDFontType2 /W " + w + " >>");
+        if (!tanim.empty())
+            d.replaceKey("/FontDescriptor", dolayli(tanim));
+        Nesne f = dolayli("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H >>");
+        if (!ad.empty())
+            f.replaceKey("/BaseFont", Nesne::newName(ad));
+        f.replaceKey("/DescendantFonts", Nesne::newArray({d}));
+        if (!cmap.empty())
+            f.replaceKey("/ToUnicode", akis(cmap));
+        return f;
+    }
+    static Nesne fontlar(const std::vector<std::pair<std::string, Nesne>>& l)
+    {
+        Nesne f = Nesne::newDictionary();
+        for (auto& [k, v] : l)
+            f.replaceKey(k, v);
+        Nesne r = Nesne::newDictionary();
+        r.replaceKey("/Font", f);
+        return r;
+    }
+    void yaz(const QString& yol)
+    {
+        QPDFWriter w(q, QFile::encodeName(yol).constData());
+        w.write();
+    }
+    // Owner password only (opens with the empty password), or a user password too.
+    void sifreli_yaz(const QString& yol, const char* kullanici)
+    {
+        QPDFWriter w(q, QFile::encodeName(yol).constData());
+        w.setR6EncryptionParameters(kullanici, "sahip", true, true, true, true, true, true, qpdf_r3p_full, true);
+        w.write();
+    }
+};
+
+std::vector<uint32_t> liste(const std::set<uint32_t>& s) { return {s.begin(), s.end()}; }
+
+// The text of a name or string; null as "".
+QString metni(Nesne v)
+{
+    if (v.isString())
+        return QString::fromStdString(v.getUTF8Value());
+    if (v.isName())
+        return QString::fromStdString(v.getName());
+    return {};
+}
+
+struct Okunan {
+    std::shared_ptr<QPDF> q = std::make_shared<QPDF>();
+    explicit Okunan(const QString& yol) { q->processFile(QFile::encodeName(yol).constData()); }
+    Nesne kok() { return q->getRoot(); }
+    Nesne info() { return q->getTrailer().getKey("/Info"); }
+    std::vector<Nesne> sayfalar() { return q->getAllPages(); }
+    int sira(Nesne sayfa)
+    {
+        auto s = sayfalar();
+        for (size_t i = 0; i < s.size(); ++i)
+            if (s[i].getObjGen() == sayfa.getObjGen())
+                return static_cast<int>(i);
+        return -1;
+    }
+    QString xmp()
+    {
+        auto b = kok().getKey("/Metadata").getStreamData(qpdf_dl_all);
+        return QString::fromUtf8(reinterpret_cast<const char*>(b->getBuffer()), static_cast<int>(b->getSize()));
+    }
+};
+
+// Outline as text: "title(count)[children]" per item.
+QString agac(Nesne oge)
+{
+    QStringList l;
+    for (Nesne c = oge.getKey("/First"); c.isDictionary(); c = c.getKey("/Next")) {
+        QString t = metni(c.getKey("/Title"));
+        if (c.hasKey("/Count"))
+            t += QStringLiteral("(%1)").arg(c.getKey("/Count").getIntValue());
+        const QString alt = agac(c);
+        if (!alt.isEmpty())
+            t += QLatin1Char('[') + alt + QLatin1Char(']');
+        l << t;
+    }
+    return l.join(QLatin1Char(' '));
+}
+
+QStringList gecici_dosyalar(const QString& klasor)
+{
+    return QDir(klasor).entryList({QStringLiteral(".nuvel_*")}, QDir::Files | QDir::Hidden);
+}
+
+// `qpdf --check`: exit code and whether it printed a warning.
+QPair<int, QString> qpdf_check(const QString& yol)
+{
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), yol});
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestSonIslem : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir gecici;
+    QString yol(const QString& ad) const { return gecici.filePath(ad); }
+
+    belge::Belge belge_() const
+    {
+        belge::Belge b;
+        b.kimlik = QStringLiteral("nabcdefgh");
+        b.tur = QStringLiteral("kullanim_kilavuzu");
+        b.surum = 3;
+        b.kapak["hazirlayan"] = {{"tr", "Ayşe Çelik"}, {"en", "Ayse Celik"}};
+        b.kapak["makine"] = {{"tr", "Pres Ğ"}, {"en", "Press"}};
+        b.kapak["belge_no"] = "TN-001";
+        return b;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(gecici.isValid());
+        // NV_TEST_SAKLA keeps the PDFs for a look at them.
+        if (!qEnvironmentVariableIsEmpty("NV_TEST_SAKLA")) {
+            gecici.setAutoRemove(false);
+            qInfo() << gecici.path();
+        }
+    }
+
+    // ------------------------------------------------ ToUnicode map reader
+
+    void cmap_data()
+    {
+        QTest::addColumn<QByteArray>("veri");
+        QTest::addColumn<std::vector<uint32_t>>("beklenen");
+        QTest::newRow("bfchar çiftli satır ilk kodu") << QByteArray("1 beginbfchar\n<01> <0041> <02> <0042>\nendbfchar")
+                                                      << std::vector<uint32_t>{1};
+        QTest::newRow("bfchar tek kod") << QByteArray("beginbfchar\n<01>\n<03> <0043>\nendbfchar")
+                                        << std::vector<uint32_t>{3};
+        QTest::newRow("bfrange düz") << QByteArray("beginbfrange\n<10> <12> <41>\nendbfrange")
+                                     << std::vector<uint32_t>{16, 17, 18};
+        QTest::newRow("bfrange dizi") << QByteArray("beginbfrange\n<10> <12> [<41> <42> <43>]\nendbfrange")
+                                      << std::vector<uint32_t>{16, 17, 18};
+        QTest::newRow("bfrange dizi sayısı satırdan") << QByteArray("beginbfrange\n<10> <15> [<41> <42>]\nendbfrange")
+                                                      << std::vector<uint32_t>{16, 17};
+        QTest::newRow("bfrange ters") << QByteArray("beginbfrange\n<12> <10> <41>\nendbfrange") << std::vector<uint32_t>{};
+        QTest::newRow("büyük küçük harf") << QByteArray("beginbfchar\n<0aB> <41>\n<0Ab> <41>\nendbfchar")
+                                          << std::vector<uint32_t>{0xAB};
+        QTest::newRow("CR satır sonu") << QByteArray("beginbfchar\r<01> <41>\r<02> <42>\rendbfchar")
+                                       << std::vector<uint32_t>{1, 2};
+        QTest::newRow("0x85 satır sonu ve yüksek baytlar")
+            << QByteArray("\xff\xfe beginbfchar <05> \x85<06> <41>\xe9 endbfchar") << std::vector<uint32_t>{6};
+        QTest::newRow("sonsuz başlangıç") << QByteArray("beginbfchar\n<01> <41>\nendbfchar beginbfchar\n<02> <41>\n")
+                                          << std::vector<uint32_t>{1};
+        QTest::newRow("boşluklu kod") << QByteArray("beginbfchar\n<0 1> <41> <05>\nendbfchar") << std::vector<uint32_t>{0x41};
+        QTest::newRow("32 bitten geniş") << QByteArray("beginbfchar\n<123456789> <41>\n<00000000007> <41>\nendbfchar")
+                                         << std::vector<uint32_t>{7};
+        QTest::newRow("iki bölüm") << QByteArray("beginbfchar <01> <41> endbfchar x beginbfrange\n<20> <21> <41>\nendbfrange")
+                                   << std::vector<uint32_t>{1, 32, 33};
+    }
+    void cmap()
+    {
+        QFETCH(QByteArray, veri);
+        QFETCH(std::vector<uint32_t>, beklenen);
+        QCOMPARE(liste(son_islem::_cmap_cidleri(veri)), beklenen);
+    }
+
+    void cmap_buyuk_aralik()
+    {
+        const auto s = son_islem::_cmap_cidleri("beginbfrange\n<00000000> <FFFFFFFF> <41>\nendbfrange");
+        QCOMPARE(s.size(), size_t(65536));
+        QCOMPARE(*s.rbegin(), uint32_t(65535));
+    }
+
+    // ------------------------------------------------ ToUnicode check
+
+    void tounicode_data()
+    {
+        QTest::addColumn<QByteArray>("w");
+        QTest::addColumn<QByteArray>("cmap");
+        QTest::addColumn<QString>("beklenen");
+        const QByteArray tam = "beginbfrange\n<0000> <0100> <0041>\nendbfrange";
+        QTest::newRow("W biçimleri") << QByteArray("[1 [500 500 500] 10 12 600]") << QByteArray()
+                                     << "[['/F0', [1, 2, 3, 10, 11, 12]]]";
+        QTest::newRow("yalnız CID 0") << QByteArray("[0 [500]]") << QByteArray() << "[]";
+        QTest::newRow("genişliksiz son çift") << QByteArray("[5 6]") << QByteArray() << "[['/F0', [5, 6]]]";
+        QTest::newRow("hepsi eşli") << QByteArray("[1 [500 500 500] 10 12 600]") << tam << "[]";
+        QTest::newRow("30 CID ilk 20") << QByteArray("[1 30 500]") << QByteArray()
+                                       << "[['/F0', [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]]]";
+        QTest::newRow("bir kısmı eşli") << QByteArray("[1 4 500]") << QByteArray("beginbfchar\n<0002> <41>\nendbfchar")
+                                        << "[['/F0', [1, 3, 4]]]";
+        QTest::newRow("W yok") << QByteArray() << QByteArray() << "[]";
+    }
+    void tounicode()
+    {
+        QFETCH(QByteArray, w);
+        QFETCH(QByteArray, cmap);
+        QFETCH(QString, beklenen);
+        Kurucu k;
+        Nesne f = k.type0("/F0", w.isEmpty() ? "null" : w.toStdString(), cmap.toStdString());
+        k.sayfa(Kurucu::fontlar({{"/A", f}}));
+        const auto r = son_islem::tounicode_denetimi(k.q);
+        QCOMPARE(ortak::anahtarlar(r), (QStringList{"yazi_tipi", "eksik"}));
+        QCOMPARE(r["yazi_tipi"].get<int>(), 1);
+        QCOMPARE(duz(r["eksik"]), duz(js(beklenen.toUtf8())));
+    }
+
+    void tounicode_sayim()
+    {
+        Kurucu k;
+        Nesne basit = k.yazi("/Helvetica", false);
+        Nesne t3 = k.dolayli("<< /Type /Font /Subtype /Type3 >>");
+        Nesne adsiz = k.type0("", "[1 [500]]", "");
+        Nesne kendi = k.type0("/Kendi", "[1 [500]]", "");
+        // A font only inside a form is neither counted nor examined.
+        Nesne form = k.akis("", "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>");
+        form.getDict().replaceKey("/Resources", Kurucu::fontlar({{"/G", k.type0("/Formda", "[1 [500]]", "")}}));
+        Nesne r1 = Kurucu::fontlar({{"/A", basit}, {"/B", t3}, {"/C", adsiz}});
+        Nesne x = Nesne::newDictionary();
+        x.replaceKey("/X", form);
+        r1.replaceKey("/XObject", x);
+        k.sayfa(r1);
+        k.sayfa(Kurucu::fontlar({{"/A", basit}, {"/D", kendi}}));  // the same font again counts once
+        k.sayfa(Nesne::newNull());                                   // no resources at all
+        const auto r = son_islem::tounicode_denetimi(k.q);
+        QCOMPARE(r["yazi_tipi"].get<int>(), 4);
+        QCOMPARE(duz(r["eksik"]), duz(js("[['None', [1]], ['/Kendi', [1]]]")));
+    }
+
+    void tounicode_hatalar_data()
+    {
+        QTest::addColumn<QByteArray>("yazi");
+        QTest::newRow("DescendantFonts yok") << QByteArray("<< /Type /Font /Subtype /Type0 /BaseFont /X >>");
+        QTest::newRow("W tek sayıyla biter") << QByteArray(
+            "<< /Type /Font /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType2 /W [1 [5] 7] >>] >>");
+        QTest::newRow("ToUnicode akış değil") << QByteArray(
+            "<< /Type /Font /Subtype /Type0 /ToUnicode 5 /DescendantFonts [<< /W [1 [5]] >>] >>");
+    }
+    void tounicode_hatalar()
+    {
+        QFETCH(QByteArray, yazi);
+        Kurucu k;
+        k.sayfa(Kurucu::fontlar({{"/A", k.dolayli(yazi.toStdString())}}));
+        QVERIFY(ortak::hatasi<son_islem::SonIslemHatasi>([&] { son_islem::tounicode_denetimi(k.q); }));
+    }
+
+    void tounicode_qt_pdf()
+    {
+        const QString ham = yol("qt_tu.pdf");
+        qt_pdf(ham, {QString::fromUtf8("Güvenlik Çalıştırma İşletmeci ĞÜŞÖÇİ ﬁ")});
+        QPDF q;
+        q.processFile(QFile::encodeName(ham).constData());
+        const auto r = son_islem::tounicode_denetimi(q);
+        QVERIFY(r["yazi_tipi"].get<int>() >= 1);
+        QCOMPARE(duz(r["eksik"]), QStringLiteral("[]"));
+    }
+
+    // ------------------------------------------------ embedding check
+
+    void gomulmemis()
+    {
+        Kurucu k;
+        Nesne gomulu = k.yazi("/Gomulu", true);
+        Nesne kucuk = k.yazi("/kucukHarf", false);
+        Nesne b = k.yazi("/Beta", false);
+        Nesne alfa = k.yazi("/ABCDEF+Alfa", false);
+        Nesne adsiz = k.dolayli("<< /Type /Font /Subtype /Type1 >>");
+        Nesne slas = k.yazi("", false);
+        slas.replaceKey("/BaseFont", Nesne::newName("//Cift"));
+        Nesne t3 = k.dolayli("<< /Type /Font /Subtype /Type3 /BaseFont /Ucuncu >>");
+        Nesne t0iyi = k.type0("/T0Iyi", "[]", "", "<< /Type /FontDescriptor /FontFile3 0 >>");
+        Nesne t0kotu = k.type0("/T0Kotu", "[]", "", "<< /Type /FontDescriptor >>");
+        // A form used twice whose resources lead back to itself.
+        Nesne form = k.akis("", "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>");
+        Nesne fr = Kurucu::fontlar({{"/F", b}, {"/G", alfa}});
+        Nesne fx = Nesne::newDictionary();
+        fx.replaceKey("/Ben", form);
+        fr.replaceKey("/XObject", fx);
+        form.getDict().replaceKey("/Resources", fr);
+        for (int i = 0; i < 10; ++i) {
+            Nesne r = Kurucu::fontlar({{"/A", gomulu}, {"/B", b}, {"/C", kucuk}, {"/D", t3}, {"/E", t0iyi}});
+            Nesne x = Nesne::newDictionary();
+            x.replaceKey("/X1", form);
+            x.replaceKey("/X2", form);
+            r.replaceKey("/XObject", x);
+            k.sayfa(r);
+        }
+        k.sayfa(Kurucu::fontlar({{"/H", adsiz}, {"/I", slas}, {"/J", t0kotu}}));
+        // A direct standard font dictionary, no reference.
+        k.sayfa(Kurucu::fontlar({{"/K", ayr("<< /Type /Font /Subtype /Type1 /BaseFont /Dogrudan >>")}}));
+        const QString dosya = yol("gomulmemis.pdf");
+        k.yaz(dosya);
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(dosya),
+                 (QStringList{"?", "ABCDEF+Alfa", "Beta", "Cift", "Dogrudan", "T0Kotu", "kucukHarf"}));
+    }
+
+    void gomulmemis_ozel_durumlar()
+    {
+        Kurucu bos;
+        bos.sayfa(Nesne::newNull());
+        bos.yaz(yol("yazisiz.pdf"));
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(yol("yazisiz.pdf")), QStringList());
+
+        // Resources inherited from the page tree are seen.
+        Kurucu miras;
+        miras.sayfa(Nesne::newNull());
+        miras.q.getRoot().getKey("/Pages").replaceKey("/Resources",
+                                                      Kurucu::fontlar({{"/A", miras.yazi("/Miras", false)}}));
+        miras.yaz(yol("miras.pdf"));
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(yol("miras.pdf")), QStringList{"Miras"});
+
+        Kurucu sifreli;
+        sifreli.sayfa(Kurucu::fontlar({{"/A", sifreli.yazi("/Bos", false)}}));
+        sifreli.sifreli_yaz(yol("sahip.pdf"), "");
+        sifreli.sifreli_yaz(yol("kullanici.pdf"), "gizli");
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(yol("sahip.pdf")), QStringList{QString::fromUtf8("şifreli dosya")});
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(yol("kullanici.pdf")),
+                 QStringList{QString::fromUtf8("şifreli dosya")});
+
+        const QStringList yok = son_islem::gomulmemis_yazi_tipleri(yol("olmayan.pdf"));
+        QCOMPARE(yok.size(), 1);
+        QVERIFY(yok[0].startsWith(QString::fromUtf8("okunamadı (")));
+        QVERIFY(yok[0].endsWith(QLatin1Char(')')));
+
+        ortak::dosya_yaz(yol("cop.pdf"), "bu bir PDF değil");
+        const QStringList cop = son_islem::gomulmemis_yazi_tipleri(yol("cop.pdf"));
+        QCOMPARE(cop.size(), 1);
+        QVERIFY(cop[0].startsWith(QString::fromUtf8("okunamadı (")));
+        QVERIFY(cop[0] != yok[0]);
+
+        Kurucu t0;
+        t0.sayfa(Kurucu::fontlar({{"/A", t0.yazi("/Once", false)}}));
+        t0.sayfa(Kurucu::fontlar({{"/B", t0.dolayli("<< /Type /Font /Subtype /Type0 /BaseFont /X >>")}}));
+        t0.yaz(yol("t0.pdf"));
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(yol("t0.pdf")), QStringList{QString::fromUtf8("okunamadı (yapı)")});
+
+        qt_pdf(yol("qt_gomulu.pdf"), {QStringLiteral("Qt")});
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(yol("qt_gomulu.pdf")), QStringList());
+    }
+
+    // ------------------------------------------------ XMP
+
+    void xmp_tarihi_data()
+    {
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QString>("beklenen");
+        QTest::newRow("tam") << "D:20261207202456+03'00'" << "2026-12-07T20:24:56+03:00";
+        QTest::newRow("Z") << "D:20261207202456Z" << "2026-12-07T20:24:56Z";
+        QTest::newRow("Z ve rakamlar") << "D:20261207202456Z03'00'" << "2026-12-07T20:24:56Z";
+        QTest::newRow("bölgesiz") << "D:20261207202456" << "2026-12-07T20:24:56Z";
+        QTest::newRow("dakikasız") << "D:20261207202456+03" << "2026-12-07T20:24:56+03:00";
+        QTest::newRow("eksi") << "D:20261207202456-05'30'" << "2026-12-07T20:24:56-05:30";
+        QTest::newRow("sonrası yok sayılır") << "D:20261207202456+03'00'xyz" << "2026-12-07T20:24:56+03:00";
+        QTest::newRow("eksik rakam") << "D:2026120720245" << "SAAT";
+        QTest::newRow("D: yok") << "20261207202456" << "SAAT";
+        QTest::newRow("boş") << "" << "SAAT";
+    }
+    void xmp_tarihi()
+    {
+        QFETCH(QString, d);
+        QFETCH(QString, beklenen);
+        const QDateTime an(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 0);
+        zaman::saat_ayarla([an] { return an; });
+        if (beklenen == QLatin1String("SAAT"))
+            beklenen = zaman::iso(an);
+        QCOMPARE(son_islem::_xmp_tarihi(d), beklenen);
+        if (d.isEmpty())
+            QCOMPARE(son_islem::_xmp_tarihi(std::nullopt), beklenen);
+        zaman::saat_ayarla({});
+    }
+
+    void xmp_paketi()
+    {
+        const QHash<QString, QString> info{{"/Title", "A&B <C> \"D\" 'E' &amp;"},
+                                           {"/Author", QString::fromUtf8("Ayşe")},
+                                           {"/Subject", "Konu"},
+                                           {"/Keywords", "R1; nabcdefgh; tr"},
+                                           {"/Producer", "TESSAL NUVEL 0.1.3"},
+                                           {"/Creator", "TESSAL NUVEL 0.1.3"},
+                                           {"/CreationDate", "D:20261207202456+03'00'"},
+                                           {"/ModDate", "D:20261208000000Z"}};
+        const QString uuid = QStringLiteral("uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+        QString p = son_islem::xmp_metni(info, QStringLiteral("tr-TR"), 2);
+        const QRegularExpression re(uuid);
+        QVERIFY(re.match(p).hasMatch());
+        p.replace(re, QStringLiteral("uuid:X"));
+        const QString beklenen = QString::fromUtf8(
+            "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+            "A&amp;B &lt;C&gt; &quot;D&quot; &#x27;E&#x27; &amp;amp;</rdf:li></rdf:Alt></dc:title>"
+            "<dc:creator><rdf:Seq><rdf:li>Ayşe</rdf:li></rdf:Seq></dc:creator><dc:description><rdf:Alt>"
+            "<rdf:li xml:lang=\"x-default\">Konu</rdf:li></rdf:Alt></dc:description><dc:language><rdf:Bag>"
+            "<rdf:li>tr-TR</rdf:li></rdf:Bag></dc:language></rdf:Description><rdf:Description rdf:about=\"\" "
+            "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" pdf:Producer=\"TESSAL NUVEL 0.1.3\" "
+            "pdf:Keywords=\"R1; nabcdefgh; tr\"/><rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+            "xmp:CreatorTool=\"TESSAL NUVEL 0.1.3\" xmp:CreateDate=\"2026-12-07T20:24:56+03:00\" "
+            "xmp:ModifyDate=\"2026-12-08T00:00:00Z\" xmp:MetadataDate=\"2026-12-08T00:00:00Z\"/>"
+            "<rdf:Description rdf:about=\"\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" xmpMM:DocumentID=\"uuid:X\"/>"
+            "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"2\" "
+            "pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>");
+        QCOMPARE(p, beklenen);
+
+        // Without values and without a part: the optional pieces are left out.
+        const QDateTime an(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 3 * 3600);
+        zaman::saat_ayarla([an] { return an; });
+        QString az = son_islem::xmp_metni({{"/CreationDate", "D:20261207202456"}}, QStringLiteral("en-US"));
+        zaman::saat_ayarla({});
+        az.replace(re, QStringLiteral("uuid:X"));
+        QVERIFY(az.contains(QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\"></rdf:li>")));
+        QVERIFY(az.contains(QStringLiteral("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"/>")));
+        QVERIFY(!az.contains(QStringLiteral("dc:creator")));
+        QVERIFY(!az.contains(QStringLiteral("dc:description")));
+        QVERIFY(!az.contains(QStringLiteral("pdfaid")));
+        QVERIFY(az.contains(QStringLiteral("xmp:CreatorTool=\"\" xmp:CreateDate=\"2026-12-07T20:24:56Z\" "
+                                           "xmp:ModifyDate=\"2026-12-07T20:24:56Z\" xmp:MetadataDate=\"2026-12-07T20:24:56Z\"")));
+        QVERIFY(!son_islem::xmp_metni({}, "tr", 0).contains(QStringLiteral("pdfaid")));
+        // Neither date: both from the clock.
+        zaman::saat_ayarla([an] { return an; });
+        QVERIFY(son_islem::xmp_metni({}, "tr").contains(
+            QStringLiteral("xmp:CreateDate=\"%1\" xmp:ModifyDate=\"%1\" xmp:MetadataDate=\"%1\"").arg(zaman::iso(an))));
+        zaman::saat_ayarla({});
+        // A new identifier per packet.
+        QVERIFY(son_islem::xmp_metni(info, "tr") != son_islem::xmp_metni(info, "tr"));
+    }
+
+    void pdfa_hazirlik()
+    {
+        Kurucu k;
+        Nesne s = k.sayfa(Nesne::newNull());
+        k.sayfa(Nesne::newNull()).replaceKey("/Annots", Nesne::newArray());
+        Nesne n = k.dolayli("<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /F 38 >>");
+        s.replaceKey("/Annots", Nesne::newArray({n, ayr("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>")}));
+        Nesne eski = k.akis("eski", "<< /Type /Metadata /Subtype /XML >>");
+        k.q.getRoot().replaceKey("/Metadata", eski);
+
+        // Without document information nothing changes.
+        QVERIFY(ortak::hatasi<son_islem::SonIslemHatasi>([&] { son_islem::pdfa_yap(k.q, "tr-TR"); }));
+        QCOMPARE(n.getKey("/F").getIntValue(), 38);
+        QCOMPARE(k.q.getRoot().getKey("/Metadata").getObjGen(), eski.getObjGen());
+
+        Nesne info = k.dolayli("<< /Trapped /False /Keywords (   ) /Title (\t) /Author (A) /Sayi 5 >>");
+        info.replaceKey("/Subject", Nesne::newUnicodeString("\xC2\xA0"));  // a no-break space only
+        k.q.getTrailer().replaceKey("/Info", info);
+        son_islem::pdfa_yap(k.q, "tr-TR");
+        QCOMPARE(info.getKeys(), (std::set<std::string>{"/Author", "/Sayi"}));
+        QCOMPARE(n.getKey("/F").getIntValue(), 4);
+        QCOMPARE(s.getKey("/Annots").getArrayItem(1).getKey("/F").getIntValue(), 4);
+        Nesne m = k.q.getRoot().getKey("/Metadata");
+        QVERIFY(m.isStream());
+        QVERIFY(m.getObjGen() != eski.getObjGen());
+        QVERIFY(m.getDict().getKey("/Type").isNameAndEquals("/Metadata"));
+        QVERIFY(m.getDict().getKey("/Subtype").isNameAndEquals("/XML"));
+        QVERIFY(!m.getDict().hasKey("/Filter"));
+        auto b = m.getStreamData(qpdf_dl_all);
+        const QString x = QString::fromUtf8(reinterpret_cast<const char*>(b->getBuffer()), static_cast<int>(b->getSize()));
+        QVERIFY(x.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>A</rdf:li>")));
+        QVERIFY(x.contains(QStringLiteral("pdfaid:part=\"2\" pdfaid:conformance=\"B\"")));
+        QVERIFY(!x.contains(QStringLiteral("Keywords")));
+        QVERIFY(!x.contains(QStringLiteral("Trapped")));
+        son_islem::pdfa_yap(k.q, "tr-TR", std::nullopt);
+        b = k.q.getRoot().getKey("/Metadata").getStreamData(qpdf_dl_all);
+        QVERIFY(!QByteArray(reinterpret_cast<const char*>(b->getBuffer()), static_cast<int>(b->getSize())).contains("pdfaid"));
+    }
+
+    // ------------------------------------------------ isle
+
+    void isle_tam()
+    {
+        // Cover, contents, two content pages.
+        const QString ham = yol("ham.pdf");
+        qt_pdf(ham, {QString::fromUtf8("Kapak"), QString::fromUtf8("İçindekiler"),
+                     QString::fromUtf8("Güvenlik Çalıştırma"), QString::fromUtf8("İşletmeci ĞÜŞÖÇİ")});
+        const QString ek = yol("rapor.pdf");
+        qt_pdf(ek, {"Ek 1", "Ek 2", "Ek 3"});
+        {
+            // The attachment has an outline of its own, which is not taken over.
+            QPDF q;
+            q.processFile(QFile::encodeName(ek).constData());
+            Nesne oge = q.makeIndirectObject(ayr("<< /Title (Kendi) >>"));
+            oge.replaceKey("/Dest", Nesne::newArray({q.getAllPages()[1], Nesne::newName("/Fit")}));
+            Nesne kok = q.makeIndirectObject(ayr("<< /Type /Outlines /Count 1 >>"));
+            kok.replaceKey("/First", oge);
+            kok.replaceKey("/Last", oge);
+            oge.replaceKey("/Parent", kok);
+            q.getRoot().replaceKey("/Outlines", kok);
+            QPDFWriter w(q, QFile::encodeName(yol("rapor2.pdf")).constData());
+            w.write();
+        }
+        const QString cizim = yol("cizim.pdf");
+        qt_pdf(cizim, {"Resim", "ikinci sayfa"}, QSizeF(100, 50));
+
+        pdf::PdfLayoutRecord m;
+        m.sayfa = 4;
+        m.konum_yaz("b00000003", 3, 100);
+        m.konum_yaz("b00000001", 2, 80);
+        m.konum_yaz("b00000002", 2, 400);
+        m.konum_yaz("b00000001", 2, 90);  // recorded again: same place in the map, new y
+        m.bolumler = {{"b00000001", QString::fromUtf8("1 Güvenlik"), 1, 2, 90},
+                      {"b00000002", "1.1 Alt", 2, 2, 400},
+                      {"b00000003", QString::fromUtf8("2 İşletme"), 1, 3, 100}};
+        m.toc_baglari = {{1, 100, 114, "b00000001"}, {1, 114, 128, "b00000002"}, {1, 128, 142, "b00000003"},
+                         {1, 142, 156, "b00000003"}};
+        m.cizimler = {{"b00000009", 3, 500, cizim}};
+        m.ekler = {{"b00000010", "Ek 1: Hesap raporu", yol("rapor2.pdf")}};
+        m.revizyon = QStringLiteral("R1");
+        QCOMPARE(duz(m.json()["konum"]), QStringLiteral("{\"b00000003\": [3, 100.0], \"b00000001\": [2, 90.0], "
+                                                        "\"b00000002\": [2, 400.0]}"));
+
+        const QString hedef = yol("son.pdf");
+        ortak::dosya_yaz(hedef, "eski");
+        const pdf::Geometri g = geometri();
+        const auto r = son_islem::isle(ham, hedef, m, belge_(), "tr", g, QString::fromUtf8("Kılavuz & <Başlık>"));
+        QCOMPARE(ortak::anahtarlar(r), (QStringList{"ek_sayfa", "tounicode", "pdfa", "pdfa_engel"}));
+        QCOMPARE(r["ek_sayfa"].get<int>(), 3);
+        QCOMPARE(duz(r["tounicode"]["eksik"]), QStringLiteral("[]"));
+        QCOMPARE(duz(r["pdfa"]), QStringLiteral("\"2b\""));
+        QCOMPARE(duz(r["pdfa_engel"]), QStringLiteral("[]"));
+        QVERIFY(gecici_dosyalar(gecici.path()).isEmpty());
+
+        const auto kontrol = qpdf_check(hedef);
+        QCOMPARE(kontrol.first, 0);
+        QVERIFY2(!kontrol.second.contains(QStringLiteral("WARNING"), Qt::CaseInsensitive), qPrintable(kontrol.second));
+
+        Okunan o(hedef);
+        QCOMPARE(int(o.sayfalar().size()), 7);
+        // Named destinations, sorted, each at the left margin 2 pt above the top.
+        Nesne adlar = o.kok().getKey("/Names").getKey("/Dests").getKey("/Names");
+        QCOMPARE(adlar.getArrayNItems(), 6);
+        QCOMPARE(metni(adlar.getArrayItem(0)), QStringLiteral("b00000001"));
+        QCOMPARE(metni(adlar.getArrayItem(2)), QStringLiteral("b00000002"));
+        QCOMPARE(metni(adlar.getArrayItem(4)), QStringLiteral("b00000003"));
+        Nesne h = adlar.getArrayItem(1);
+        QCOMPARE(o.sira(h.getArrayItem(0)), 2);
+        QVERIFY(h.getArrayItem(1).isNameAndEquals("/XYZ"));
+        QCOMPARE(h.getArrayItem(2).getNumericValue(), std::round(g.sol * 1e4) / 1e4);
+        QVERIFY(std::abs(h.getArrayItem(3).getNumericValue() - (g.sayfa_h - 90 + 2)) < 1e-3);
+        QVERIFY(h.getArrayItem(4).isNull());
+
+        // Outline: open level 1 with a closed child, then the attachment with /Fit.
+        QCOMPARE(agac(o.kok().getKey("/Outlines")),
+                 QString::fromUtf8("1 Güvenlik(1)[1.1 Alt] 2 İşletme Ek 1: Hesap raporu"));
+        QCOMPARE(o.kok().getKey("/Outlines").getKey("/Count").getIntValue(), 4);
+        Nesne ekoge = o.kok().getKey("/Outlines").getKey("/Last").getKey("/Dest");
+        QCOMPARE(o.sira(ekoge.getArrayItem(0)), 4);
+        QVERIFY(ekoge.getArrayItem(1).isNameAndEquals("/Fit"));
+
+        // Info and catalog.
+        Nesne info = o.info();
+        QCOMPARE(metni(info.getKey("/Title")), QString::fromUtf8("Kılavuz & <Başlık>"));
+        QCOMPARE(metni(info.getKey("/Author")), QString::fromUtf8("Ayşe Çelik"));
+        QCOMPARE(metni(info.getKey("/Subject")), QString::fromUtf8("kullanim_kilavuzu · Pres Ğ"));
+        QCOMPARE(metni(info.getKey("/Keywords")), QStringLiteral("TN-001; R1; nabcdefgh; tr"));
+        QCOMPARE(metni(info.getKey("/Creator")), program_adi());
+        QCOMPARE(metni(info.getKey("/Producer")), program_adi());
+        QCOMPARE(metni(info.getKey("/NuvelBelgeKimligi")), QStringLiteral("nabcdefgh"));
+        QCOMPARE(metni(info.getKey("/NuvelSurum")), QStringLiteral("3"));
+        QCOMPARE(metni(info.getKey("/NuvelDil")), QStringLiteral("tr"));
+        QVERIFY(info.hasKey("/CreationDate"));
+        QVERIFY(!info.hasKey("/Trapped"));
+        QCOMPARE(metni(o.kok().getKey("/Lang")), QStringLiteral("tr-TR"));
+        QVERIFY(o.kok().getKey("/PageMode").isNameAndEquals("/UseOutlines"));
+        QCOMPARE(o.kok().getKey("/OutputIntents").getArrayNItems(), 1);
+
+        // XMP mirrors the information and claims PDF/A-2b.
+        const QString x = o.xmp();
+        QVERIFY(!o.kok().getKey("/Metadata").getDict().hasKey("/Filter"));
+        QVERIFY(x.contains(QString::fromUtf8("<rdf:li xml:lang=\"x-default\">Kılavuz &amp; &lt;Başlık&gt;</rdf:li>")));
+        QVERIFY(x.contains(QStringLiteral("pdf:Keywords=\"TN-001; R1; nabcdefgh; tr\"")));
+        QVERIFY(x.contains(QStringLiteral("xmp:CreatorTool=\"%1\"").arg(program_adi())));
+        QVERIFY(x.contains(QStringLiteral("<rdf:li>tr-TR</rdf:li>")));
+        QVERIFY(x.contains(QStringLiteral("pdfaid:part=\"2\" pdfaid:conformance=\"B\"")));
+
+        // Links of the contents page, all printable with no border.
+        Nesne notlar = o.sayfalar()[1].getKey("/Annots");
+        QCOMPARE(notlar.getArrayNItems(), 4);
+        for (int i = 0; i < 4; ++i) {
+            Nesne a = notlar.getArrayItem(i);
+            QCOMPARE(a.getKey("/F").getIntValue(), 4);
+            QCOMPARE(a.getKey("/Border").unparse(), std::string("[ 0 0 0 ]"));
+        }
+        auto dikdortgen = notlar.getArrayItem(0).getKey("/Rect").getArrayAsRectangle();
+        QVERIFY(std::abs(dikdortgen.llx - g.sol) < 1e-3);
+        QVERIFY(std::abs(dikdortgen.urx - (g.sayfa_w - g.sag)) < 1e-3);
+        QVERIFY(std::abs(dikdortgen.lly - (g.sayfa_h - 114)) < 1e-3);
+        QVERIFY(std::abs(dikdortgen.ury - (g.sayfa_h - 100)) < 1e-3);
+        QCOMPARE(notlar.getArrayItem(2).getKey("/Dest").unparseResolved(),
+                 notlar.getArrayItem(3).getKey("/Dest").unparseResolved());
+
+        // poppler: outline, named destinations, links, text.
+        std::unique_ptr<Poppler::Document> d = Poppler::Document::load(hedef);
+        QVERIFY(d && !d->isLocked());
+        const auto ol = d->outline();
+        QCOMPARE(ol.size(), 3);
+        QCOMPARE(ol[0].name(), QString::fromUtf8("1 Güvenlik"));
+        QVERIFY(ol[0].isOpen());
+        QCOMPARE(ol[0].children().size(), 1);
+        QVERIFY(!ol[0].children()[0].isOpen());
+        QCOMPARE(ol[0].destination()->pageNumber(), 3);
+        QCOMPARE(ol[2].destination()->pageNumber(), 5);
+        for (const char* ad : {"b00000001", "b00000002", "b00000003"}) {
+            auto hd = d->linkDestination(QString::fromLatin1(ad));
+            QVERIFY2(hd && hd->pageNumber() >= 3, ad);
+        }
+        QCOMPARE(d->linkDestination(QStringLiteral("b00000003"))->pageNumber(), 4);
+        std::unique_ptr<Poppler::Page> icindekiler(d->page(1));
+        const auto baglar = icindekiler->links();
+        QCOMPARE(int(baglar.size()), 4);
+        int hedef_sayfa = 0;
+        for (const auto& l : baglar) {
+            QCOMPARE(l->linkType(), Poppler::Link::Goto);
+            hedef_sayfa = static_cast<Poppler::LinkGoto*>(l.get())->destination().pageNumber();
+        }
+        QCOMPARE(hedef_sayfa, 4);
+        std::unique_ptr<Poppler::Page> s3(d->page(2));
+        QVERIFY(s3->text(QRectF()).contains(QString::fromUtf8("Güvenlik Çalıştırma")));
+        std::unique_ptr<Poppler::Page> s4(d->page(3));
+        const QString t4 = s4->text(QRectF());
+        QVERIFY2(t4.contains(QString::fromUtf8("İşletmeci ĞÜŞÖÇİ")), qPrintable(t4));
+        QVERIFY(t4.contains(QStringLiteral("Resim")));        // the drawing's first page
+        QVERIFY(!t4.contains(QStringLiteral("ikinci sayfa")));  // and only that
+        for (const Poppler::FontInfo& f : d->fonts())
+            QVERIFY2(f.isEmbedded(), qPrintable(f.name()));
+
+        // A second run gives a new document identifier.
+        const QString hedef2 = yol("son2.pdf");
+        son_islem::isle(ham, hedef2, m, belge_(), "tr", g, "x");
+        QVERIFY(Okunan(hedef2).xmp().mid(0, 0).isEmpty());
+        const QRegularExpression id(QStringLiteral("uuid:[0-9a-f-]{36}"));
+        QVERIFY(id.match(Okunan(hedef2).xmp()).captured() != id.match(x).captured());
+    }
+
+    void isle_bos_kayit()
+    {
+        const QString ham = yol("ham_bos.pdf");
+        qt_pdf(ham, {"Kapak", "Sayfa"});
+        pdf::PdfLayoutRecord m;  // no revision label: the document's own (none here)
+        belge::Belge b = belge_();
+        b.kapak.erase("makine");
+        b.kapak.erase("belge_no");
+        b.kapak.erase("hazirlayan");
+        const QString hedef = yol("bos.pdf");
+        const auto r = son_islem::isle(ham, hedef, m, b, "de", geometri(), "T");
+        QCOMPARE(duz(r), QStringLiteral("{\"ek_sayfa\": 0, \"tounicode\": {\"yazi_tipi\": 1, \"eksik\": []}, "
+                                        "\"pdfa\": \"2b\", \"pdfa_engel\": []}"));
+        Okunan o(hedef);
+        QCOMPARE(int(o.sayfalar().size()), 2);
+        QCOMPARE(metni(o.info().getKey("/Subject")), QString::fromUtf8("kullanim_kilavuzu · "));
+        QCOMPARE(metni(o.info().getKey("/Keywords")), QStringLiteral("nabcdefgh; de"));
+        QVERIFY(!o.info().hasKey("/Author"));  // empty: removed for PDF/A
+        QCOMPARE(metni(o.kok().getKey("/Lang")), QStringLiteral("de"));
+        QVERIFY(o.xmp().contains(QStringLiteral("<rdf:li>de</rdf:li>")));
+        QCOMPARE(qpdf_check(hedef).first, 0);
+    }
+
+    void outline_duzeyleri_data()
+    {
+        QTest::addColumn<QList<int>>("duzeyler");
+        QTest::addColumn<QString>("beklenen");
+        QTest::addColumn<int>("kok_sayisi");
+        QTest::newRow("1 2 2 1 2") << QList<int>{1, 2, 2, 1, 2} << "a(2)[b c] d(1)[e]" << 5;
+        QTest::newRow("1 3") << QList<int>{1, 3} << "a b" << 2;
+        QTest::newRow("1 2 3 1 3") << QList<int>{1, 2, 3, 1, 3} << "a(1)[b(-1)[c]] d e" << 4;
+        QTest::newRow("1 2 3 1 2") << QList<int>{1, 2, 3, 1, 2} << "a(1)[b(-1)[c]] d(1)[e]" << 4;
+        QTest::newRow("2 ile başlar") << QList<int>{2, 3, 1} << "a(-1)[b] c" << 2;
+    }
+    void outline_duzeyleri()
+    {
+        QFETCH(QList<int>, duzeyler);
+        QFETCH(QString, beklenen);
+        QFETCH(int, kok_sayisi);
+        const QString ham = yol("ham_ol.pdf");
+        qt_pdf(ham, {"K", "S"});
+        pdf::PdfLayoutRecord m;
+        for (int i = 0; i < duzeyler.size(); ++i)
+            m.bolumler.append({QStringLiteral("b%1").arg(i), QString(QChar('a' + i)), duzeyler[i], 1, 100.0 + i});
+        const QString hedef = yol("ol.pdf");
+        son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        Okunan o(hedef);
+        QCOMPARE(agac(o.kok().getKey("/Outlines")), beklenen);
+        QCOMPARE(o.kok().getKey("/Outlines").getKey("/Count").getIntValue(), kok_sayisi);
+        QCOMPARE(qpdf_check(hedef).first, 0);
+    }
+
+    void cizim_yerlesimi_data()
+    {
+        QTest::addColumn<QSizeF>("boyut");
+        QTest::addColumn<QString>("kutu");  // media box set afterwards, or empty
+        QTest::addColumn<double>("y");
+        QTest::newRow("küçük geniş: büyütülür") << QSizeF(100, 50) << QString() << 100.0;
+        QTest::newRow("uzun: alt kenara kadar") << QSizeF(50, 400) << QString() << 300.0;
+        QTest::newRow("büyük") << QSizeF(2000, 1000) << QString() << 200.0;
+        QTest::newRow("kaymış kutu") << QSizeF(200, 200) << QStringLiteral("[50 60 150 110]") << 100.0;
+    }
+    void cizim_yerlesimi()
+    {
+        QFETCH(QSizeF, boyut);
+        QFETCH(QString, kutu);
+        QFETCH(double, y);
+        QString cizim = yol("c.pdf");
+        qt_pdf(cizim, {"C"}, boyut);
+        double x0 = 0, y0 = 0, gen = boyut.width(), yuk = boyut.height();
+        if (!kutu.isEmpty()) {
+            QPDF q;
+            q.processFile(QFile::encodeName(cizim).constData());
+            Nesne(q.getAllPages()[0]).replaceKey("/MediaBox", ayr(kutu.toStdString()));
+            cizim = yol("c2.pdf");
+            QPDFWriter w(q, QFile::encodeName(cizim).constData());
+            w.write();
+            x0 = 50, y0 = 60, gen = 100, yuk = 50;
+        }
+        const QString ham = yol("ham_c.pdf");
+        qt_pdf(ham, {"K", "S"});
+        pdf::PdfLayoutRecord m;
+        m.cizimler = {{"b1", 1, y, cizim}};
+        const QString hedef = yol("c_son.pdf");
+        const pdf::Geometri g = geometri();
+        const auto r = son_islem::isle(ham, hedef, m, belge_(), "tr", g, "T");
+        QCOMPARE(duz(r["pdfa"]), QStringLiteral("\"2b\""));
+        QCOMPARE(qpdf_check(hedef).first, 0);
+
+        Okunan o(hedef);
+        QCOMPARE(int(o.sayfalar().size()), 2);
+        QPDFPageObjectHelper s(o.sayfalar()[1]);
+        std::string icerik;
+        for (Nesne c : s.getPageContents()) {
+            auto b = c.getStreamData(qpdf_dl_all);
+            icerik += std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+        }
+        const QRegularExpression cm(QStringLiteral("q (\\S+) 0 0 (\\S+) (\\S+) (\\S+) cm (/Fx\\d+) Do Q\\s*$"));
+        const auto e = cm.match(QString::fromStdString(icerik));
+        QVERIFY2(e.hasMatch(), icerik.c_str());
+        const double k = e.captured(1).toDouble(), tx = e.captured(3).toDouble(), ty = e.captured(4).toDouble();
+        Nesne form = s.getAttribute("/Resources", false).getKey("/XObject").getKey(e.captured(5).toStdString());
+        QVERIFY(form.isStream());
+        const auto bbox = form.getDict().getKey("/BBox").getArrayAsRectangle();
+        QCOMPARE(bbox.llx, x0);
+        QCOMPARE(bbox.ury, y0 + yuk);
+        // Placed box: inside the margins, top 6 pt below the caption, centred
+        // horizontally, touching the sides or the bottom margin.
+        const double sol = k * x0 + tx, sag = k * (x0 + gen) + tx, alt = k * y0 + ty, ust = k * (y0 + yuk) + ty;
+        const double eps = 1e-3;
+        QVERIFY(std::abs(ust - (g.sayfa_h - y - 6)) < eps);
+        QVERIFY(std::abs((sol - g.sol) - (g.sayfa_w - g.sag - sag)) < eps);
+        QVERIFY(sol >= g.sol - eps && sag <= g.sayfa_w - g.sag + eps && alt >= g.alt - eps);
+        QVERIFY(std::abs(sol - g.sol) < eps || std::abs(alt - g.alt) < eps);
+        if (boyut.width() < 500 && boyut.height() < 500)
+            QVERIFY(k > 1);
+    }
+
+    void engeller()
+    {
+        const QString ham = yol("ham_e.pdf");
+        qt_pdf(ham, {"K", "S", "T"});
+        Kurucu dort;
+        dort.sayfa(Kurucu::fontlar({{"/A", dort.yazi("/Dd", false)},
+                                    {"/B", dort.yazi("/Aa", false)},
+                                    {"/C", dort.yazi("/Cc", false)},
+                                    {"/D", dort.yazi("/Bb", false)}}));
+        dort.yaz(yol("dort.pdf"));
+        Kurucu uc;
+        uc.sayfa(Kurucu::fontlar({{"/A", uc.yazi("/Aa", false)},
+                                  {"/B", uc.yazi("/Bb", false)},
+                                  {"/C", uc.yazi("/Cc", false)}}));
+        uc.yaz(yol("uc.pdf"));
+        Kurucu sahip;
+        sahip.sayfa(Nesne::newNull());
+        sahip.sifreli_yaz(yol("sahip_ek.pdf"), "");
+        qt_pdf(yol("temiz.pdf"), {"temiz"});
+
+        pdf::PdfLayoutRecord m;
+        m.cizimler = {{"c1", 1, 100, yol("dort.pdf")}, {"c2", 2, 100, yol("temiz.pdf")}, {"c3", 2, 300, yol("dort.pdf")}};
+        m.ekler = {{"e1", "Ek 1: Uc", yol("uc.pdf")}, {"e2", QString::fromUtf8("Ek 2: Şifreli"), yol("sahip_ek.pdf")}};
+        const QString hedef = yol("engel.pdf");
+        const auto r = son_islem::isle(ham, hedef, m, belge_(), "en", geometri(), "T");
+        QCOMPARE(duz(r["pdfa"]), QStringLiteral("null"));
+        QCOMPARE(duz(r["pdfa_engel"]),
+                 QString::fromUtf8("[\"Ek 1: Uc: Aa, Bb, Cc\", \"Ek 2: Şifreli: şifreli dosya\", "
+                                   "\"dort.pdf: Aa, Bb, Cc …\", \"dort.pdf: Aa, Bb, Cc …\"]"));
+        QCOMPARE(r["ek_sayfa"].get<int>(), 2);
+        Okunan o(hedef);
+        QCOMPARE(int(o.sayfalar().size()), 5);
+        QVERIFY(!o.xmp().contains(QStringLiteral("pdfaid")));
+        QCOMPARE(metni(o.kok().getKey("/Lang")), QStringLiteral("en-US"));
+        QCOMPARE(metni(o.info().getKey("/Author")), QStringLiteral("Ayse Celik"));
+        QCOMPARE(qpdf_check(hedef).first, 0);
+    }
+
+    void hatali_girdi_data()
+    {
+        QTest::addColumn<QString>("durum");
+        QTest::newRow("çizim yok") << "cizim_yok";
+        QTest::newRow("bozuk ek") << "bozuk_ek";
+        QTest::newRow("parolalı ek") << "parolali_ek";
+        QTest::newRow("sayfa dışı konum") << "konum";
+        QTest::newRow("sayfa dışı çizim") << "cizim_sayfa";
+        QTest::newRow("başlıksız içindekiler") << "toc";
+        QTest::newRow("sıfır kutu") << "sifir_kutu";
+        QTest::newRow("yersiz çizim") << "yer_yok";
+        QTest::newRow("ham yok") << "ham_yok";
+        QTest::newRow("yer değiştirme başarısız") << "rename";
+    }
+    void hatali_girdi()
+    {
+        QFETCH(QString, durum);
+        QTemporaryDir klasor;
+        auto y = [&](const QString& a) { return klasor.filePath(a); };
+        QString ham = y("ham.pdf");
+        qt_pdf(ham, {"K", "S"});
+        qt_pdf(y("iyi.pdf"), {"iyi"});
+        pdf::PdfLayoutRecord m;
+        m.bolumler = {{"b1", "1 A", 1, 1, 100}};
+        if (durum == "cizim_yok")
+            m.cizimler = {{"c", 1, 100, y("yok.pdf")}};
+        if (durum == "bozuk_ek") {
+            ortak::dosya_yaz(y("bozuk.pdf"), "%PDF-1.4\nçöp");
+            m.ekler = {{"e", "Ek", y("bozuk.pdf")}};
+        }
+        if (durum == "parolali_ek") {
+            Kurucu k;
+            k.sayfa(Nesne::newNull());
+            k.sifreli_yaz(y("parola.pdf"), "gizli");
+            m.ekler = {{"e", "Ek", y("parola.pdf")}};
+        }
+        if (durum == "konum")
+            m.konum_yaz("b9", 2, 10);
+        if (durum == "cizim_sayfa")
+            m.cizimler = {{"c", -1, 100, y("iyi.pdf")}};
+        if (durum == "toc")
+            m.toc_baglari = {{1, 10, 20, "b2"}};
+        if (durum == "sifir_kutu") {
+            QPDF q;
+            q.processFile(QFile::encodeName(y("iyi.pdf")).constData());
+            Nesne(q.getAllPages()[0]).replaceKey("/MediaBox", ayr("[0 0 0 100]"));
+            QPDFWriter w(q, QFile::encodeName(y("sifir.pdf")).constData());
+            w.write();
+            m.cizimler = {{"c", 1, 100, y("sifir.pdf")}};
+        }
+        if (durum == "yer_yok")
+            m.cizimler = {{"c", 1, 800, y("iyi.pdf")}};
+        if (durum == "ham_yok")
+            ham = y("olmayan.pdf");
+        if (durum == "rename")
+            dosya::test::yer_degistir_ayarla([](const QByteArray&, const QByteArray&) { return EACCES; });
+        const QString hedef = y("hedef.pdf");
+        ortak::dosya_yaz(hedef, "önceki içerik");
+        bool hata = false;
+        try {
+            son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        } catch (const son_islem::SonIslemHatasi& h) {
+            hata = durum != "rename";
+            QVERIFY(!h.ileti().isEmpty());
+        } catch (const dosya::DosyaHatasi&) {
+            hata = durum == "rename";
+        }
+        dosya::test::yer_degistir_ayarla({});
+        QVERIFY(hata);
+        QCOMPARE(ortak::dosya_oku(hedef), QString::fromUtf8("önceki içerik").toUtf8());
+        QVERIFY(gecici_dosyalar(klasor.path()).isEmpty());
+    }
+
+    void sifreli_ek_isle()
+    {
+        // An attachment that opens without the password is appended.
+        const QString ham = yol("ham_s.pdf");
+        qt_pdf(ham, {"K"});
+        Kurucu k;
+        k.sayfa(Nesne::newNull());
+        k.sayfa(Nesne::newNull());
+        k.sifreli_yaz(yol("s_ek.pdf"), "");
+        pdf::PdfLayoutRecord m;
+        m.ekler = {{"e", "Ek", yol("s_ek.pdf")}};
+        const auto r = son_islem::isle(ham, yol("s_son.pdf"), m, belge_(), "tr", geometri(), "T");
+        QCOMPARE(r["ek_sayfa"].get<int>(), 2);
+        QCOMPARE(duz(r["pdfa_engel"]), QString::fromUtf8("[\"Ek: şifreli dosya\"]"));
+        QVERIFY(!Okunan(yol("s_son.pdf")).q->isEncrypted());
+        QCOMPARE(qpdf_check(yol("s_son.pdf")).first, 0);
+    }
+};
+
+QTEST_MAIN(TestSonIslem)
+#include "test_son_islem.moc"
