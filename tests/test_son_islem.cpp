@@ -191,13 +191,16 @@ QStringList gecici_dosyalar(const QString& klasor)
     return QDir(klasor).entryList({QStringLiteral(".nuvel_*")}, QDir::Files | QDir::Hidden);
 }
 
-// `qpdf --check`: exit code and whether it printed a warning.
-QPair<int, QString> qpdf_check(const QString& yol)
+// What `qpdf --check` objects to: empty when it exits 0 without a warning.
+QString qpdf_sorunu(const QString& yol)
 {
     QProcess p;
     p.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), yol});
     p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    const QString cikti = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || cikti.contains(QStringLiteral("WARNING"), Qt::CaseInsensitive))
+        return QStringLiteral("çıkış %1: %2").arg(p.exitCode()).arg(cikti);
+    return {};
 }
 
 }  // namespace
@@ -622,9 +625,7 @@ private slots:
         QCOMPARE(duz(r["pdfa_engel"]), QStringLiteral("[]"));
         QVERIFY(gecici_dosyalar(gecici.path()).isEmpty());
 
-        const auto kontrol = qpdf_check(hedef);
-        QCOMPARE(kontrol.first, 0);
-        QVERIFY2(!kontrol.second.contains(QStringLiteral("WARNING"), Qt::CaseInsensitive), qPrintable(kontrol.second));
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
 
         Okunan o(hedef);
         QCOMPARE(int(o.sayfalar().size()), 7);
@@ -754,7 +755,36 @@ private slots:
         QVERIFY(!o.info().hasKey("/Author"));  // empty: removed for PDF/A
         QCOMPARE(metni(o.kok().getKey("/Lang")), QStringLiteral("de"));
         QVERIFY(o.xmp().contains(QStringLiteral("<rdf:li>de</rdf:li>")));
-        QCOMPARE(qpdf_check(hedef).first, 0);
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+    }
+
+    void cikis_amaci()
+    {
+        // A raw file without output intent (and without document information)
+        // gets the sRGB one; one with two keeps its first.
+        Kurucu k;
+        k.sayfa(Nesne::newNull());
+        k.yaz(yol("amacsiz.pdf"));
+        pdf::PdfLayoutRecord m;
+        son_islem::isle(yol("amacsiz.pdf"), yol("amacli.pdf"), m, belge_(), "tr", geometri(), "T");
+        Okunan o(yol("amacli.pdf"));
+        Nesne amaclar = o.kok().getKey("/OutputIntents");
+        QCOMPARE(amaclar.getArrayNItems(), 1);
+        Nesne profil = amaclar.getArrayItem(0).getKey("/DestOutputProfile");
+        QVERIFY(profil.isStream());
+        QCOMPARE(profil.getDict().getKey("/N").getIntValue(), 3);
+        QCOMPARE(metni(o.info().getKey("/Title")), QStringLiteral("T"));
+        QVERIFY2(qpdf_sorunu(yol("amacli.pdf")).isEmpty(), qPrintable(qpdf_sorunu(yol("amacli.pdf"))));
+
+        Kurucu iki;
+        iki.sayfa(Nesne::newNull());
+        iki.q.getRoot().replaceKey("/OutputIntents", ayr("[<< /Type /OutputIntent /S /GTS_PDFA1 /Ad (bir) >> "
+                                                        "<< /Type /OutputIntent /S /GTS_PDFA1 /Ad (iki) >>]"));
+        iki.yaz(yol("iki_amac.pdf"));
+        son_islem::isle(yol("iki_amac.pdf"), yol("tek_amac.pdf"), m, belge_(), "tr", geometri(), "T");
+        Okunan t(yol("tek_amac.pdf"));
+        QCOMPARE(t.kok().getKey("/OutputIntents").getArrayNItems(), 1);
+        QCOMPARE(metni(t.kok().getKey("/OutputIntents").getArrayItem(0).getKey("/Ad")), QStringLiteral("bir"));
     }
 
     void outline_duzeyleri_data()
@@ -783,7 +813,7 @@ private slots:
         Okunan o(hedef);
         QCOMPARE(agac(o.kok().getKey("/Outlines")), beklenen);
         QCOMPARE(o.kok().getKey("/Outlines").getKey("/Count").getIntValue(), kok_sayisi);
-        QCOMPARE(qpdf_check(hedef).first, 0);
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
     }
 
     void cizim_yerlesimi_data()
@@ -821,7 +851,7 @@ private slots:
         const pdf::Geometri g = geometri();
         const auto r = son_islem::isle(ham, hedef, m, belge_(), "tr", g, "T");
         QCOMPARE(duz(r["pdfa"]), QStringLiteral("\"2b\""));
-        QCOMPARE(qpdf_check(hedef).first, 0);
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
 
         Okunan o(hedef);
         QCOMPARE(int(o.sayfalar().size()), 2);
@@ -887,7 +917,7 @@ private slots:
         QVERIFY(!o.xmp().contains(QStringLiteral("pdfaid")));
         QCOMPARE(metni(o.kok().getKey("/Lang")), QStringLiteral("en-US"));
         QCOMPARE(metni(o.info().getKey("/Author")), QStringLiteral("Ayse Celik"));
-        QCOMPARE(qpdf_check(hedef).first, 0);
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
     }
 
     void hatali_girdi_data()
@@ -978,7 +1008,7 @@ private slots:
         QCOMPARE(r["ek_sayfa"].get<int>(), 2);
         QCOMPARE(duz(r["pdfa_engel"]), QString::fromUtf8("[\"Ek: şifreli dosya\"]"));
         QVERIFY(!Okunan(yol("s_son.pdf")).q->isEncrypted());
-        QCOMPARE(qpdf_check(yol("s_son.pdf")).first, 0);
+        QVERIFY2(qpdf_sorunu(yol("s_son.pdf")).isEmpty(), qPrintable(qpdf_sorunu(yol("s_son.pdf"))));
     }
 };
 

@@ -713,8 +713,10 @@ void pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part)
 
 // ---------------------------------------------------------------- isle
 
-json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
-                 const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
+namespace {
+
+json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                  const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
 {
     // 1. The raw file is the writer itself: everything Qt wrote stays.
     std::shared_ptr<QPDF> wp = ac(ham, QStringLiteral("Ham PDF dosyası"));
@@ -976,6 +978,25 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
         el.push_back(json::s(t));
     sonuc["pdfa_engel"] = el;
     return sonuc;
+}
+
+}  // namespace
+
+json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                 const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
+{
+    try {
+        return isle_(ham, hedef, meta, belge, dil, geo, baslik);
+    } catch (const SonIslemHatasi&) {
+        throw;
+    } catch (const dosya::DosyaHatasi&) {
+        throw;
+    } catch (...) {
+        // What the PDF library raises while it reads the files or writes
+        // the result (stream data of a foreign file is read only then).
+        throw SonIslemHatasi(QString::fromUtf8("PDF son işlemi yapılamadı (%1): %2")
+                                 .arg(hata_turu(std::current_exception()), hedef));
+    }
 }
 
 }  // namespace nv::son_islem
