@@ -925,6 +925,7 @@ private slots:
         QTest::addColumn<QString>("durum");
         QTest::newRow("çizim yok") << "cizim_yok";
         QTest::newRow("bozuk ek") << "bozuk_ek";
+        QTest::newRow("bozuk çizim") << "bozuk_cizim";
         QTest::newRow("parolalı ek") << "parolali_ek";
         QTest::newRow("sayfa dışı konum") << "konum";
         QTest::newRow("sayfa dışı çizim") << "cizim_sayfa";
@@ -949,6 +950,10 @@ private slots:
         if (durum == "bozuk_ek") {
             ortak::dosya_yaz(y("bozuk.pdf"), "%PDF-1.4\nçöp");
             m.ekler = {{"e", "Ek", y("bozuk.pdf")}};
+        }
+        if (durum == "bozuk_cizim") {
+            ortak::dosya_yaz(y("bozuk.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n");
+            m.cizimler = {{"c", 1, 100, y("bozuk.pdf")}};
         }
         if (durum == "parolali_ek") {
             Kurucu k;

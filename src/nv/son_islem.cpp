@@ -164,7 +164,7 @@ std::shared_ptr<QPDF> ac(const QString& yol, const QString& ne)
     try {
         return okuyucu(yol);
     } catch (...) {
-        throw SonIslemHatasi(QString::fromUtf8("%1 okunamadı (%2): %3").arg(ne, hata_turu(std::current_exception()), yol));
+        throw SonIslemHatasi(QString::fromUtf8("%1 okunamadı: %2 (%3).").arg(ne, yol, hata_turu(std::current_exception())));
     }
 }
 
@@ -798,11 +798,11 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
         try {
             cs = q->getAllPages();
         } catch (...) {
-            throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyası okunamadı (%1): %2")
-                                     .arg(hata_turu(std::current_exception()), c.yol));
+            throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyası okunamadı: %1 (%2).")
+                                     .arg(c.yol, hata_turu(std::current_exception())));
         }
         if (cs.empty())
-            throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyasında sayfa yok: %1").arg(c.yol));
+            throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyasında sayfa yok: %1.").arg(c.yol));
         QPDFPageObjectHelper cp(cs.front());
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         try {
@@ -814,12 +814,12 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
             x1 = sayi(kutu.getArrayItem(2));
             y1 = sayi(kutu.getArrayItem(3));
         } catch (const SonIslemHatasi&) {
-            throw SonIslemHatasi(QString::fromUtf8("Teknik resmin sayfa kutusu okunamadı: %1").arg(c.yol));
+            throw SonIslemHatasi(QString::fromUtf8("Teknik resmin sayfa kutusu okunamadı: %1.").arg(c.yol));
         }
         const double gen = x1 - x0, yuk = y1 - y0;
         if (!(gen > 0) || !(yuk > 0))
             throw SonIslemHatasi(
-                QString::fromUtf8("Teknik resmin sayfa kutusunun genişliği ya da yüksekliği sıfır: %1").arg(ad));
+                QString::fromUtf8("Teknik resmin sayfa kutusunun genişliği ya da yüksekliği sıfır ya da eksi: %1.").arg(ad));
         const double aw = geo.sayfa_w - geo.sol - geo.sag;
         const double ah = H - c.y - 6 - geo.alt;
         if (!(aw > 0) || !(ah > 0))
@@ -873,10 +873,10 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
             throw;
         } catch (...) {
             throw SonIslemHatasi(
-                QString::fromUtf8("Ek dosyası okunamadı (%1): %2").arg(hata_turu(std::current_exception()), e.yol));
+                QString::fromUtf8("Ek dosyası okunamadı: %1 (%2).").arg(e.yol, hata_turu(std::current_exception())));
         }
         if (static_cast<int>(w.getAllPages().size()) == s)
-            throw SonIslemHatasi(QString::fromUtf8("Ek dosyasında sayfa yok: %1").arg(e.yol));
+            throw SonIslemHatasi(QString::fromUtf8("Ek dosyasında sayfa yok: %1.").arg(e.yol));
         ogeler.push_back({e.baslik, Nesne::newArray({w.getAllPages()[static_cast<size_t>(s)], Nesne::newName("/Fit")}),
                           false, {}});
         kok.push_back(static_cast<int>(ogeler.size()) - 1);
@@ -994,8 +994,8 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
     } catch (...) {
         // What the PDF library raises while it reads the files or writes
         // the result (stream data of a foreign file is read only then).
-        throw SonIslemHatasi(QString::fromUtf8("PDF son işlemi yapılamadı (%1): %2")
-                                 .arg(hata_turu(std::current_exception()), hedef));
+        throw SonIslemHatasi(QString::fromUtf8("PDF son işlemi yapılamadı: %1 (%2).")
+                                 .arg(hedef, hata_turu(std::current_exception())));
     }
 }
 
