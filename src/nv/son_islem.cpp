@@ -521,6 +521,8 @@ json::Deger tounicode_denetimi(QPDF& okuyucu)
         if (kaynak.getKeys().empty())
             continue;
         for (auto& [_, deger] : alt_sozluk(kaynak, "/Font")) {
+            if (deger.isNull())  // a null entry is an absent one
+                continue;
             if (deger.isIndirect()) {
                 if (!gorulen.insert(deger.getObjGen()).second)
                     continue;
