@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nv::dosya {
 
@@ -80,19 +81,13 @@ DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
 {
 }
 
-void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
-                const std::function<void()>& degistirmeden_once)
+namespace {
+
+// Opens a new uniquely named file in `klasor` exclusively; returns its path and
+// descriptor.
+std::pair<QString, int> gecici_ac(const QString& klasor, const QString& onek, const QString& sonek,
+                                  const QString& hata_yolu)
 {
-    const QFileInfo bilgi(hedef);
-    const QString klasor = bilgi.absolutePath();
-    if (!QFileInfo(klasor).isDir())
-        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
-
-    // The new file keeps the permissions of the one it replaces.
-    struct stat eski {};
-    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
-    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
-
     QString gecici;
     int fd = -1;
     for (int deneme = 0; deneme < 100 && fd < 0; ++deneme) {
@@ -106,9 +101,35 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
     }
     if (fd < 0) {
         const int h = errno;
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hata_yolu,
                           QStringLiteral("Geçici dosya oluşturulamadı: %1 (%2)").arg(klasor, sistem_iletisi(h)));
     }
+    return {gecici, fd};
+}
+
+}  // namespace
+
+QString gecici_olustur(const QString& klasor, const QString& onek, const QString& sonek)
+{
+    const auto [yol, fd] = gecici_ac(klasor, onek, sonek, klasor);
+    ::close(fd);
+    return yol;
+}
+
+void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
+                const std::function<void()>& degistirmeden_once)
+{
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    if (!QFileInfo(klasor).isDir())
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+
+    // The new file keeps the permissions of the one it replaces.
+    struct stat eski {};
+    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
+    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+
+    const auto [gecici, fd] = gecici_ac(klasor, onek, sonek, hedef);
     const QByteArray gecici_yerel = yerel(gecici);
     int hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fchmod(fd, kip) != 0)
