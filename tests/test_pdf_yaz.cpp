@@ -14,6 +14,7 @@
 #include "nv/kaynak.h"
 #include "nv/qr.h"
 #include "nv/sozluk_bag.h"
+#include "nv/yayin.h"
 #include "ortak.h"
 #include "pdf/pdf.h"
 
@@ -181,6 +182,68 @@ private Q_SLOTS:
         QVERIFY(ortak::dosya_oku(hedef) != once);
         QVERIFY(sayfa_metinleri(hedef)[0].contains(QStringLiteral("Başka Firma")));
         QVERIFY(ham_dosyalar(QFileInfo(hedef).absolutePath()).isEmpty());
+    }
+
+    // A draft after a publication: bars for the changed blocks, sorted; the
+    // printed publication itself: no stamp, no bars, its revision in the QR.
+    void yayin_ve_cizgiler()
+    {
+        belge::Belge b = belge_yap(kilavuz());
+        b.qr = QStringLiteral("Q/{revizyon}/{surum}");
+        yayin::KayitGirdisi g;
+        g.diller = QStringList{"tr", "en"};
+        g.adlar = js("{'hazirlayan':'Ali Kaya'}");
+        g.tarih = QStringLiteral("12.04.2024");
+        b.yayinlar.push_back(yayin::kayit_olustur(b, g));
+        b._kayitli_yenile();
+        for (const char* k : {"p210", "p105"}) {
+            Deger& blok = b.blok(QString::fromLatin1(k));
+            b._degisecek(blok);
+            blok["metin"]["tr"] = "Değişen paragraf metni, yeterince uzun bir satır.";
+        }
+
+        const QString taslak = klasor.filePath(QStringLiteral("taslak.pdf"));
+        const Deger r = pdf::yaz(b, QStringLiteral("tr"), taslak, sozluk_bag::sozluk());
+        QCOMPARE(ortak::duz(r["degisen"]), QStringLiteral("[\"p105\", \"p210\"]"));
+        QVERIFY(r["cizgi"].get<int>() >= 2);
+        QVERIFY(!json::metin(r["taslak"]).isEmpty());
+        QVERIFY(sayfa_metinleri(taslak)[0].contains(QStringLiteral("Q//3")));
+
+        const QString yayinlanan = klasor.filePath(QStringLiteral("r0.pdf"));
+        const Deger y = pdf::yaz(b, QStringLiteral("tr"), yayinlanan, sozluk_bag::sozluk(), &b.yayinlar[0]);
+        QCOMPARE(json::metin(y["taslak"]), QString());
+        QCOMPARE(json::metin(y["revizyon"]), QStringLiteral("R0"));
+        QCOMPARE(y["cizgi"].get<int>(), 0);
+        const QStringList sayfalar = sayfa_metinleri(yayinlanan);
+        QVERIFY(sayfalar[0].contains(QStringLiteral("Q/R0/3")));
+        QVERIFY(!sayfalar.join('\n').contains(QStringLiteral("TASLAK")));
+        QVERIFY(sayfalar[1].contains(QStringLiteral("BN-7 · R0")));
+    }
+
+    // English output: labels, language code, the missing count; the page
+    // rules: none for plain paragraphs, four passes for a box taller than a page.
+    void ingilizce_ve_sayfa_kurallari()
+    {
+        belge::Belge b = belge_yap(kilavuz());
+        b.bloklar[1]["metin"]["en"] = "";
+        const QString hedef = klasor.filePath(QStringLiteral("en.pdf"));
+        const Deger r = pdf::yaz(b, QStringLiteral("en"), hedef, sozluk_bag::sozluk());
+        QCOMPARE(r["eksik_ceviri"].get<int>(), b.eksik_sayisi(QStringLiteral("en")));
+        QVERIFY(r["eksik_ceviri"].get<int>() > 0);
+        const QStringList sayfalar = sayfa_metinleri(hedef);
+        QVERIFY2(sayfalar[1].contains(QStringLiteral("Document ID nabcd1234 · Version 3 · EN")), qPrintable(sayfalar[1]));
+        QVERIFY(sayfalar[1].contains(QStringLiteral("Page 2 / %1").arg(r["sayfa"].get<int>())));
+
+        QByteArray uzun = "Kutu metni uzun bir satırdır ve tekrar eder. ";
+        uzun = uzun.repeated(160);
+        belge::Belge k = belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Önce'},{'kimlik':'u1','tur':'guvenlik_uyarisi','metin':'" +
+                                    uzun + "'}]", false);
+        const Deger rk = pdf::yaz(k, QStringLiteral("tr"), klasor.filePath(QStringLiteral("kutu.pdf")), sozluk_bag::sozluk());
+        QCOMPARE(rk["sayfa_kurali"].get<int>(), 4);
+        const Deger rd = pdf::yaz(belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Tek'}]", false),
+                                  QStringLiteral("tr"), klasor.filePath(QStringLiteral("tek.pdf")), sozluk_bag::sozluk());
+        QCOMPARE(rd["sayfa_kurali"].get<int>(), 0);
+        QCOMPARE(rd["sayfa"].get<int>(), 2);
     }
 
     void hatalar_data()
