@@ -175,6 +175,19 @@ private Q_SLOTS:
         for (const Poppler::FontInfo& f : yazilar)
             QVERIFY2(f.isEmbedded(), qPrintable(f.name()));
 
+        // Post-processing found the headings where the record put them.
+        const QList<Poppler::OutlineItem> anahat = pd->outline();
+        QCOMPARE(anahat.size(), 3);
+        QCOMPARE(anahat[0].name(), QStringLiteral("1. Bölüm 1 Çalıştırma"));
+        QVERIFY(anahat[2].destination());
+        QCOMPARE(anahat[2].destination()->pageNumber(),
+                 1 + [&] {
+                     for (int i = 2; i < n; ++i)
+                         if (sayfalar[i].contains(QStringLiteral("3. Bölüm 3 Çalıştırma")))
+                             return i;
+                     return -1;
+                 }());
+
         // A second call replaces the target.
         const QByteArray once = ortak::dosya_oku(hedef);
         b.kapak["firma"] = Deger{{"tr", "Başka Firma"}, {"en", ""}};
