@@ -42,7 +42,7 @@ belge::Belge kilavuz(int blok)
         bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "bolum"}, {"duzey", 1 + i % 3}, {"metin", iki("Bölüm", "Section")}});
         for (int k = 0; k < 4; ++k) {
             std::string mt, me;
-            for (int r = 0; r < 3 + (i + k) % 4; ++r)
+            for (int r = 0; r < 4 + (i + k) % 4; ++r)
                 mt += tr, me += en;
             bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "paragraf"}, {"metin", iki(mt, me)}});
         }
