@@ -71,6 +71,24 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(dosya::DosyaHatasi, dosya::atomik_yaz(d.filePath(QStringLiteral("yok/a.tnvl")), "x"));
     }
 
+    // Unique empty files, made exclusively; no folder, no file.
+    void gecici_olusturma()
+    {
+        QTemporaryDir d;
+        QSet<QString> yollar;
+        for (int i = 0; i < 20; ++i) {
+            const QString y = dosya::gecici_olustur(d.path(), QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
+            QVERIFY(QFileInfo(y).fileName().startsWith(QStringLiteral(".nuvel_")));
+            QVERIFY(y.endsWith(QStringLiteral(".pdf")));
+            QCOMPARE(QFileInfo(y).absolutePath(), QFileInfo(d.path()).absoluteFilePath());
+            QCOMPARE(QFileInfo(y).size(), 0);
+            yollar.insert(y);
+        }
+        QCOMPARE(yollar.size(), 20);
+        QVERIFY_THROWS_EXCEPTION(dosya::DosyaHatasi,
+                                 dosya::gecici_olustur(d.filePath(QStringLiteral("yok")), QStringLiteral(".n"), QString()));
+    }
+
     void ozel_olusturma_ve_tasima()
     {
         QTemporaryDir d;

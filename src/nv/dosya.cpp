@@ -1,5 +1,7 @@
 #include "nv/dosya.h"
 
+#include <utility>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -82,11 +84,10 @@ DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
 
 namespace {
 
-// Writes `icerik` with mode `kip` to a new temporary file named `onek` +
-// random + `sonek` in `klasor`, flushed to disk; returns its path. On failure
-// no temporary file remains.
-QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteArray& icerik, mode_t kip,
-                      const QString& onek, const QString& sonek, bool diske = true)
+// Opens a new uniquely named file `onek` + random + `sonek` in `klasor`
+// exclusively; returns its path and descriptor. Errors name `hata_yolu`.
+std::pair<QString, int> gecici_ac(const QString& klasor, const QString& onek, const QString& sonek,
+                                  const QString& hata_yolu)
 {
     QString gecici;
     int fd = -1;
@@ -101,9 +102,19 @@ QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteAr
     }
     if (fd < 0) {
         const int h = errno;
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hata_yolu,
                           QStringLiteral("Geçici dosya oluşturulamadı: %1 (%2)").arg(klasor, sistem_iletisi(h)));
     }
+    return {gecici, fd};
+}
+
+// Writes `icerik` with mode `kip` to a new temporary file named `onek` +
+// random + `sonek` in `klasor`, flushed to disk; returns its path. On failure
+// no temporary file remains.
+QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteArray& icerik, mode_t kip,
+                      const QString& onek, const QString& sonek, bool diske = true)
+{
+    const auto [gecici, fd] = gecici_ac(klasor, onek, sonek, hedef);
     const QByteArray gecici_yerel = yerel(gecici);
     int hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fchmod(fd, kip) != 0)
@@ -121,6 +132,13 @@ QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteAr
 }
 
 }  // namespace
+
+QString gecici_olustur(const QString& klasor, const QString& onek, const QString& sonek)
+{
+    const auto [yol, fd] = gecici_ac(klasor, onek, sonek, klasor);
+    ::close(fd);
+    return yol;
+}
 
 void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
                 const std::function<void()>& degistirmeden_once)

@@ -34,6 +34,11 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
                 const QString& sonek = QStringLiteral(".tmp"),
                 const std::function<void()>& degistirmeden_once = {});
 
+// Creates a new empty file named `onek` + a unique random part + `sonek` in
+// the existing folder `klasor`, exclusively (never an existing file), closes
+// it and returns its path. Throws DosyaHatasi when no such file can be made.
+QString gecici_olustur(const QString& klasor, const QString& onek, const QString& sonek);
+
 // Copies the content and permissions of `kaynak` to `hedef`, with its own
 // file times. The copy goes to a new file in the target's folder that then
 // replaces `hedef` as a name: a symbolic link there is replaced, never

@@ -25,8 +25,10 @@
 #include <QTextFormat>
 #include <QTextObjectInterface>
 #include <QTextTable>
+#include <QStringList>
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -252,5 +254,49 @@ public:
 private:
     QString _etiket(const char* anahtar) const;
 };
+
+// ---------------------------------------------------------------- pages and driver
+
+// Cover keys in the order of the cover's field table ("makine" is printed
+// above the table, never in it).
+extern const QStringList KAPAK_SIRASI;
+
+// Paints the cover on the painter's current (first) page, untransformed.
+// `ekler` are the attachment summaries of a calculation report (null: none).
+void _kapak(QPainter& p, const belge::Belge& belge, cozucu::Cozucu& cz, const sozluk::Sozluk& sozluk,
+            const QString& taslak, const QString& rev_qr = {}, const Deger* ekler = nullptr);
+
+// Encodes `metin` (nv::qr::matris) and paints each horizontal run of dark
+// modules as one filled black rectangle; (x, y) is the first module's corner,
+// `modul` a module's edge, all in device pixels. No quiet zone. Returns the
+// modules per side. Leaves the painter without pen and with a black brush.
+int _qr(QPainter& p, const QString& metin, double x, double y, double modul);
+
+// Paints the header and footer of a content page; `sayfa` counts the cover
+// as page 1, `toplam` is the laid-out page total.
+void _antet(QPainter& p, const belge::Belge& belge, const cozucu::Cozucu& cz, int sayfa, int toplam,
+            const QString& taslak);
+
+// Paints the change bars of content page `i` (from 0) for the given extents
+// and returns how many it drew. The page slice is counted with the page
+// height the layout uses (icerik_h_duzen), as the page bodies are painted.
+int _cizgiler(QPainter& p, const std::vector<std::pair<QString, Aralik>>& araliklar, int i);
+
+// Writes one language of `belge` as a finished PDF to `hedef` (created or
+// replaced by post-processing, folders created) and returns the report:
+// "dil", "sayfa", "ek_sayfa", "sure_sn", "eksik_ceviri", "doldur",
+// "bulunamayan", "sayfa_kurali", "bolunen_satir", "tounicode", "blok",
+// "revizyon", "taslak", "degisen", "cizgi", "pdfa", "pdfa_engel". `yayin` is
+// the publication to print, null for the working draft. The raw file beside
+// the target is removed however the call ends. Creates a QGuiApplication when
+// the process has no application object.
+Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
+          const yayin::PublicationRecord* yayin = nullptr);
+
+namespace test {
+// Replaces the call into post-processing (arguments: raw file, target); the
+// function returns the post-processing result. An empty function restores it.
+void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hedef)> f);
+}  // namespace test
 
 }  // namespace nv::pdf

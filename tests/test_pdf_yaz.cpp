@@ -1,0 +1,379 @@
+// The PDF driver end to end (through real post-processing), its failures, the
+// cover, the QR symbol, the header and footer and the change bars. The test
+// makes no application object: the driver creates it.
+#include <QtTest>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <poppler-qt6.h>
+
+#include "nv/belge.h"
+#include "nv/json.h"
+#include "nv/kaynak.h"
+#include "nv/qr.h"
+#include "nv/sozluk_bag.h"
+#include "nv/yayin.h"
+#include "ortak.h"
+#include "pdf/pdf.h"
+
+using namespace nv;
+using namespace nv::pdf;
+using json::Deger;
+using ortak::js;
+
+namespace {
+
+const QString PAKET_AILE = QStringLiteral(NV_AILE_PAKET);
+
+// A document: block texts given as one string stand for both languages.
+belge::Belge belge_yap(const QByteArray& bloklar, bool icindekiler = true)
+{
+    Deger bl = js(bloklar);
+    for (Deger& x : bl)
+        if (x.contains("metin") && x["metin"].is_string())
+            x["metin"] = Deger{{"tr", x["metin"]}, {"en", x["metin"]}};
+    belge::Belge b;
+    b.kimlik = QStringLiteral("nabcd1234");
+    b.surum = 3;
+    b.bloklar = belge::Bloklar::json_den(bl);
+    b.icindekiler = icindekiler;
+    b.kapak = js("{'belge_adi':{'tr':'Kılavuz Adı','en':'Manual'},'firma':{'tr':'Firma AŞ','en':''},"
+                 "'belge_no':{'tr':'BN-7','en':''},'musteri':{'tr':'Müşteri Ltd','en':''}}");
+    return b;
+}
+
+// A manual of several pages: contents, three chapters of paragraphs, a warning.
+QByteArray kilavuz()
+{
+    QByteArray s = "[";
+    for (int k = 1; k <= 3; ++k) {
+        s += "{'kimlik':'h" + QByteArray::number(k) + "','tur':'bolum','duzey':1,'metin':'Bölüm " +
+             QByteArray::number(k) + " Çalıştırma'},";
+        for (int i = 0; i < 18; ++i)
+            s += "{'kimlik':'p" + QByteArray::number(k * 100 + i) +
+                 "','tur':'paragraf','metin':'Güvenlik için İşletmeci makineyi dikkatle çalıştırır; ĞÜŞÖÇİ harfleri "
+                 "doğru çıkmalıdır. Bu paragraf sayfayı doldurmak için yeterince uzun bir metin taşır ve birkaç satıra "
+                 "yayılır.'},";
+    }
+    s += "{'kimlik':'u1','tur':'guvenlik_uyarisi','metin':'Dönen parçalara dokunmayın.'}]";
+    return s;
+}
+
+QStringList sayfa_metinleri(const QString& yol)
+{
+    QStringList l;
+    std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(yol);
+    for (int i = 0; pd && i < pd->numPages(); ++i)
+        l << pd->page(i)->text(QRectF());
+    return l;
+}
+
+// qpdf --check: exit code and whether it warned.
+std::pair<int, bool> qpdf_denetle(const QString& yol)
+{
+    QProcess q;
+    q.setProcessChannelMode(QProcess::MergedChannels);
+    q.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), yol});
+    q.waitForFinished(60000);
+    const QByteArray cikti = q.readAll();
+    return {q.exitCode(), cikti.contains("WARNING")};
+}
+
+QStringList ham_dosyalar(const QString& klasor)
+{
+    return QDir(klasor).entryList({QStringLiteral(".nuvel_*")}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+class PdfYazTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir klasor;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TS_NUVEL_AILE", PAKET_AILE.toUtf8());
+        sozluk_bag::test::sifirla();
+        kaynak::cikti_kaydi_ayarla(std::nullopt);
+        QVERIFY(klasor.isValid());
+    }
+
+    // The first call runs without an application object and makes one.
+    void turkce_uctan_uca()
+    {
+        QVERIFY(QCoreApplication::instance() == nullptr);
+        belge::Belge b = belge_yap(kilavuz());
+        b.qr = QStringLiteral("https://ornek.test/{kimlik}/{dil}");
+        const QString hedef = klasor.filePath(QStringLiteral("yeni/alt/kilavuz.pdf"));
+        const Deger r = pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        QVERIFY(QCoreApplication::instance() != nullptr);
+
+        QCOMPARE(ortak::anahtarlar(r).join(','),
+                 QStringLiteral("dil,sayfa,ek_sayfa,sure_sn,eksik_ceviri,doldur,bulunamayan,sayfa_kurali,"
+                                "bolunen_satir,tounicode,blok,revizyon,taslak,degisen,cizgi,pdfa,pdfa_engel"));
+        QVERIFY(QFileInfo::exists(hedef));
+        QVERIFY(ham_dosyalar(QFileInfo(hedef).absolutePath()).isEmpty());
+        const auto [kod, uyari] = qpdf_denetle(hedef);
+        QCOMPARE(kod, 0);
+        QVERIFY(!uyari);
+        QCOMPARE(json::metin(r["dil"]), QStringLiteral("tr"));
+        QCOMPARE(r["eksik_ceviri"].get<int>(), 0);
+        QCOMPARE(r["blok"].get<int>(), b.bloklar.size());
+        QVERIFY(r["tounicode"]["eksik"].empty());
+        QCOMPARE(json::metin(r["pdfa"]), QStringLiteral("2b"));
+        QCOMPARE(r["bolunen_satir"].get<int>(), 0);
+        QCOMPARE(r["cizgi"].get<int>(), 0);
+
+        const QStringList sayfalar = sayfa_metinleri(hedef);
+        const int n = r["sayfa"].get<int>();
+        QVERIFY(n >= 4);
+        QCOMPARE(sayfalar.size(), n);
+        const QString hepsi = sayfalar.join('\n');
+        for (const char* s : {"Güvenlik", "Çalıştırma", "İşletmeci", "ĞÜŞÖÇİ"})
+            QVERIFY2(hepsi.contains(QString::fromUtf8(s)), s);
+        // Cover: company, title, field table rows, QR text, draft stamp.
+        QVERIFY(sayfalar[0].contains(QStringLiteral("Firma AŞ")));
+        QVERIFY(sayfalar[0].contains(QStringLiteral("Kılavuz Adı")));
+        QVERIFY(sayfalar[0].contains(QStringLiteral("Müşteri Ltd")));
+        QVERIFY(sayfalar[0].contains(QStringLiteral("https://ornek.test/nabcd1234/tr")));
+        QVERIFY(sayfalar[0].contains(QStringLiteral("TASLAK")));
+        QVERIFY(!sayfalar[0].contains(QStringLiteral("Sayfa 1")));
+        // Header and footer of every content page.
+        for (int i = 1; i < n; ++i) {
+            const QString& s = sayfalar[i];
+            QVERIFY2(s.contains(QStringLiteral("Belge kimliği nabcd1234 · Sürüm 3 · TR")), qPrintable(s));
+            QVERIFY2(s.contains(QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(n)), qPrintable(s));
+            QVERIFY(s.contains(QStringLiteral("Kılavuz Adı")));
+            QVERIFY(s.contains(QStringLiteral("BN-7 · ")));
+        }
+        // Each contents number is the footer number of its heading's page.
+        int bulunan = 0;
+        for (int k = 1; k <= 3; ++k) {
+            const QString baslik = QStringLiteral("Bölüm %1 Çalıştırma").arg(k);
+            int sayfa = -1;
+            for (int i = 2; i < n && sayfa < 0; ++i)
+                if (sayfalar[i].contains(QStringLiteral("%1. ").arg(k) + baslik))
+                    sayfa = i + 1;
+            QVERIFY2(sayfa > 0, qPrintable(baslik));
+            const QRegularExpression satir(QRegularExpression::escape(baslik) + QStringLiteral("\\s*(\\d+)"));
+            const auto m = satir.match(sayfalar[1]);
+            QVERIFY2(m.hasMatch(), qPrintable(sayfalar[1]));
+            QCOMPARE(m.captured(1).toInt(), sayfa);
+            ++bulunan;
+        }
+        QCOMPARE(bulunan, 3);
+
+        // Every font embedded.
+        std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(hedef);
+        QVERIFY(pd);
+        const QList<Poppler::FontInfo> yazilar = pd->fonts();
+        QVERIFY(!yazilar.isEmpty());
+        for (const Poppler::FontInfo& f : yazilar)
+            QVERIFY2(f.isEmbedded(), qPrintable(f.name()));
+
+        // Post-processing found the headings where the record put them.
+        const QList<Poppler::OutlineItem> anahat = pd->outline();
+        QCOMPARE(anahat.size(), 3);
+        QCOMPARE(anahat[0].name(), QStringLiteral("1. Bölüm 1 Çalıştırma"));
+        QVERIFY(anahat[2].destination());
+        QCOMPARE(anahat[2].destination()->pageNumber(),
+                 1 + [&] {
+                     for (int i = 2; i < n; ++i)
+                         if (sayfalar[i].contains(QStringLiteral("3. Bölüm 3 Çalıştırma")))
+                             return i;
+                     return -1;
+                 }());
+
+        // A second call replaces the target.
+        const QByteArray once = ortak::dosya_oku(hedef);
+        b.kapak["firma"] = Deger{{"tr", "Başka Firma"}, {"en", ""}};
+        pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        QVERIFY(ortak::dosya_oku(hedef) != once);
+        QVERIFY(sayfa_metinleri(hedef)[0].contains(QStringLiteral("Başka Firma")));
+        QVERIFY(ham_dosyalar(QFileInfo(hedef).absolutePath()).isEmpty());
+    }
+
+    // A draft after a publication: bars for the changed blocks, sorted; the
+    // printed publication itself: no stamp, no bars, its revision in the QR.
+    void yayin_ve_cizgiler()
+    {
+        belge::Belge b = belge_yap(kilavuz());
+        b.qr = QStringLiteral("Q/{revizyon}/{surum}");
+        yayin::KayitGirdisi g;
+        g.diller = QStringList{"tr", "en"};
+        g.adlar = js("{'hazirlayan':'Ali Kaya'}");
+        g.tarih = QStringLiteral("12.04.2024");
+        b.yayinlar.push_back(yayin::kayit_olustur(b, g));
+        b._kayitli_yenile();
+        for (const char* k : {"p210", "p105"}) {
+            Deger& blok = b.blok(QString::fromLatin1(k));
+            b._degisecek(blok);
+            blok["metin"]["tr"] = "Değişen paragraf metni, yeterince uzun bir satır.";
+        }
+
+        const QString taslak = klasor.filePath(QStringLiteral("taslak.pdf"));
+        const Deger r = pdf::yaz(b, QStringLiteral("tr"), taslak, sozluk_bag::sozluk());
+        QCOMPARE(ortak::duz(r["degisen"]), QStringLiteral("[\"p105\", \"p210\"]"));
+        QVERIFY(r["cizgi"].get<int>() >= 2);
+        QVERIFY(!json::metin(r["taslak"]).isEmpty());
+        QVERIFY(sayfa_metinleri(taslak)[0].contains(QStringLiteral("Q//3")));
+
+        const QString yayinlanan = klasor.filePath(QStringLiteral("r0.pdf"));
+        const Deger y = pdf::yaz(b, QStringLiteral("tr"), yayinlanan, sozluk_bag::sozluk(), &b.yayinlar[0]);
+        QCOMPARE(json::metin(y["taslak"]), QString());
+        QCOMPARE(json::metin(y["revizyon"]), QStringLiteral("R0"));
+        QCOMPARE(y["cizgi"].get<int>(), 0);
+        const QStringList sayfalar = sayfa_metinleri(yayinlanan);
+        QVERIFY(sayfalar[0].contains(QStringLiteral("Q/R0/3")));
+        QVERIFY(!sayfalar.join('\n').contains(QStringLiteral("TASLAK")));
+        QVERIFY(sayfalar[1].contains(QStringLiteral("BN-7 · R0")));
+    }
+
+    // English output: labels, language code, the missing count; the page
+    // rules: none for plain paragraphs, four passes for a box taller than a page.
+    void ingilizce_ve_sayfa_kurallari()
+    {
+        belge::Belge b = belge_yap(kilavuz());
+        b.bloklar[1]["metin"]["en"] = "";
+        const QString hedef = klasor.filePath(QStringLiteral("en.pdf"));
+        const Deger r = pdf::yaz(b, QStringLiteral("en"), hedef, sozluk_bag::sozluk());
+        QCOMPARE(r["eksik_ceviri"].get<int>(), b.eksik_sayisi(QStringLiteral("en")));
+        QVERIFY(r["eksik_ceviri"].get<int>() > 0);
+        const QStringList sayfalar = sayfa_metinleri(hedef);
+        QVERIFY2(sayfalar[1].contains(QStringLiteral("Document ID nabcd1234 · Version 3 · EN")), qPrintable(sayfalar[1]));
+        QVERIFY(sayfalar[1].contains(QStringLiteral("Page 2 / %1").arg(r["sayfa"].get<int>())));
+
+        QByteArray uzun = "Kutu metni uzun bir satırdır ve tekrar eder. ";
+        uzun = uzun.repeated(160);
+        belge::Belge k = belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Önce'},{'kimlik':'u1','tur':'guvenlik_uyarisi','metin':'" +
+                                    uzun + "'}]", false);
+        const Deger rk = pdf::yaz(k, QStringLiteral("tr"), klasor.filePath(QStringLiteral("kutu.pdf")), sozluk_bag::sozluk());
+        QCOMPARE(rk["sayfa_kurali"].get<int>(), 4);
+        const Deger rd = pdf::yaz(belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Tek'}]", false),
+                                  QStringLiteral("tr"), klasor.filePath(QStringLiteral("tek.pdf")), sozluk_bag::sozluk());
+        QCOMPARE(rd["sayfa_kurali"].get<int>(), 0);
+        QCOMPARE(rd["sayfa"].get<int>(), 2);
+    }
+
+    void hatalar_data()
+    {
+        QTest::addColumn<QString>("qr");
+        QTest::addColumn<bool>("son_islem_hatasi");
+        QTest::newRow("kalip") << QStringLiteral("https://x/{x}") << false;
+        QTest::newRow("son-islem") << QString() << true;
+    }
+
+    // A failing call leaves an old target byte for byte and no raw file.
+    void hatalar()
+    {
+        QFETCH(QString, qr);
+        QFETCH(bool, son_islem_hatasi);
+        const QString hedef = klasor.filePath(QStringLiteral("hata/eski.pdf"));
+        QDir().mkpath(QFileInfo(hedef).absolutePath());
+        ortak::dosya_yaz(hedef, "eski içerik");
+        belge::Belge b = belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Tek'}]", false);
+        b.qr = qr;
+        if (son_islem_hatasi)
+            pdf::test::son_islem_ayarla([](const QString& ham, const QString&) -> Deger {
+                if (QFileInfo(ham).size() == 0)
+                    throw std::logic_error("the raw file is empty");
+                throw std::runtime_error("son işlem bozuk");
+            });
+        bool hata = false;
+        try {
+            pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        } catch (const std::exception&) {
+            hata = true;
+        }
+        pdf::test::son_islem_ayarla({});
+        QVERIFY(hata);
+        QCOMPARE(ortak::dosya_oku(hedef), QByteArray("eski içerik"));
+        QVERIFY(ham_dosyalar(QFileInfo(hedef).absolutePath()).isEmpty());
+    }
+
+    // The stand-in post-processing sees the draft: published output has no
+    // stamp; a calculation report gets its assessment line.
+    void kapak_hesap_raporu()
+    {
+        belge::Belge b = belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Tek'}]", false);
+        b.tur = QStringLiteral("hesap_raporu");
+        b.kapak["teklif_no"] = Deger{{"tr", "T-99"}, {"en", ""}};
+        const QString hedef = klasor.filePath(QStringLiteral("hesap.pdf"));
+        pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        const QString kapak = sayfa_metinleri(hedef).value(0);
+        QVERIFY2(kapak.contains(QStringLiteral("Değerlendirme: [Doldurun: Değerlendirme]")), qPrintable(kapak));
+        QVERIFY(kapak.contains(QStringLiteral("T-99")));
+        // Table order: document number before customer before quotation.
+        const int bn = kapak.indexOf(QStringLiteral("BN-7")), mu = kapak.indexOf(QStringLiteral("Müşteri Ltd")),
+                  te = kapak.indexOf(QStringLiteral("T-99"));
+        QVERIFY(bn >= 0 && bn < mu && mu < te);
+        QVERIFY(!kapak.contains(QStringLiteral("Ek 1")));
+    }
+
+    void qr_boyama()
+    {
+        QCOMPARE(qr::matris(QStringLiteral("NVL-0001")).n, 15);
+        for (const QString metin : {QStringLiteral("NVL-0001"), QStringLiteral("https://ornek.test/nabcd1234/tr")}) {
+            const qr::Matris m = qr::matris(metin);
+            QImage resim(m.n + 6, m.n + 6, QImage::Format_RGB32);
+            resim.fill(Qt::white);
+            int n = 0;
+            {
+                QPainter p(&resim);
+                n = _qr(p, metin, 3, 3, 1);
+            }
+            QCOMPARE(n, m.n);
+            for (int s = 0; s < m.n + 6; ++s)
+                for (int k = 0; k < m.n + 6; ++k) {
+                    const bool ic = s >= 3 && k >= 3 && s < m.n + 3 && k < m.n + 3;
+                    const bool koyu = ic && m(s - 3, k - 3);
+                    QCOMPARE(resim.pixelColor(k, s) == QColor(Qt::black), koyu);
+                }
+        }
+    }
+
+    void cizgiler_data()
+    {
+        const double H = icerik_h_duzen();
+        QTest::addColumn<double>("ust");
+        QTest::addColumn<double>("alt");
+        QTest::addColumn<QList<int>>("sayilar");  // bars on pages 0, 1, 2
+        QTest::newRow("tek-sayfa") << 100.0 << 300.0 << QList<int>{1, 0, 0};
+        QTest::newRow("iki-sayfa") << H - 50 << H + 50 << QList<int>{1, 1, 0};
+        QTest::newRow("sinirda-biter") << 100.0 << H << QList<int>{1, 0, 0};
+        QTest::newRow("sinirda-baslar") << H << H + 10 << QList<int>{0, 1, 0};
+        QTest::newRow("uc-sayfa") << 10.0 << 2 * H + 10 << QList<int>{1, 1, 1};
+    }
+
+    void cizgiler()
+    {
+        QFETCH(double, ust);
+        QFETCH(double, alt);
+        QFETCH(QList<int>, sayilar);
+        QImage resim(int(SAYFA_W / 4), int(SAYFA_H / 4), QImage::Format_RGB32);
+        for (int i = 0; i < sayilar.size(); ++i) {
+            resim.fill(Qt::white);
+            QPainter p(&resim);
+            p.scale(0.25, 0.25);
+            QCOMPARE(_cizgiler(p, {{QStringLiteral("b1"), {ust, alt}}}, i), sayilar[i]);
+            QCOMPARE(_cizgiler(p, {}, i), 0);
+            p.end();
+            // The bar lies 4 mm left of the text column, inside its height.
+            const int x = int((SOL - 4 * MM) / 4);
+            bool koyu = false;
+            for (int y = 0; y < resim.height(); ++y)
+                if (resim.pixelColor(x, y).lightness() < 128) {
+                    koyu = true;
+                    QVERIFY(y >= int(UST / 4) - 1 && y <= int((UST + icerik_h_duzen()) / 4) + 1);
+                }
+            QCOMPARE(koyu, sayilar[i] > 0);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(PdfYazTest)
+#include "test_pdf_yaz.moc"
