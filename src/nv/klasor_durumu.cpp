@@ -80,6 +80,12 @@ TurAdlari _tur_adlari()
     return t;
 }
 
+Kapi yayin_kapisi()
+{
+    return [](const Belge& b, const sozluk::Sozluk& sz, const QStringList& diller, const Deger& adlar,
+              const Deger& not_) { return yayin::kapi(b, sz, diller, adlar, not_); };
+}
+
 FolderEntry belge_durumu(const QString& yol, const sozluk::Sozluk& sozluk, const std::optional<TurAdlari>& tur_adlari,
                          const Kapi& kapi)
 {

@@ -46,17 +46,20 @@ using TurAdlari = QHash<QString, QString>;
 using Kapi = std::function<yayin::GateResult(const Belge&, const sozluk::Sozluk&, const QStringList& diller,
                                              const Deger& adlar, const Deger& not_)>;
 
+// The publication gate yayin::kapi as a Kapi: the default of the calls below.
+Kapi yayin_kapisi();
+
 // One entry per document file (name ending in ".tnvl" in any case, a regular
 // file) directly in `klasor`, in Turkish file-name order; empty when the folder
-// cannot be listed. Each document is judged by `kapi`, which is meant to be
-// the publication gate yayin::kapi.
-QList<FolderEntry> klasor_durumu(const QString& klasor, const sozluk::Sozluk& sozluk, const Kapi& kapi);
+// cannot be listed. Each document is judged by `kapi` (tests hand in others).
+QList<FolderEntry> klasor_durumu(const QString& klasor, const sozluk::Sozluk& sozluk,
+                                 const Kapi& kapi = yayin_kapisi());
 
 // The entry of the file at `yol`. Without a kind-name table one is built for
 // this call. Never throws for a file that cannot be opened or judged: that
 // shows in `durum`/`sorun` or as the one problem "denetlenemedi: …".
-FolderEntry belge_durumu(const QString& yol, const sozluk::Sozluk& sozluk, const std::optional<TurAdlari>& tur_adlari,
-                         const Kapi& kapi);
+FolderEntry belge_durumu(const QString& yol, const sozluk::Sozluk& sozluk,
+                         const std::optional<TurAdlari>& tur_adlari = std::nullopt, const Kapi& kapi = yayin_kapisi());
 
 // Each built-in template identifier with the Turkish text of its name (the
 // identifier when that is empty); empty when the templates cannot be read.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "nv/belge.h"
 #include "nv/fark.h"
 #include "nv/json.h"
+
+namespace nv::sozluk {
+class Sozluk;
+}
 
 namespace nv::yayin {
 
@@ -28,6 +33,19 @@ using GateResult = std::vector<std::pair<std::optional<QString>, QString>>;
 
 // One item of Belge::yayinlar: a JSON object, written once and never changed.
 using PublicationRecord = Deger;
+
+// A publication refused before anything was written: the gate found problems,
+// or target files already exist. Its message joins the texts of the first five
+// problems with "; " and, when there are more, adds " (+n)" for the rest.
+class YayinHatasi : public belge::BelgeHatasi {
+public:
+    explicit YayinHatasi(GateResult sorunlar);
+    // The problems that refused the publication, as given.
+    const GateResult& sorunlar() const { return sorunlar_; }
+
+private:
+    GateResult sorunlar_;
+};
 
 // ---------------------------------------------------------------- tables
 
@@ -205,5 +223,46 @@ Deger ek_ozetleri(const Belge& belge);
 // Lower-case hexadecimal SHA-256 of a file, read in pieces of 1,048,576
 // bytes; throws dosya::DosyaHatasi when it cannot be opened or read.
 QString sha256(const QString& yol);
+
+// ---------------------------------------------------------------- gate and publishing
+
+// Everything that stands in the way of publishing the working state of
+// `belge` in the languages `diller` (in that order; may be empty) with the
+// signature names `adlar` (role -> name; missing or null counts as empty) and
+// the change notes `not_` (language -> text, or null). Collects every problem
+// in a fixed order of checks; empty means the document may be published.
+// Changes nothing; errors of the services it calls pass on.
+GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringList& diller, const Deger& adlar,
+                const Deger& not_ = Deger());
+
+// The output writers publishing calls. Core cannot reach the PDF driver (it
+// lives in the Gui layer), so every caller hands the real pair in; tests hand
+// stubs. Each writes one language of the document to `hedef`, printing the
+// publication `yayin` (the record being built, not yet in Belge::yayinlar; a
+// writer may also be called with null for the working draft), and returns its
+// report: for a PDF a map with "pdfa" and "pdfa_engel"; publishing ignores the
+// Word report. Errors pass on.
+struct Yazicilar {
+    using Yazici = std::function<Deger(const Belge& belge, const QString& dil, const QString& hedef,
+                                       const sozluk::Sozluk& sozluk, const PublicationRecord* yayin)>;
+    Yazici pdf;
+    Yazici docx;
+};
+
+// Publishes the working state of `belge` as its next revision: the gate, a
+// check that no target exists, a save of unsaved changes, the record, per
+// language the PDF (and with `docx` the Word file), the Karvo delivery and the
+// manual-blocks file where they apply, then the record appended and the
+// document saved. `tarih` empty means today. Returns the appended item of
+// Belge::yayinlar.
+//
+// Throws BelgeHatasi when the document has no file, YayinHatasi when the gate
+// finds problems or a target exists (nothing saved or written then). Once
+// writing has begun, any error removes the record and the files written and is
+// passed on unchanged; the publication folder and a save made just before the
+// writing stay.
+PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yazicilar& yazicilar,
+                           const QStringList& diller, const Deger& adlar, const Deger& not_ = Deger(),
+                           bool docx = false, const QString& tarih = {});
 
 }  // namespace nv::yayin

@@ -1,0 +1,587 @@
+// The publication gate, the publication error and publishing a revision with
+// stand-in writers.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+
+#include "ortak.h"
+#include "nv/belge.h"
+#include "nv/dosya.h"
+#include "nv/json.h"
+#include "nv/karvo_bag.h"
+#include "nv/kaynak.h"
+#include "nv/klasor_durumu.h"
+#include "nv/sivren_bag.h"
+#include "nv/sozluk_bag.h"
+#include "nv/yayin.h"
+
+using namespace nv;
+using belge::Belge;
+using json::Deger;
+using ortak::duz;
+using ortak::js;
+
+Q_DECLARE_METATYPE(nv::yayin::GateResult)
+
+namespace {
+
+const QString PAKET_KARVO = QStringLiteral(NV_KARVO_PAKET);
+const QString KILAVUZ_BILGISI = QStringLiteral(NV_TEST_VERI "/karvo/BLG-2026-0112.tbb.json");
+const QString KAYDEDIN = QStringLiteral("Yayımlamadan önce belgeyi kaydedin.");
+const QString VAR = QStringLiteral("Yayın dosyası zaten var, üzerine yazılmaz: ");
+
+// A line of Berko's output register for the drawing K.
+QByteArray kayit_satiri(const char* rev, const QString& yol)
+{
+    Deger d = js("{'tur': 'cikti', 'kod': 'K', 'cikti': 'jpg', 'durum': 'uretildi'}");
+    d["rev"] = rev;
+    d["yol"] = json::s(yol);
+    return QByteArray::fromStdString(d.dump()) + '\n';
+}
+
+const sozluk::Sozluk& sz() { return sozluk_bag::sozluk(); }
+
+QStringList satirlar(const yayin::GateResult& g)
+{
+    QStringList l;
+    for (const auto& [k, m] : g)
+        l << k.value_or(QStringLiteral("-")) + QStringLiteral(" | ") + m;
+    return l;
+}
+
+QString kimligi(const Deger& b) { return json::metne(b["kimlik"]); }
+
+// A writer's own error, which must reach the caller as it is.
+struct YaziciHatasi : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One call of a stand-in writer.
+struct Cagri {
+    QString tur, dil, hedef;
+    Deger revizyon;
+    int onceki_cikti;    // outputs already in the record handed over
+    bool belgede;        // whether that record already stood in the document
+};
+
+const Deger ADLAR = js("{'hazirlayan': ' Ali ', 'kontrol_eden': '  ', 'onaylayan': 'Ayşe'}");
+
+}  // namespace
+
+class YayimlaTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir gecici;
+    QString klasor;  // fresh per test
+    int sayac = 0;
+    QList<Cagri> cagrilar;
+    // Fails the call with this number (1-based); 0: never.
+    int bozulacak = 0;
+    // Runs just before a writer returns (after it wrote).
+    std::function<void(const QString& hedef)> sonra;
+
+    QString yol(const QString& ad) const { return QDir(klasor).filePath(ad); }
+
+    // Writers that write a few bytes naming the language and the revision.
+    yayin::Yazicilar yazicilar()
+    {
+        const auto yazici = [this](const QString& tur) {
+            return [this, tur](const Belge& b, const QString& dil, const QString& hedef, const sozluk::Sozluk&,
+                               const yayin::PublicationRecord* kayit) {
+                cagrilar.append({tur, dil, hedef, kayit ? (*kayit)["revizyon"] : Deger(),
+                                 kayit ? int(json::alan(*kayit, "ciktilar").size()) : -1,
+                                 kayit && !b.yayinlar.empty() && &b.yayinlar.back() == kayit});
+                ortak::dosya_yaz(hedef, (tur + QLatin1Char(' ') + dil + QStringLiteral(" R") +
+                                         json::metne(kayit ? (*kayit)["revizyon"] : Deger()))
+                                            .toUtf8());
+                if (cagrilar.size() == bozulacak)
+                    throw YaziciHatasi("yazıcı bozuldu");
+                if (sonra)
+                    sonra(hedef);
+                return tur == QLatin1String("pdf") ? js("{'pdfa': '2b', 'pdfa_engel': []}") : js("{'x': 1}");
+            };
+        };
+        return {yazici(QStringLiteral("pdf")), yazici(QStringLiteral("docx"))};
+    }
+
+    // A saved technical specification in Turkish and English, every block approved.
+    Belge sartname(const QString& ad = QStringLiteral("Şartname.v2.tnvl"))
+    {
+        Belge b;
+        b.tur = QStringLiteral("teknik_sartname");
+        b.diller = js("['tr', 'en']");
+        b.kapak = js("{'belge_adi': {'tr': 'Pres şartnamesi', 'en': 'Press specification'}}");
+        for (const char* m : {"{'tr': 'Amaç', 'en': 'Purpose'}", "{'tr': 'Pres 200 t.', 'en': 'Press 200 t.'}"}) {
+            Deger& blok = b.blok_ekle(QStringLiteral("paragraf"), std::nullopt, js(m));
+            b.onayla(kimligi(blok), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+        }
+        b.kaydet(yol(ad));
+        return b;
+    }
+
+    // A saved user manual holding the sample Karvo information.
+    Belge karvolu_kilavuz()
+    {
+        Belge b = sartname(QStringLiteral("Kılavuz.tnvl"));
+        b.tur = sivren_bag::TUR;
+        const auto r = karvo_bag::bilgi_oku(KILAVUZ_BILGISI);
+        [&] { QCOMPARE(r.hatalar, QStringList()); }();
+        b.karvo = karvo_bag::yonetim_kaydi(r, Deger::object(), Deger::object(), QStringLiteral("01.12.2026 10:00"));
+        b.kaydet();
+        return b;
+    }
+
+    QStringList yayin_dosyalari() const
+    {
+        return QDir(yol(yayin::KLASOR)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
+                                                 QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(gecici.isValid());
+        qputenv("TS_NUVEL_AILE", QByteArray(NV_AILE_PAKET));
+        sozluk_bag::test::sifirla();
+        // Karvo's packaged validators beside the executable; no checkout.
+        const QString paket = QCoreApplication::applicationDirPath() + QStringLiteral("/veri/karvo");
+        QDir(paket).removeRecursively();
+        QVERIFY(QDir().mkpath(paket));
+        for (const auto& d : karvo_bag::DOSYALAR)
+            QVERIFY(QFile::copy(QDir(PAKET_KARVO).filePath(d.second.last()), QDir(paket).filePath(d.second.last())));
+        qputenv("TS_NUVEL_KARVO", gecici.filePath(QStringLiteral("karvo_yok")).toUtf8());
+        karvo_bag::test::sifirla();
+    }
+
+    void init()
+    {
+        klasor = gecici.filePath(QStringLiteral("t%1").arg(++sayac));
+        QVERIFY(QDir().mkpath(klasor));
+        cagrilar.clear();
+        bozulacak = 0;
+        sonra = {};
+        karvo_bag::test::sifirla();
+        kaynak::cikti_kaydi_ayarla(std::nullopt);
+    }
+
+    // ---------------------------------------------------------------- the error
+
+    void hata_iletisi_data()
+    {
+        QTest::addColumn<int>("sayi");
+        QTest::addColumn<QString>("ileti");
+        QTest::newRow("yedi") << 7 << "m1; m2; m3; m4; m5 (+2)";
+        QTest::newRow("altı") << 6 << "m1; m2; m3; m4; m5 (+1)";
+        QTest::newRow("beş") << 5 << "m1; m2; m3; m4; m5";
+        QTest::newRow("bir") << 1 << "m1";
+        QTest::newRow("hiç") << 0 << "";
+    }
+    void hata_iletisi()
+    {
+        QFETCH(int, sayi);
+        QFETCH(QString, ileti);
+        yayin::GateResult s;
+        for (int i = 1; i <= sayi; ++i)
+            s.emplace_back(i % 2 ? std::optional<QString>(QStringLiteral("b%1").arg(i)) : std::nullopt,
+                           QStringLiteral("m%1").arg(i));
+        const yayin::YayinHatasi h(s);
+        QCOMPARE(h.ileti(), ileti);
+        QCOMPARE(satirlar(h.sorunlar()), satirlar(s));
+        // A document error like any other.
+        const belge::BelgeHatasi& genel = h;
+        QCOMPARE(genel.ileti(), ileti);
+    }
+
+    // ---------------------------------------------------------------- the gate
+
+    // One problem of each kind, in the fixed order of the checks.
+    void kapi_sirasi()
+    {
+        // Berko's register: K is current at R01; a report whose summary
+        // belongs to another report.
+        const QString kayit = yol(QStringLiteral("kayit"));
+        QVERIFY(QDir().mkpath(kayit));
+        ortak::dosya_yaz(kayit + "/K.jpg", "jpg0");
+        ortak::dosya_yaz(kayit + "/K_R01.jpg", "jpg1");
+        ortak::dosya_yaz(kayit + "/ciktilar.jsonl", kayit_satiri("R00", kayit + "/K.jpg") +
+                                                        kayit_satiri("R01", kayit + "/K_R01.jpg"));
+        kaynak::cikti_kaydi_ayarla(kayit);
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        ortak::dosya_yaz(yol("kaynaklar/kiris_hesap_raporu.pdf"), "%PDF-1.4 rapor");
+        ortak::dosya_yaz(yol("kaynaklar/kiris_sonuc.json"),
+                         "{\"bicim\": \"vk-sonuc-1\", \"rapor\": {\"sha256\": \"" + QByteArray(64, '0') + "\"}}");
+
+        Belge b;
+        b.yol = yol(QStringLiteral("hesap.tnvl"));
+        b.kimlik = QStringLiteral("nbelge001");
+        b.tur = QStringLiteral("hesap_raporu");
+        b.diller = js("['tr', 'en']");
+        b.kapak = js("{'belge_adi': {'tr': 'Hesap', 'en': ''}, 'proje_adi': {'tr': 'P', 'en': '{doldur:ad}'},"
+                     " 'bilinmeyen': 'x'}");
+        b.bloklar = belge::Bloklar::json_den(js(
+            "[{'kimlik': 'b00000001', 'tur': 'paragraf', 'durum': 'onayli', 'surum': 1,"
+            "  'metin': {'tr': 'Hız {doldur:değer} m/s', 'en': 'Speed {doldur:value} m/s'}},"
+            " {'kimlik': 'b00000002', 'tur': 'paragraf', 'surum': 1, 'metin': {'tr': 'Taslak', 'en': ''}},"
+            " {'kimlik': 'b00000003', 'tur': 'tablo', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'T', 'en': 'T'},"
+            "  'sutunlar': [{'tr': 'A', 'en': 'A'}], 'satirlar': ['bozuk', [{'tr': '{doldur:x}', 'en': 'x'}]]},"
+            " {'kimlik': 'b00000004', 'tur': 'resim', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'R', 'en': 'R'},"
+            "  'baglar': [{'tur': 'parca', 'kod': 'K', 'revizyon': 'R00'}, {'tur': 'parca', 'kod': 'P-100', "
+            "'revizyon': 'B'}, {'tur': 'parca'}, {'tur': 'rapor', 'dosya_kimligi': 'yok'}]},"
+            " {'kimlik': 'b00000005', 'tur': 'ek', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'E', 'en': 'E'},"
+            "  'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'kiris_hesap_raporu'}, {'tur': 'parca', 'kod': 'Y'},"
+            " {'tur': 'rapor', 'dosya_kimligi': 'yok_raporu'}, {'tur': 'rapor'}]},"
+            " {'kimlik': 'b00000006', 'tur': 'ek', 'durum': 'onayli', 'surum': 1, 'metin': {'tr': 'E', 'en': 'E'},"
+            "  'baglar': [{'tur': 'parca', 'kod': 'X'}]},"
+            " {'kimlik': 'b00000007', 'tur': 'paragraf', 'durum': 'onayli', 'surum': 1,"
+            "  'metin': {'tr': 'Bak {terim:yok_terim}', 'en': 'See {terim:yok_terim}'}}]"));
+        // Management information without an English number.
+        b.karvo = js("{'belgeler': {'tr': {'belge_no': 'BLG-1', 'son_revizyon': null}}}");
+        // R0 lists a block version the document does not hold; R1 is the
+        // current state, so nothing changed since.
+        yayin::KayitGirdisi g;
+        g.diller = QStringList{"tr", "en"};
+        g.tarih = QStringLiteral("01.12.2026");
+        Deger r0 = yayin::kayit_olustur(b, g);
+        r0["bloklar"][1][1] = 7;
+        b.yayinlar.push_back(r0);
+        Deger r1 = yayin::kayit_olustur(b, g);
+        b.yayinlar.push_back(r1);
+
+        const QStringList beklenen{
+            "b00000002 | Blok onaylı değil.",
+            "b00000001 | Doldurulmamış yer var (TR).",
+            "b00000003 | Doldurulmamış yer var (TR).",
+            "b00000001 | Doldurulmamış yer var (EN).",
+            "b00000002 | EN çevirisi eksik.",
+            "- | Kapakta 'belge_adi' alanının EN çevirisi eksik.",
+            "- | Kapakta 'proje_adi' alanı doldurulmamış.",
+            "b00000004 | Resim eskidi: K R00 (Berko'da güncel R01); bağı yeni revizyona çekin ya da 'bilerek bu "
+            "revizyon' işaretleyin.",
+            "b00000004 | Resim bulunamadı: P-100 B",
+            "b00000004 | Resim bulunamadı: ?",
+            "b00000005 | Sonuç özeti başka bir rapora ait (SHA-256 tutmuyor): kiris_sonuc.json; raporu Vemko'da "
+            "yeniden yazdırın (özet de yenilenir).",
+            "b00000005 | Ek bulunamadı: yok_raporu",
+            "b00000005 | Ek bulunamadı: ?",
+            "- | Değerlendirme sonucu seçilmedi.",
+            "b00000006 | Ek dosyası seçilmedi.",
+            "- | EN için Karvo'de belge numarası yok: Karvo'de bu dilin kaydını açıp belge bilgisini yeniden alın.",
+            "- | kapak alanı tanınmadı: 'bilinmeyen'",
+            "b00000007 | blok b00000007: sözlükte olmayan terim 'yok_terim'",
+            "- | Hazırlayan adı yazılmadı.",
+            "- | Onaylayan adı yazılmadı.",
+            "- | Değişiklik notu (TR) yazılmadı.",
+            "- | Değişiklik notu (EN) yazılmadı.",
+            "- | Son yayından (R1) bu yana değişiklik yok.",
+            "- | R0: blok b00000002 sürüm 7 belgede yok (dosya bozuk).",
+        };
+        const QStringList l = satirlar(yayin::kapi(b, sz(), {"tr", "en"}, js("{'kontrol_eden': 'K'}"),
+                                                   js("{'tr': '  ', 'de': 'x'}")));
+        if (l != beklenen)
+            qWarning().noquote() << l.join("\n");
+        QCOMPARE(l, beklenen);
+
+        // No language: the first entry, and nothing per language.
+        const QStringList dilsiz = satirlar(yayin::kapi(b, sz(), {}, js("{}")));
+        QCOMPARE(dilsiz.first(), QStringLiteral("- | Yayın dili seçilmedi."));
+        for (const QString& s : dilsiz)
+            QVERIFY2(!s.contains("(TR)") && !s.contains("(EN)") && !s.contains("EN çevirisi") &&
+                         !s.contains("Karvo'de belge"),
+                     qPrintable(s));
+        QVERIFY(dilsiz.contains("- | Son yayından (R1) bu yana değişiklik yok."));
+        QVERIFY(dilsiz.contains("- | Hesap raporu eki yok.") == false);
+
+        // The gate changed nothing.
+        QCOMPARE(b.yayinlar.size(), size_t(2));
+        QVERIFY(!b.degisti_mi);
+    }
+
+    void kapi_hesap_raporu_eksiz()
+    {
+        Belge b;
+        b.tur = QStringLiteral("hesap_raporu");
+        b.diller = js("['tr']");
+        b.degerlendirme_yaz(QStringLiteral("uygun"));
+        const QStringList l = satirlar(yayin::kapi(b, sz(), {"tr"}, js("{'hazirlayan': 'A', 'onaylayan': 'B'}")));
+        QCOMPARE(l, QStringList{"- | Hesap raporu eki yok."});
+    }
+
+    void kapi_temiz()
+    {
+        Belge b = sartname();
+        QCOMPARE(satirlar(yayin::kapi(b, sz(), {"tr", "en"}, ADLAR)), QStringList());
+        // The folder overview judges with the real gate by default.
+        const auto e = klasor_durumu::belge_durumu(*b.yol, sz());
+        QCOMPARE(duz(e["sorunlar"]), QStringLiteral("[]"));
+    }
+
+    // ---------------------------------------------------------------- publishing
+
+    void dosyasiz_belge()
+    {
+        Belge b;  // would fail the gate too
+        const auto h = ortak::hatasi<belge::BelgeHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr"}, Deger()); });
+        QVERIFY(h);
+        QCOMPARE(h->ileti(), KAYDEDIN);
+        b.yol = QString();
+        QCOMPARE(ortak::hatasi<belge::BelgeHatasi>([&] { yayin::yayimla(b, sz(), yazicilar(), {"tr"}, Deger()); })
+                     ->ileti(),
+                 KAYDEDIN);
+    }
+
+    void kapi_reddi_kaydetmez()
+    {
+        Belge b = sartname();
+        b.kapak_yaz(QStringLiteral("belge_adi"), Deger("Yeni"), QStringLiteral("tr"));
+        const QByteArray once = dosya::oku(*b.yol);
+        const auto h = ortak::hatasi<yayin::YayinHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr"}, js("{'hazirlayan': 'A'}")); });
+        QVERIFY(h);
+        QCOMPARE(satirlar(h->sorunlar()), QStringList{"- | Onaylayan adı yazılmadı."});
+        QCOMPARE(dosya::oku(*b.yol), once);
+        QVERIFY(b.degisti_mi);
+        QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
+        QVERIFY(cagrilar.isEmpty());
+    }
+
+    void var_olan_hedefler()
+    {
+        Belge b = karvolu_kilavuz();
+        QVERIFY(QDir().mkpath(yol("yayin/Kılavuz_R0_TR.pdf")));  // a folder counts
+        ortak::dosya_yaz(yol("yayin/Kılavuz_R0_EN.docx"), "eski");
+        ortak::dosya_yaz(yol("yayin/Kılavuz_R0.tkb.json"), "eski");
+        ortak::dosya_yaz(yol("yayin/Kılavuz_R0.tbt.json"), "eski");
+        b.kapak_yaz(QStringLiteral("belge_adi"), Deger("Yeni"), QStringLiteral("tr"));
+        const QByteArray once = dosya::oku(*b.yol);
+        const int64_t surum = b.surum;
+        const auto h = ortak::hatasi<yayin::YayinHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true); });
+        QVERIFY(h);
+        QCOMPARE(satirlar(h->sorunlar()),
+                 QStringList({"- | " + VAR + "Kılavuz_R0_TR.pdf", "- | " + VAR + "Kılavuz_R0_EN.docx",
+                              "- | " + VAR + "Kılavuz_R0.tbt.json", "- | " + VAR + "Kılavuz_R0.tkb.json"}));
+        QCOMPARE(h->ileti(), QStringList({VAR + "Kılavuz_R0_TR.pdf", VAR + "Kılavuz_R0_EN.docx",
+                                          VAR + "Kılavuz_R0.tbt.json", VAR + "Kılavuz_R0.tkb.json"})
+                                 .join("; "));
+        QCOMPARE(dosya::oku(*b.yol), once);
+        QCOMPARE(b.surum, surum);
+        QVERIFY(b.degisti_mi);
+        QVERIFY(cagrilar.isEmpty());
+
+        // Without Word files an existing one does not block.
+        QVERIFY(QDir(yol("yayin/Kılavuz_R0_TR.pdf")).removeRecursively());
+        QFile::remove(yol("yayin/Kılavuz_R0.tkb.json"));
+        QFile::remove(yol("yayin/Kılavuz_R0.tbt.json"));
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+        QCOMPARE(dosya::oku(yol("yayin/Kılavuz_R0_EN.docx")), QByteArray("eski"));
+    }
+
+    // R0 then R1 of a technical specification.
+    void sartname_yayinlari()
+    {
+        Belge b = sartname();
+        const int64_t surum = b.surum;
+        yayin::PublicationRecord& r0 =
+            yayin::yayimla(b, sz(), yazicilar(), {"en", "tr", "tr"}, ADLAR, Deger(), true, QStringLiteral("03.12.2026"));
+        QCOMPARE(&r0, &b.yayinlar.back());
+        QCOMPARE(b.yayinlar.size(), size_t(1));
+        QCOMPARE(duz(r0["diller"]), QStringLiteral("[\"tr\", \"en\"]"));
+        QCOMPARE(duz(r0["revizyon"]), QStringLiteral("0"));
+        QCOMPARE(duz(r0["adlar"]), duz(js("{'hazirlayan': {'ad': 'Ali', 'tarih': '03.12.2026'},"
+                                         " 'onaylayan': {'ad': 'Ayşe', 'tarih': '03.12.2026'}}")));
+        QCOMPARE(ortak::anahtarlar(r0),
+                 QStringList({"revizyon", "tarih", "zaman", "diller", "not", "adlar", "belge_surumu", "bloklar",
+                              "kapak", "degerlendirme", "ekler", "resimler", "ciktilar"}));
+        // Per language the PDF, then the Word file; each writer sees the
+        // record being built, with the outputs written before it.
+        QStringList sira;
+        for (const Cagri& c : cagrilar) {
+            sira << c.tur + " " + c.dil + " " + QFileInfo(c.hedef).fileName();
+            QCOMPARE(duz(c.revizyon), QStringLiteral("0"));
+            QVERIFY(!c.belgede);
+        }
+        QCOMPARE(sira, QStringList({"pdf tr Şartname.v2_R0_TR.pdf", "docx tr Şartname.v2_R0_TR.docx",
+                                    "pdf en Şartname.v2_R0_EN.pdf", "docx en Şartname.v2_R0_EN.docx"}));
+        QCOMPARE(cagrilar[3].onceki_cikti, 3);
+        QCOMPARE(yayin_dosyalari(), QStringList({"Şartname.v2_R0_EN.docx", "Şartname.v2_R0_EN.pdf",
+                                                 "Şartname.v2_R0_TR.docx", "Şartname.v2_R0_TR.pdf"}));
+        const Deger& c = r0["ciktilar"];
+        QCOMPARE(c.size(), size_t(4));
+        QCOMPARE(duz(c[0]), duz(js("{'dosya': 'yayin/Şartname.v2_R0_TR.pdf', 'dil': 'tr', 'tur': 'pdf', 'sha256': '" +
+                                   dosya::sha256(QByteArray("pdf tr R0")).toUtf8() + "', 'boyut': 9, 'pdfa': '2b'}")));
+        QCOMPARE(ortak::anahtarlar(c[1]), QStringList({"dosya", "dil", "tur", "sha256", "boyut"}));
+        // Nothing was unsaved: one save, the version as it was.
+        QVERIFY(!b.degisti_mi);
+        QCOMPARE(b.surum, surum);
+        QCOMPARE(duz(r0["belge_surumu"]), QString::number(surum));
+
+        // R1 after a change: saved first, the version raised once.
+        QCOMPARE(ortak::hatasi<yayin::YayinHatasi>([&] {
+                     yayin::yayimla(b, sz(), yazicilar(), {"tr"}, ADLAR, js("{'tr': 'x'}"));
+                 })->ileti(),
+                 QStringLiteral("Son yayından (R0) bu yana değişiklik yok."));
+        b.kapak_yaz(QStringLiteral("belge_adi"), Deger("Pres şartnamesi 2"), QStringLiteral("tr"));
+        cagrilar.clear();
+        yayin::PublicationRecord& r1 =
+            yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, js("{'tr': ' Ad ', 'en': 'Name', 'de': ''}"));
+        QCOMPARE(&r1, &b.yayinlar.back());
+        QCOMPARE(b.surum, surum + 1);
+        QCOMPARE(duz(r1["belge_surumu"]), QString::number(surum + 1));
+        QCOMPARE(duz(r1["not"]), duz(js("{'tr': 'Ad', 'en': 'Name'}")));
+        QCOMPARE(cagrilar.size(), 2);
+        QCOMPARE(yayin_dosyalari().size(), 6);
+        QVERIFY(!b.degisti_mi);
+
+        // The file holds both records, and every digest matches its file.
+        const Belge acilan = Belge::ac(*b.yol);
+        QCOMPARE(acilan.surum, surum + 1);
+        QCOMPARE(duz(acilan.yayinlar), duz(b.yayinlar));
+        int sayi = 0;
+        for (const Deger& k : acilan.yayinlar)
+            for (const Deger& cikti : k["ciktilar"]) {
+                const QString dosya = QDir(acilan.klasor()).filePath(json::metne(cikti["dosya"]));
+                QCOMPARE(yayin::sha256(dosya), json::metne(cikti["sha256"]));
+                QCOMPARE(QFileInfo(dosya).size(), cikti["boyut"].get<int64_t>());
+                ++sayi;
+            }
+        QCOMPARE(sayi, 6);
+    }
+
+    // A user manual with Karvo information: outputs, delivery, manual blocks.
+    void karvolu_kilavuz_yayini()
+    {
+        Belge b = karvolu_kilavuz();
+        yayin::PublicationRecord& r = yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+        QCOMPARE(&r, &b.yayinlar.back());
+        const QStringList anahtar = ortak::anahtarlar(r);
+        QCOMPARE(anahtar.mid(anahtar.size() - 4), QStringList({"ciktilar", "belge_bilgisi", "teslim", "tkb"}));
+        QCOMPARE(yayin_dosyalari(), QStringList({"Kılavuz_R0.tbt.json", "Kılavuz_R0.tkb.json", "Kılavuz_R0_EN.pdf",
+                                                 "Kılavuz_R0_TR.pdf"}));
+        QCOMPARE(json::metne(r["teslim"]["dosya"]), QStringLiteral("yayin/Kılavuz_R0.tbt.json"));
+        QCOMPARE(json::metne(r["teslim"]["sha256"]), yayin::sha256(yol("yayin/Kılavuz_R0.tbt.json")));
+        QCOMPARE(json::metne(r["tkb"]["dosya"]), QStringLiteral("yayin/Kılavuz_R0.tkb.json"));
+        QCOMPARE(json::metne(r["tkb"]["sha256"]), yayin::sha256(yol("yayin/Kılavuz_R0.tkb.json")));
+        QCOMPARE(duz(r["belge_bilgisi"]), duz(yayin::belge_bilgisi(b.karvo)));
+        // The delivery lists the outputs as written.
+        const Deger teslim = json::oku(dosya::oku(yol("yayin/Kılavuz_R0.tbt.json")));
+        QCOMPARE(teslim["dosyalar"].size(), size_t(2));
+        QCOMPARE(json::metne(teslim["dosyalar"][1]["sha256"]), json::metne(r["ciktilar"][1]["sha256"]));
+        const Belge acilan = Belge::ac(*b.yol);
+        QCOMPARE(duz(acilan.yayinlar.back()), duz(r));
+    }
+
+    // ---------------------------------------------------------------- failures once writing has begun
+
+    void yazarken_hata_data()
+    {
+        QTest::addColumn<int>("durum");
+        QTest::newRow("ikinci dilin yazıcısı") << 0;
+        QTest::newRow("teslim doğrulayıcısı yok") << 1;
+        QTest::newRow("son kayıt: dosya değişti") << 2;
+        QTest::newRow("yazıcı dosyayı bırakıp bozuldu") << 3;
+    }
+    void yazarken_hata()
+    {
+        QFETCH(int, durum);
+        Belge b = karvolu_kilavuz();
+        b.kapak_yaz(QStringLiteral("belge_adi"), Deger("Yeni ad"), QStringLiteral("tr"));
+        const int64_t surum = b.surum;
+        const QString paket_tbt =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/veri/karvo/") + karvo_bag::DOSYALAR[1].second.last();
+        const QString yedek = gecici.filePath(QStringLiteral("tbt_yedek"));
+        if (durum == 0)
+            bozulacak = 3;  // the PDF of the second language
+        if (durum == 3)
+            bozulacak = 1;
+        if (durum == 1) {
+            QVERIFY(karvo_bag::DOSYALAR[1].first == QLatin1String("tbt"));
+            QFile::remove(yedek);
+            QVERIFY(QFile::rename(paket_tbt, yedek));
+            karvo_bag::test::sifirla();
+        }
+        if (durum == 2)
+            sonra = [&](const QString& hedef) {
+                if (hedef.endsWith(QStringLiteral("_EN.pdf")))
+                    ortak::dosya_yaz(*b.yol, dosya::oku(*b.yol) + "\n ");
+            };
+
+        bool dogru_hata = false;
+        QString ileti;
+        try {
+            yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        } catch (const YaziciHatasi& h) {
+            dogru_hata = durum == 0 || durum == 3;
+            ileti = h.what();
+        } catch (const belge::DosyaDegisti& h) {
+            dogru_hata = durum == 2;
+            ileti = h.ileti();
+        } catch (const yayin::YayinHatasi& h) {
+            ileti = "YayinHatasi: " + h.ileti();
+        } catch (const belge::BelgeHatasi& h) {
+            dogru_hata = durum == 1;
+            ileti = h.ileti();
+        }
+        if (durum == 1) {
+            QVERIFY(QFile::rename(yedek, paket_tbt));
+            karvo_bag::test::sifirla();
+        }
+        QVERIFY2(dogru_hata, qPrintable(ileti));
+        if (durum == 1)
+            QVERIFY2(ileti.contains("tbt"), qPrintable(ileti));
+
+        // Nothing of the publication is left; the folder and the first save stay.
+        QVERIFY(b.yayinlar.empty());
+        QCOMPARE(yayin_dosyalari(), QStringList());
+        QVERIFY(QFileInfo(yol(yayin::KLASOR)).isDir());
+        QVERIFY(!b.degisti_mi);
+        QCOMPARE(b.surum, surum + 1);
+        if (durum != 2) {
+            const Belge acilan = Belge::ac(*b.yol);
+            QCOMPARE(acilan.surum, surum + 1);
+            QVERIFY(acilan.yayinlar.empty());
+        }
+
+        // The same publication then succeeds (after a file changed on disk,
+        // from the document as it is there now).
+        bozulacak = 0;
+        sonra = {};
+        cagrilar.clear();
+        Belge ikinci = durum == 2 ? Belge::ac(*b.yol) : Belge();
+        Belge& hedef = durum == 2 ? ikinci : b;
+        const yayin::PublicationRecord& r = yayin::yayimla(hedef, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        QCOMPARE(&r, &hedef.yayinlar.back());
+        QCOMPARE(yayin_dosyalari().size(), 6);
+    }
+
+    void okunamayan_ek()
+    {
+        Belge b = sartname();
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        // Reading this file fails though it is a file (root reads any mode).
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), yol("kaynaklar/rapor.pdf")));
+        Deger& ek = b.blok_ekle(QStringLiteral("ek"), std::nullopt, js("{'tr': 'Ek', 'en': 'Annex'}"),
+                                js("{'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'rapor'}]}"));
+        b.onayla(kimligi(ek), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+        QCOMPARE(satirlar(yayin::kapi(b, sz(), {"tr"}, ADLAR)), QStringList());
+        QVERIFY(b.degisti_mi);
+        const auto h = ortak::hatasi<dosya::DosyaHatasi>([&] { yayin::yayimla(b, sz(), yazicilar(), {"tr"}, ADLAR); });
+        QVERIFY(h);
+        QVERIFY(cagrilar.isEmpty());
+        QVERIFY(b.yayinlar.empty());
+        QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
+        // The save before the record stays.
+        QVERIFY(!b.degisti_mi);
+    }
+
+    void cleanupTestCase()
+    {
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/veri/karvo")).removeRecursively();
+    }
+};
+
+QTEST_GUILESS_MAIN(YayimlaTest)
+#include "test_yayin_yayimla.moc"
