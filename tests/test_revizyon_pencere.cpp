@@ -260,8 +260,14 @@ private slots:
 
     void girdiler()
     {
-        auto ana = sahte(sartname());
+        auto b = sartname();
+        // A cover name wins over the setting.
+        b->kapak["onaylayan"] = "Kapaktaki";
+        ayar->setValue(QStringLiteral("onaylayan"), QStringLiteral("Veli"));
+        auto ana = sahte(b);
         rp::YayinPenceresi p(*ana);
+        QCOMPARE(p.adlar[2].second->text(), QStringLiteral("Kapaktaki"));
+        p.adlar[2].second->clear();
         p.adlar[0].second->setText(QStringLiteral("  Ali "));
         p.adlar[1].second->setText(QStringLiteral("   "));
         p.notlar[1].second->setText(QStringLiteral(" Note "));
