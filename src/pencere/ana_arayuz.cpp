@@ -1,5 +1,9 @@
 #include "pencere/ana_arayuz.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+#include <stdexcept>
+
 #include "nv/gunluk.h"
 #include "nv/nv.h"
 
@@ -39,6 +43,17 @@ bool koru(AnaArayuz& ana, const std::function<void()>& f) noexcept
         }
         return false;
     }
+}
+
+namespace test {
+std::function<bool(const QString& yol)> acici;
+}  // namespace test
+
+void yerel_ac(const QString& yol)
+{
+    const bool acildi = test::acici ? test::acici(yol) : QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
+    if (!acildi)
+        throw std::runtime_error(QStringLiteral("Dosya varsayılan programıyla açılamadı: %1").arg(yol).toStdString());
 }
 
 }  // namespace nv::pencere

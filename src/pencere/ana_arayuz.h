@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,16 @@ public:
     virtual QString tur_adi(const QString& tur) const = 0;
     virtual void _geri_kaydet() = 0;
     virtual bool geri_al() = 0;
+
+    // Publishes the working state as the next revision with the publish
+    // dialog's four inputs; the new publication record, or none when nothing
+    // was published (the main window has told the user why).
+    virtual std::optional<json::Deger> yayimla(const QStringList& diller, const json::Deger& adlar,
+                                               const json::Deger& notlar, bool docx)
+    {
+        (void)diller, (void)adlar, (void)notlar, (void)docx;
+        return std::nullopt;
+    }
 };
 
 // The text shown for an error that reached a window's edge.
@@ -76,5 +87,15 @@ QString hata_metni(std::exception_ptr hata);
 // error and its text shown through the window's `uyari` (title: the program's
 // name). Returns whether `f` ran to its end. Never throws.
 bool koru(AnaArayuz& ana, const std::function<void()>& f) noexcept;
+
+// Opens a local file or folder with its default application. Throws
+// std::runtime_error naming the path when the system refuses.
+void yerel_ac(const QString& yol);
+
+namespace test {
+// When set, takes the place of the system's opening (tests record the paths);
+// its result is whether the opening succeeded.
+extern std::function<bool(const QString& yol)> acici;
+}  // namespace test
 
 }  // namespace nv::pencere
