@@ -13,6 +13,7 @@
 #include "nv/json.h"
 
 class QListView;
+class QModelIndex;
 class QSettings;
 class QWidget;
 
@@ -64,6 +65,8 @@ public:
     virtual bool ac(const QString& yol) = 0;
     virtual bool kaydet(bool farkli = false) = 0;
     virtual void sec(const QString& kimlik) = 0;
+    // Shows the block at this index of `liste` in the editor; nothing for an invalid index.
+    virtual void _sec(const QModelIndex& i) = 0;
     virtual QString tur_adi(const QString& tur) const = 0;
     virtual void _geri_kaydet() = 0;
     virtual bool geri_al() = 0;
@@ -76,5 +79,15 @@ QString hata_metni(std::exception_ptr hata);
 // error and its text shown through the window's `uyari` (title: the program's
 // name). Returns whether `f` ran to its end. Never throws.
 bool koru(AnaArayuz& ana, const std::function<void()>& f) noexcept;
+
+// Asks for an existing folder with the system's folder dialog (title
+// `baslik`, starting in `baslangic`, the working folder when that is empty);
+// empty when cancelled.
+QString klasor_iste(QWidget* ebeveyn, const QString& baslik, const QString& baslangic);
+
+namespace test {
+// Replaces the folder dialog of klasor_iste; an empty function restores it.
+void klasor_iste_ayarla(std::function<QString(QWidget*, const QString&, const QString&)> f);
+}  // namespace test
 
 }  // namespace nv::pencere
