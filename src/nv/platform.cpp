@@ -103,4 +103,16 @@ QString isletim_sistemi_surumu()
 
 qint64 surec_kimligi() { return QCoreApplication::applicationPid(); }
 
+bool ayni_yol(const QString& a, const QString& b)
+{
+#ifdef Q_OS_WIN
+    QString x = a, y = b;
+    x.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    y.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return x.compare(y, Qt::CaseInsensitive) == 0;
+#else
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+#endif
+}
+
 }  // namespace nv::platform

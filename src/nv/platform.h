@@ -28,6 +28,11 @@ std::optional<QString> ortam_degeri(const char* ad);
 QString isletim_sistemi_adi();
 QString isletim_sistemi_surumu();
 
+// Whether two file paths name the same file for the user: on Windows
+// slashes count as backslashes and letter case is ignored; elsewhere the
+// cleaned absolute paths compare exactly.
+bool ayni_yol(const QString& a, const QString& b);
+
 // Process id of this process.
 qint64 surec_kimligi();
 

@@ -3,11 +3,36 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <stdexcept>
+#include <QDir>
+#include <QFileDialog>
 
 #include "nv/gunluk.h"
 #include "nv/nv.h"
 
 namespace nv::pencere {
+
+namespace {
+std::function<QString(QWidget*, const QString&, const QString&)>& klasor_seami()
+{
+    static std::function<QString(QWidget*, const QString&, const QString&)> f;
+    return f;
+}
+}  // namespace
+
+namespace test {
+void klasor_iste_ayarla(std::function<QString(QWidget*, const QString&, const QString&)> f)
+{
+    klasor_seami() = std::move(f);
+}
+}  // namespace test
+
+QString klasor_iste(QWidget* ebeveyn, const QString& baslik, const QString& baslangic)
+{
+    const QString bas = baslangic.isEmpty() ? QDir::currentPath() : baslangic;
+    if (klasor_seami())
+        return klasor_seami()(ebeveyn, baslik, bas);
+    return QFileDialog::getExistingDirectory(ebeveyn, baslik, bas);
+}
 
 QString hata_metni(std::exception_ptr hata)
 {

@@ -14,6 +14,7 @@
 #include "nv/json.h"
 
 class QListView;
+class QModelIndex;
 class QSettings;
 class QWidget;
 
@@ -65,6 +66,8 @@ public:
     virtual bool ac(const QString& yol) = 0;
     virtual bool kaydet(bool farkli = false) = 0;
     virtual void sec(const QString& kimlik) = 0;
+    // Shows the block at this index of `liste` in the editor; nothing for an invalid index.
+    virtual void _sec(const QModelIndex& i) = 0;
     virtual QString tur_adi(const QString& tur) const = 0;
     virtual void _geri_kaydet() = 0;
     virtual bool geri_al() = 0;
@@ -92,10 +95,17 @@ bool koru(AnaArayuz& ana, const std::function<void()>& f) noexcept;
 // std::runtime_error naming the path when the system refuses.
 void yerel_ac(const QString& yol);
 
+// Asks for an existing folder with the system's folder dialog (title
+// `baslik`, starting in `baslangic`, the working folder when that is empty);
+// empty when cancelled.
+QString klasor_iste(QWidget* ebeveyn, const QString& baslik, const QString& baslangic);
+
 namespace test {
 // When set, takes the place of the system's opening (tests record the paths);
 // its result is whether the opening succeeded.
 extern std::function<bool(const QString& yol)> acici;
+// Replaces the folder dialog of klasor_iste; an empty function restores it.
+void klasor_iste_ayarla(std::function<QString(QWidget*, const QString&, const QString&)> f);
 }  // namespace test
 
 }  // namespace nv::pencere

@@ -96,7 +96,7 @@ public:
 
     // Selection.
     void sec(const QString& kimlik) override;
-    virtual void _sec(const QModelIndex& i);
+    void _sec(const QModelIndex& i) override;
     QString tur_adi(const QString& tur) const override;
 
     // Undo.
