@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "nv/firma_taslak.h"
 #include "pencere/ana_arayuz.h"
 #include "pencere/blok_modeli.h"
 
@@ -87,6 +88,34 @@ public:
     QPair<QString, QString> _cikti_kaydi_kur();
     bool cikti_kaydi_otomatik();
     bool cikti_kaydi_sec(bool bos = false);
+
+    // Company templates. The name and the choice are seams, replaceable on
+    // each instance; their defaults are the dialogs below.
+    std::function<std::optional<json::Deger>(const json::Deger& oneri)> taslak_adi_sor =
+        [this](const json::Deger& oneri) { return _taslak_adi_penceresi(oneri); };
+    std::function<std::optional<firma_taslak::TaslakGirdisi>(const QList<firma_taslak::TaslakGirdisi>& liste)>
+        taslak_sec = [this](const QList<firma_taslak::TaslakGirdisi>& liste) { return _taslak_secim_penceresi(liste); };
+    std::optional<json::Deger> _taslak_adi_penceresi(const json::Deger& oneri);
+    std::optional<firma_taslak::TaslakGirdisi> _taslak_secim_penceresi(const QList<firma_taslak::TaslakGirdisi>& liste);
+    std::optional<QString> taslak_kaydet();
+    std::optional<QString> firma_taslagi_kaldir();
+    bool yeni_firma(const QString& yol, bool sor = true);
+    QString firma_klasoru() const;
+    QString firma_klasoru_sec();
+
+    // Imports from Karvo and Pelko.
+    bool karvo_bilgisi_al(const QString& yol = {});
+    bool pelko_al(const QString& yol = {});
+
+    // Shared blocks from another document: the command and its block chooser
+    // (a seam; ids chosen, in the order of `bloklar`).
+    std::function<QStringList(const belge::Belge& kaynak, const QList<const json::Deger*>& bloklar)>
+        blok_sec_penceresi = [this](const belge::Belge& kaynak, const QList<const json::Deger*>& bloklar) {
+            return _blok_secim_penceresi(kaynak, bloklar);
+        };
+    QStringList _blok_secim_penceresi(const belge::Belge& kaynak, const QList<const json::Deger*>& bloklar);
+    QList<json::Deger*> ortak_blok_al(const QString& yol = {},
+                                      const std::optional<QStringList>& kimlikler = std::nullopt);
 
     // Refreshes the link status of the selected block.
     virtual void _resim_durumu();
