@@ -54,13 +54,13 @@ public:
     }
     void _sec(const QModelIndex&) override { cagrilar << QStringLiteral("_sec"); }
     QString tur_adi(const QString& tur) const override { return tur; }
-    void _geri_kaydet() override { _geri.append({belge->bloklar.json(), belge->gecmis, kimlik}); }
+    void _geri_kaydet() override { _geri.append({belge->bloklar, belge->gecmis, kimlik}); }
     bool geri_al() override
     {
         if (_geri.isEmpty())
             return false;
         const pencere::UndoSnapshot s = _geri.takeLast();
-        belge->bloklar = belge::Bloklar::json_den(s.bloklar);
+        belge->bloklar = s.bloklar;
         belge->gecmis = s.gecmis;
         return true;
     }

@@ -56,6 +56,7 @@ public:
     }
     void _geri_kaydet() override {}
     bool geri_al() override { return false; }
+    void _sec(const QModelIndex&) override {}
     std::optional<Deger> yayimla(const QStringList& d, const Deger& a, const Deger& n, bool x) override
     {
         yayimlar.append({d, a, n, x});
