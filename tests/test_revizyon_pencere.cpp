@@ -104,7 +104,7 @@ class TestRevizyonPencere : public QObject {
     int sayac = 0;
     std::unique_ptr<QSettings> ayar;
 
-    // A saved specification in Turkish and English, every block approved.
+    // A saved requirements document in Turkish and English, every block approved.
     std::shared_ptr<Belge> sartname(const QStringList& metinler = {QStringLiteral("Amaç"),
                                                                    QStringLiteral("Pres 200 t.")})
     {

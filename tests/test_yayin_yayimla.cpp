@@ -130,13 +130,13 @@ class YayimlaTest : public QObject {
         return {yazici(QStringLiteral("pdf")), yazici(QStringLiteral("docx"))};
     }
 
-    // A saved technical specification in Turkish and English, every block approved.
+    // A saved technical requirements document in Turkish and English, every block approved.
     Belge sartname(const QString& ad = QStringLiteral("Şartname.v2.tnvl"))
     {
         Belge b;
         b.tur = QStringLiteral("teknik_sartname");
         b.diller = js("['tr', 'en']");
-        b.kapak = js("{'belge_adi': {'tr': 'Pres şartnamesi', 'en': 'Press specification'}}");
+        b.kapak = js("{'belge_adi': {'tr': 'Pres şartnamesi', 'en': 'Press requirements'}}");
         for (const char* m : {"{'tr': 'Amaç', 'en': 'Purpose'}", "{'tr': 'Pres 200 t.', 'en': 'Press 200 t.'}"}) {
             Deger& blok = b.blok_ekle(QStringLiteral("paragraf"), std::nullopt, js(m));
             b.onayla(kimligi(blok), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(dosya::oku(yol("yayin/Kılavuz_R0_EN.docx")), QByteArray("eski"));
     }
 
-    // R0 then R1 of a technical specification.
+    // R0 then R1 of a technical requirements document.
     void sartname_yayinlari()
     {
         Belge b = sartname();
