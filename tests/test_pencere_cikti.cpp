@@ -131,7 +131,7 @@ private slots:
 
     void cikti_sorular()
     {
-        const QString yol = gecici.filePath(QStringLiteral("s/Bağlar.nuvel"));
+        const QString yol = gecici.filePath(QStringLiteral("s/Bağlar.tnvl"));
         Kayit k;
         auto p = pencere_ac(k, belge_yap(yol, 2));
         p->pdf_ac = false;
@@ -156,7 +156,7 @@ private slots:
 
     void cikti_uyarilar_ve_hata()
     {
-        const QString yol = gecici.filePath(QStringLiteral("hata/Bağlar.nuvel"));
+        const QString yol = gecici.filePath(QStringLiteral("hata/Bağlar.tnvl"));
         Kayit k;
         auto p = pencere_ac(k, belge_yap(yol, 0));
         QStringList acilan;
@@ -191,6 +191,47 @@ private slots:
         p->yayin_penceresi();
         QVERIFY(k.acilan.isEmpty());
         QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void yayimla_reddedilen()
+    {
+        // Twenty unapproved blocks: the gate refuses with more than fifteen problems.
+        Deger bloklar = Deger::array();
+        for (int i = 0; i < 20; ++i) {
+            const std::string k = "bp00000" + std::to_string(10 + i);
+            bloklar.push_back(blok(k.c_str(), "Text"));
+        }
+        Deger v{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nabcdefgh"}, {"tur", "kullanim_kilavuzu"}, {"surum", 1},
+                {"bloklar", bloklar}};
+        auto b = std::make_shared<belge::Belge>(v);
+        const QString yol = gecici.filePath(QStringLiteral("red/Belge.tnvl"));
+        QDir().mkpath(QFileInfo(yol).absolutePath());
+        try {
+            b->kaydet(yol);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->_geri_kaydet();
+        const int geri = p->_geri.size();
+        ayar->setValue(QStringLiteral("hazirlayan"), QStringLiteral("Eski"));
+        bool imlec_vardi = true;
+        p->uyari = [&](const QString&, const QString& m) {
+            k.uyarilar << m;
+            imlec_vardi = QApplication::overrideCursor() != nullptr;
+        };
+        QVERIFY(!p->yayimla({QStringLiteral("tr")}, Deger{{"hazirlayan", "Yeni"}}, Deger::object(), false));
+        QCOMPARE(k.uyarilar.size(), 1);
+        QVERIFY(!imlec_vardi);
+        const QStringList satirlar = k.uyarilar[0].split(QLatin1Char('\n'));
+        QCOMPARE(satirlar.first(), QStringLiteral("Yayımlanmadı:"));
+        QVERIFY2(satirlar.size() == 16, qPrintable(k.uyarilar[0]));
+        QVERIFY(k.yazilan.isEmpty());
+        QVERIFY(p->belge->yayinlar.empty());
+        QCOMPARE(p->_geri.size(), geri);
+        QCOMPARE(ayar->value(QStringLiteral("hazirlayan")).toString(), QStringLiteral("Eski"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void komutlar()
