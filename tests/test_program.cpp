@@ -27,14 +27,15 @@ class TestProgram : public QObject {
 
     QTemporaryDir kok;
 
-    Sonuc calistir(const QStringList& argumanlar)
+    Sonuc calistir(const QStringList& argumanlar, const QString& gunluk_yeri = {})
     {
         QTemporaryDir yer(kok.filePath(QStringLiteral("calisma-XXXXXX")));
         QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
         ortam.insert(QStringLiteral("HOME"), yer.filePath(QStringLiteral("ev")));
         ortam.insert(QStringLiteral("XDG_CONFIG_HOME"), yer.filePath(QStringLiteral("ayar")));
         ortam.insert(QStringLiteral("XDG_DATA_HOME"), yer.filePath(QStringLiteral("veri")));
-        ortam.insert(QStringLiteral("TS_NUVEL_GUNLUK"), yer.filePath(QStringLiteral("gunluk")));
+        ortam.insert(QStringLiteral("TS_NUVEL_GUNLUK"),
+                     gunluk_yeri.isEmpty() ? yer.filePath(QStringLiteral("gunluk")) : gunluk_yeri);
         ortam.insert(QStringLiteral("TS_NUVEL_TASLAK"), yer.filePath(QStringLiteral("taslak")));
         ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess p;
@@ -119,6 +120,18 @@ private slots:
         QVERIFY2(s.gunluk.contains(QStringLiteral("Beklenmeyen hata")), qPrintable(s.gunluk));
         QVERIFY(s.gunluk.contains(QStringLiteral("TaslakHatasi")));
         QVERIFY(!s.gunluk.contains(QStringLiteral("Kapandı")));
+    }
+
+    void gunluk_baslamaz()
+    {
+        // The log folder's place is taken by a file.
+        const QString engel = kok.filePath(QStringLiteral("engel"));
+        QFile f(engel);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const Sonuc s = calistir({QStringLiteral("--cik")}, engel);
+        QCOMPARE(s.kod, 1);
+        QVERIFY(!s.hata.isEmpty());
     }
 
     void cik_data()

@@ -77,7 +77,10 @@ Secenekler secenekleri_oku(const QStringList& argumanlar)
 
 [[noreturn]] void sonlandir()
 {
-    gunluk::beklenmeyen(std::current_exception());
+    if (const std::exception_ptr hata = std::current_exception())
+        gunluk::beklenmeyen(hata);
+    else
+        gunluk::beklenmeyen(QStringLiteral("std::terminate"), QStringLiteral("Program sonlandırıldı."));
     std::_Exit(1);
 }
 
