@@ -155,16 +155,25 @@ private slots:
 
         QCOMPARE(satirlar(menu(*p, "&Dosya")),
                  (QStringList{"&Yeni>", "&Aç" + U + "|Ctrl+O", "&Kaydet|Ctrl+S", "Farklı kaydet" + U + "|",
-                              "Taslak olarak kaydet" + U + "|", "Firma taslağını kaldır" + U + "|", "-",
-                              "Karvo belge bilgisini al" + U + "|", "Pelko test edilecek nesneleri al" + U + "|", "-",
-                              "Çı&k|"}));
+                              "Taslak olarak kaydet" + U + "|", "Firma taslağını kaldır" + U + "|",
+                              "Klasördeki &belgeler" + U + "|", "-", "Karvo belge bilgisini al" + U + "|",
+                              "Pelko test edilecek nesneleri al" + U + "|", "-", "&PDF yaz>", "&Word (docx) yaz>",
+                              "-", "Çı&k|"}));
+        QCOMPARE(satirlar(oge(menu(*p, "&Dosya"), "&PDF yaz")->menu()),
+                 (QStringList{"Türkçe|", "İngilizce|", "İki dil|"}));
+        QCOMPARE(satirlar(oge(menu(*p, "&Dosya"), "&Word (docx) yaz")->menu()),
+                 (QStringList{"Türkçe|", "İngilizce|"}));
+        QCOMPARE(satirlar(menu(*p, "&Düzen")), (QStringList{"&Bul" + U + "|Ctrl+F", "Bul ve &değiştir" + U + "|Ctrl+H"}));
+        QCOMPARE(satirlar(menu(*p, "&Revizyon")),
+                 (QStringList{"&Yayımla" + U + "|", "Revizyonlar ve &karşılaştırma" + U + "|"}));
         QCOMPARE(satirlar(menu(*p, "&Blok")),
                  (QStringList{"&Ekle>", "Ço&ğalt|Ctrl+D", "&Sil|Ctrl+Del", "Yukarı|Alt+Up", "Aşağı|Alt+Down", "-",
                               "Başka belgeden blok al" + U + "|", "-", "&Onayla|", "&Geri al|Ctrl+Shift+Z"}));
         QCOMPARE(satirlar(menu(*p, "&Ayarlar")),
                  (QStringList{"Berko çıktı kaydı: profilden bul|", "Berko çıktı kaydı klasörü" + U + "|",
                               "Berko çıktı kaydını kullanma|", "-", "Firma taslakları klasörü" + U + "|"}));
-        QCOMPARE(satirlar(menu(*p, "&Yardım")), (QStringList{"Hakkında|"}));
+        QCOMPARE(satirlar(menu(*p, "&Yardım")),
+                 (QStringList{"&Kullanım kılavuzu|F1", "&Destek talebi" + U + "|", "-", "Hakkında|"}));
 
         QStringList ekle;
         for (const auto& [k, ad] : pencere::TUR_ADI)

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -28,6 +29,8 @@
 #include "nv/platform.h"
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
+#include "pdf/yazicilar.h"
+#include "pencere/bul_pencere.h"
 
 namespace nv::pencere {
 
@@ -140,6 +143,9 @@ AnaPencere::AnaPencere(QSettings* verilen_ayar) : QMainWindow(nullptr)
         return QStringLiteral("vazgec");
     };
 
+    calistir = [](QDialog* d) { return d->exec(); };
+    yazicilar = pdf::yazicilar();
+
     _cikti_kaydi_kur();
     sz = &sozluk_bag::sozluk();
 
@@ -246,6 +252,8 @@ void AnaPencere::_belge_kur(std::shared_ptr<belge::Belge> yeni_belge)
 {
     belge = std::move(yeni_belge);
     _geri.clear();
+    if (_bul)
+        _bul->temizle();
     if (!model) {
         model = new BlokModeli(*belge, *sz);
         model->setParent(this);

@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include "nv/firma_taslak.h"
+#include "nv/yayin.h"
 #include "pencere/ana_arayuz.h"
 #include "pencere/blok_modeli.h"
 
 class QCheckBox;
+class QDialog;
 class QCloseEvent;
 class QComboBox;
 class QCompleter;
@@ -34,6 +36,9 @@ class QToolButton;
 
 namespace nv::pencere {
 
+class BulPenceresi;
+class KlasorPenceresi;
+
 // Block kinds with their Turkish names, in the order of the kind box and the
 // add-block menu.
 extern const QList<QPair<QString, QString>> TUR_ADI;
@@ -53,6 +58,11 @@ extern const QString TASLAK_NOTU;
 
 // The Turkish name of a block kind; the key itself when the table lacks it.
 QString tur_adi(const QString& tur);
+
+// Opens a support address with `ac` (the default web browser when empty);
+// whether it was opened. The default opener opens only https addresses.
+// Never throws: an error of the opener counts as not opened.
+bool destek_ac(const QString& adres, const std::function<bool(const QString&)>& ac = {});
 
 class AnaPencere : public QMainWindow, public AnaArayuz {
 public:
@@ -120,6 +130,30 @@ public:
     QStringList _blok_secim_penceresi(const belge::Belge& kaynak, const QList<const json::Deger*>& bloklar);
     QList<json::Deger*> ortak_blok_al(const QString& yol = {},
                                       const std::optional<QStringList>& kimlikler = std::nullopt);
+
+    // Output commands: the working state, one file per language, into the
+    // document's folder (or `klasor`); the paths written.
+    QStringList cikti(const QString& tur, const QStringList& diller, const QString& klasor = {});
+    void pdfa_uyarisi(const QString& dosya, const QStringList& engel);
+
+    // Publishing and the tool windows.
+    std::optional<json::Deger> yayimla(const QStringList& diller, const json::Deger& adlar,
+                                       const json::Deger& notlar, bool docx = false) override;
+    void yayin_penceresi();
+    bool revizyon_penceresi();  // whether the revisions window ran
+    BulPenceresi* bul_penceresi(bool degistir = true);
+    KlasorPenceresi* klasor_penceresi(const QString& klasor = {});
+
+    // Help menu: the user manual and the support request.
+    bool kilavuz_ac();
+    QString destek_talebi();
+
+    // The output writers (the real PDF and Word writers; tests set stubs).
+    yayin::Yazicilar yazicilar;
+    // Runs a modal dialog; replaceable so tests need not run a loop.
+    std::function<int(QDialog*)> calistir;
+    // Opens the support address; empty means destek_ac's default opener.
+    std::function<bool(const QString&)> tarayici;
 
     // Refreshes the link status of the selected block.
     virtual void _resim_durumu();
@@ -222,8 +256,8 @@ public:
     bool _yukleniyor = false;
     std::optional<QString> _fikir;
     std::optional<QString> _yeni_fikir;
-    QWidget* _bul = nullptr;
-    QWidget* _klasor = nullptr;
+    BulPenceresi* _bul = nullptr;
+    KlasorPenceresi* _klasor = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* olay) override;

@@ -45,13 +45,27 @@ void AnaPencere::_menuler()
     oge_ekle(*this, dosya, QStringLiteral("Farklı kaydet") + u, [this] { kaydet(true); });
     oge_ekle(*this, dosya, QStringLiteral("Taslak olarak kaydet") + u, [this] { taslak_kaydet(); });
     oge_ekle(*this, dosya, QStringLiteral("Firma taslağını kaldır") + u, [this] { firma_taslagi_kaldir(); });
+    oge_ekle(*this, dosya, QStringLiteral("Klasördeki &belgeler") + u, [this] { klasor_penceresi(); });
     dosya->addSeparator();
     oge_ekle(*this, dosya, QStringLiteral("Karvo belge bilgisini al") + u, [this] { karvo_bilgisi_al(); });
     oge_ekle(*this, dosya, QStringLiteral("Pelko test edilecek nesneleri al") + u, [this] { pelko_al(); });
     dosya->addSeparator();
+    const QString tr = QStringLiteral("tr"), en = QStringLiteral("en");
+    const QString pdf = QStringLiteral("pdf"), docx = QStringLiteral("docx");
+    QMenu* pdf_menu = dosya->addMenu(QStringLiteral("&PDF yaz"));
+    oge_ekle(*this, pdf_menu, QStringLiteral("Türkçe"), [=] { cikti(pdf, {tr}); });
+    oge_ekle(*this, pdf_menu, QStringLiteral("İngilizce"), [=] { cikti(pdf, {en}); });
+    oge_ekle(*this, pdf_menu, QStringLiteral("İki dil"), [=] { cikti(pdf, {tr, en}); });
+    QMenu* word_menu = dosya->addMenu(QStringLiteral("&Word (docx) yaz"));
+    oge_ekle(*this, word_menu, QStringLiteral("Türkçe"), [=] { cikti(docx, {tr}); });
+    oge_ekle(*this, word_menu, QStringLiteral("İngilizce"), [=] { cikti(docx, {en}); });
+    dosya->addSeparator();
     oge_ekle(*this, dosya, QStringLiteral("Çı&k"), [this] { close(); });
 
-    cubuk->addMenu(QStringLiteral("&Düzen"));
+    QMenu* duzen = cubuk->addMenu(QStringLiteral("&Düzen"));
+    oge_ekle(*this, duzen, QStringLiteral("&Bul") + u, [this] { bul_penceresi(false); }, QKeySequence::Find);
+    oge_ekle(*this, duzen, QStringLiteral("Bul ve &değiştir") + u, [this] { bul_penceresi(true); },
+             QKeySequence(QStringLiteral("Ctrl+H")));
 
     QMenu* blok = cubuk->addMenu(QStringLiteral("&Blok"));
     QMenu* ekle = blok->addMenu(QStringLiteral("&Ekle"));
@@ -76,9 +90,14 @@ void AnaPencere::_menuler()
     ayarlar->addSeparator();
     oge_ekle(*this, ayarlar, QStringLiteral("Firma taslakları klasörü") + u, [this] { firma_klasoru_sec(); });
 
-    cubuk->addMenu(QStringLiteral("&Revizyon"));
+    QMenu* revizyon = cubuk->addMenu(QStringLiteral("&Revizyon"));
+    oge_ekle(*this, revizyon, QStringLiteral("&Yayımla") + u, [this] { yayin_penceresi(); });
+    oge_ekle(*this, revizyon, QStringLiteral("Revizyonlar ve &karşılaştırma") + u, [this] { revizyon_penceresi(); });
 
     QMenu* yardim = cubuk->addMenu(QStringLiteral("&Yardım"));
+    oge_ekle(*this, yardim, QStringLiteral("&Kullanım kılavuzu"), [this] { kilavuz_ac(); }, QKeySequence::HelpContents);
+    oge_ekle(*this, yardim, QStringLiteral("&Destek talebi") + u, [this] { destek_talebi(); });
+    yardim->addSeparator();
     oge_ekle(*this, yardim, QStringLiteral("Hakkında"), [this] {
         bilgi(nv::AD, QStringLiteral("%1\nSürüm %2").arg(nv::AD, nv::SURUM));
     });

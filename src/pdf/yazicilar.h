@@ -1,0 +1,11 @@
+// The real output writers for publishing and the output commands: the PDF
+// driver and the Word writer, as the pair the core's publishing expects.
+#pragma once
+
+#include "nv/yayin.h"
+
+namespace nv::pdf {
+
+yayin::Yazicilar yazicilar();
+
+}  // namespace nv::pdf
