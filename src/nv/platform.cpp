@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
 #include <QSysInfo>
@@ -114,5 +115,25 @@ bool ayni_yol(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 #endif
 }
+
+QStringList surec_argumanlari()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::arguments();
+    QStringList sonuc;
+#ifdef Q_OS_LINUX
+    QFile dosya(QStringLiteral("/proc/self/cmdline"));
+    if (dosya.open(QIODevice::ReadOnly)) {
+        const QByteArray veri = dosya.readAll();
+        for (const QByteArray& parca : veri.split('\0'))
+            sonuc << QString::fromLocal8Bit(parca);
+        if (!sonuc.isEmpty() && veri.endsWith('\0'))
+            sonuc.removeLast();
+    }
+#endif
+    return sonuc;
+}
+
+void uygulama_kimligi_ayarla(const QString&) {}
 
 }  // namespace nv::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace nv::platform {
@@ -35,5 +36,13 @@ bool ayni_yol(const QString& a, const QString& b);
 
 // Process id of this process.
 qint64 surec_kimligi();
+
+// The process's own arguments, the program path first; readable before any
+// application object exists.
+QStringList surec_argumanlari();
+
+// Gives the process the shell's application identity (taskbar grouping). A
+// no-op where the system has no such thing; failures are ignored.
+void uygulama_kimligi_ayarla(const QString& kimlik);
 
 }  // namespace nv::platform

@@ -223,11 +223,6 @@ void AnaPencere::_notlar_bolmesi()
     notlar->hide();
 }
 
-void AnaPencere::_menuler()
-{
-    menuBar();
-}
-
 // ---------------------------------------------------------------- seams and closing
 
 bool AnaPencere::_degisiklik_var_mi()

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -77,6 +78,9 @@ public:
     virtual QWidget* _kapak_sekmesi();
     void _notlar_bolmesi();
     void _menuler();
+    // Rebuilds the New submenu: built-in templates, then company templates.
+    void _yeni_menusu();
+    QMenu* yeni_menu = nullptr;
     void _kapak_goster();
 
     // Documents.

@@ -1,25 +1,28 @@
-// Program entry.
-#include <QCoreApplication>
-#include <QTextStream>
+// Process entry: the smoke test for "--duman", else the program itself.
 #include <exception>
 
-#include "nv/gunluk.h"
-#include "nv/nv.h"
+#include <QString>
+#include <QTextStream>
+
+#include "program/duman.h"
+#include "program/tessal_nuvel.h"
 
 int main(int argc, char** argv)
 {
-    QCoreApplication uygulama(argc, argv);
-    QCoreApplication::setApplicationName(nv::TEKNIK_AD);
-    QCoreApplication::setApplicationVersion(nv::SURUM);
-    QTextStream cikti(stdout);
-    try {
-        const QString gunluk_dosyasi = nv::gunluk::kur();
-        cikti << nv::program_adi() << '\n';
-        cikti << QStringLiteral("Günlük: ") << gunluk_dosyasi << '\n';
-        nv::gunluk::kapat();
-    } catch (...) {
-        nv::gunluk::beklenmeyen(std::current_exception());
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--duman"))
+            continue;
+        if (i + 1 >= argc) {
+            QTextStream(stderr) << QStringLiteral("--duman: rapor dosyasının yolu eksik.") << Qt::endl;
+            return 1;
+        }
+        try {
+            return nv::duman::duman(QString::fromLocal8Bit(argv[i + 1]));
+        } catch (const std::exception& ex) {
+            QTextStream(stderr) << QString::fromUtf8(ex.what()) << Qt::endl;
+        } catch (...) {
+        }
         return 1;
     }
-    return 0;
+    return nv::tessal_nuvel::main();
 }

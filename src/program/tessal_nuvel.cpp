@@ -1,0 +1,166 @@
+// The program: command line, daily log and its error hook, the application
+// object with Qt's Turkish catalogue, the main window and the event loop.
+#include "program/tessal_nuvel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+
+#include "nv/gunluk.h"
+#include "nv/nv.h"
+#include "nv/platform.h"
+#include "pencere/pencere.h"
+
+namespace nv::tessal_nuvel {
+
+namespace {
+
+struct Secenekler {
+    QString belge;
+    QString yeni;
+    QString proje;
+    bool cik = false;
+};
+
+[[noreturn]] void reddet(const QCommandLineParser& ayristirici, const QString& hata)
+{
+    QTextStream akis(stderr);
+    akis << ayristirici.helpText() << '\n' << hata << Qt::endl;
+    std::exit(2);
+}
+
+Secenekler secenekleri_oku(const QStringList& argumanlar)
+{
+    QCommandLineParser ayristirici;
+    ayristirici.setApplicationDescription(nv::AD);
+    const QCommandLineOption yardim({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("bu yardımı göster"));
+    const QCommandLineOption yeni(QStringLiteral("yeni"), QString(), QStringLiteral("taslak"));
+    const QCommandLineOption proje(QStringLiteral("proje"), QStringLiteral("Orvik fikrinin klasörü"),
+                                   QStringLiteral("klasor"));
+    const QCommandLineOption cik(QStringLiteral("cik"), QStringLiteral("açıp hemen kapat (sınama)"));
+    ayristirici.addOptions({yardim, yeni, proje, cik});
+    ayristirici.addPositionalArgument(QStringLiteral("belge"), QString(), QStringLiteral("[belge]"));
+
+    // The parser skips the first entry as the program's own path.
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                         : platform::surec_argumanlari().value(0);
+    if (!ayristirici.parse(QStringList{program} + argumanlar))
+        reddet(ayristirici, ayristirici.errorText());
+    if (ayristirici.isSet(yardim)) {
+        QTextStream(stdout) << ayristirici.helpText() << Qt::flush;
+        std::exit(0);
+    }
+    const QStringList konumlu = ayristirici.positionalArguments();
+    if (konumlu.size() > 1)
+        reddet(ayristirici, QStringLiteral("Yalnız bir belge yolu verilebilir: %1").arg(konumlu.mid(1).join(' ')));
+
+    Secenekler s;
+    s.belge = konumlu.value(0);
+    s.yeni = ayristirici.value(yeni);
+    s.proje = ayristirici.value(proje);
+    s.cik = ayristirici.isSet(cik);
+    return s;
+}
+
+[[noreturn]] void sonlandir()
+{
+    if (const std::exception_ptr hata = std::current_exception())
+        gunluk::beklenmeyen(hata);
+    else
+        gunluk::beklenmeyen(QStringLiteral("std::terminate"), QStringLiteral("Program sonlandırıldı."));
+    std::_Exit(1);
+}
+
+}  // namespace
+
+bool turkce_kur(QCoreApplication* uygulama)
+{
+    const QString klasor = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* cevirmen = new QTranslator(uygulama);
+    if (QFileInfo(klasor).isDir()
+        && cevirmen->load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"), klasor)) {
+        uygulama->installTranslator(cevirmen);
+        cevirmen->setObjectName(QStringLiteral("_turkce"));
+        return true;
+    }
+    delete cevirmen;
+    return false;
+}
+
+int main(const std::optional<QStringList>& argv)
+{
+    const QStringList surec = platform::surec_argumanlari();
+    const Secenekler secenek = secenekleri_oku(argv ? *argv : surec.mid(1));
+
+    try {
+        gunluk::kur();
+    } catch (const std::exception& ex) {
+        QTextStream(stderr) << QString::fromUtf8(ex.what()) << Qt::endl;
+        return 1;
+    } catch (...) {
+        QTextStream(stderr) << QStringLiteral("Günlük başlatılamadı.") << Qt::endl;
+        return 1;
+    }
+    std::set_terminate(sonlandir);
+
+    // Only the program path reaches Qt: our options are not its.
+    static int uygulama_argc = 1;
+    static QByteArray program_yolu;
+    static char* uygulama_argv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> kendi_uygulamamiz;
+    std::unique_ptr<pencere::AnaPencere> ana;
+    try {
+        platform::uygulama_kimligi_ayarla(QStringLiteral("Tessal.Nuvel"));
+        auto* uygulama = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!uygulama) {
+            program_yolu = surec.value(0, nv::TEKNIK_AD).toLocal8Bit();
+            uygulama_argv[0] = program_yolu.data();
+            kendi_uygulamamiz = std::make_unique<QApplication>(uygulama_argc, uygulama_argv);
+            uygulama = kendi_uygulamamiz.get();
+        }
+        QCoreApplication::setApplicationName(nv::AD);
+        turkce_kur(uygulama);
+
+        ana = std::make_unique<pencere::AnaPencere>();
+        if (!secenek.belge.isEmpty())
+            ana->ac(secenek.belge);
+        else if (!secenek.proje.isEmpty())
+            ana->proje_ac(secenek.proje);
+        else if (!secenek.yeni.isEmpty())
+            ana->yeni(secenek.yeni, false);
+        ana->show();
+        // QCoreApplication::quit() would first send close events and so ask
+        // about the unsaved start-up manual; a test start must end unasked.
+        if (secenek.cik)
+            QTimer::singleShot(300, uygulama, [] { QCoreApplication::exit(0); });
+    } catch (...) {
+        gunluk::beklenmeyen(std::current_exception());
+        ana.reset();
+        return 1;
+    }
+
+    int sonuc = 1;
+    try {
+        sonuc = QApplication::exec();
+    } catch (...) {
+        gunluk::beklenmeyen(std::current_exception());
+    }
+    ana.reset();
+    gunluk::kapat();
+    return sonuc;
+}
+
+}  // namespace nv::tessal_nuvel

@@ -1,0 +1,356 @@
+// The main window's menu bar, its New submenu, and the program started in
+// this process.
+#include <QtTest>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+
+#include "nv/belge.h"
+#include "nv/gunluk.h"
+#include "nv/nv.h"
+#include "nv/sozluk_bag.h"
+#include "nv/taslak.h"
+#include "ortak.h"
+#include "pencere/pencere.h"
+#include "program/tessal_nuvel.h"
+
+using namespace nv;
+using nv::json::Deger;
+using pencere::AnaPencere;
+
+namespace {
+
+const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
+const QString U = QStringLiteral("\u2026");
+
+// A menu as lines: "text|shortcut" per item ("text>" for a submenu), "-" per separator.
+QStringList satirlar(const QMenu* menu)
+{
+    QStringList l;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            l << QStringLiteral("-");
+        else if (a->menu())
+            l << a->text() + QLatin1Char('>');
+        else
+            l << a->text() + QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+    }
+    return l;
+}
+
+QMenu* menu(const AnaPencere& p, const QString& ad)
+{
+    for (QAction* a : p.menuBar()->actions())
+        if (a->text() == ad)
+            return a->menu();
+    return nullptr;
+}
+
+QAction* oge(const QMenu* m, const QString& yazi)
+{
+    for (QAction* a : m->actions())
+        if (a->text() == yazi)
+            return a;
+    return nullptr;
+}
+
+QByteArray firma_sablonu(const QString& kimlik, const QString& ad)
+{
+    Deger t{{"bicim", 1},          {"kimlik", json::s(kimlik)},
+            {"tur", "genel_tanim"}, {"ad", {{"tr", json::s(ad)}, {"en", "Name"}}},
+            {"kaynak", "firma"},    {"kapak", Deger::object()},
+            {"bloklar", Deger::array()}};
+    return QByteArray::fromStdString(t.dump());
+}
+
+int say(const QString& samanlik, const QString& igne) { return samanlik.count(igne); }
+
+QString gunluk_metni()
+{
+    QFile f(gunluk::dosya_yolu());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Answers every modal box by closing it, recording its text, while alive.
+struct ModalCevap {
+    QStringList kayit;
+    QTimer zaman;
+    ModalCevap()
+    {
+        zaman.setInterval(100);
+        QObject::connect(&zaman, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            if (auto* kutu = qobject_cast<QMessageBox*>(w))
+                kayit << kutu->text();
+            w->close();
+        });
+        zaman.start();
+    }
+};
+
+}  // namespace
+
+class TestPencereMenu : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir gecici;
+    std::unique_ptr<QSettings> ayar;
+    QStringList bilgiler;
+    QStringList uyarilar;
+    QString kapanis = QStringLiteral("vazgec");
+    int kapanis_sayisi = 0;
+
+    std::unique_ptr<AnaPencere> pencere_yap()
+    {
+        auto p = std::make_unique<AnaPencere>(ayar.get());
+        p->bilgi = [this](const QString& b, const QString& m) { bilgiler << b + QStringLiteral(" | ") + m; };
+        p->uyari = [this](const QString& b, const QString& m) { uyarilar << b + QStringLiteral(" | ") + m; };
+        p->soru = [](const QString&, const QString&) { return false; };
+        p->kapanis_sorusu = [this] {
+            ++kapanis_sayisi;
+            return kapanis;
+        };
+        p->dosya_sec = [](const QString&, const QString&, const QString&, bool) { return QString(); };
+        p->klasor_sec = [](const QString&, const QString&) { return QString(); };
+        return p;
+    }
+
+    QString firma_klasoru() const { return gecici.filePath(QStringLiteral("firma")); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(gecici.isValid());
+        qputenv("TS_NUVEL_AILE", QByteArray(NV_AILE_PAKET));
+        qputenv("TS_NUVEL_GUNLUK", QFile::encodeName(gecici.filePath(QStringLiteral("gunluk"))));
+        QDir(gecici.path()).mkpath(QStringLiteral("xdg"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(gecici.filePath(QStringLiteral("xdg"))));
+        sozluk_bag::test::sifirla();
+        ortak::klasoru_kopyala(PAKET, taslak::KLASOR());
+        gunluk::kur();
+        ayar = std::make_unique<QSettings>(gecici.filePath(QStringLiteral("ayar.ini")), QSettings::IniFormat);
+        ayar->setValue(QStringLiteral("firma_taslak_klasoru"), firma_klasoru());
+    }
+
+    void cleanupTestCase() { gunluk::kapat(); }
+
+    void menu_cubugu()
+    {
+        auto p = pencere_yap();
+        QStringList ust;
+        for (QAction* a : p->menuBar()->actions())
+            ust << a->text();
+        QCOMPARE(ust, (QStringList{"&Dosya", "&Düzen", "&Blok", "&Ayarlar", "&Revizyon", "&Yardım"}));
+
+        QCOMPARE(satirlar(menu(*p, "&Dosya")),
+                 (QStringList{"&Yeni>", "&Aç" + U + "|Ctrl+O", "&Kaydet|Ctrl+S", "Farklı kaydet" + U + "|",
+                              "Taslak olarak kaydet" + U + "|", "Firma taslağını kaldır" + U + "|",
+                              "Klasördeki &belgeler" + U + "|", "-", "Karvo belge bilgisini al" + U + "|",
+                              "Pelko test edilecek nesneleri al" + U + "|", "-", "&PDF yaz>", "&Word (docx) yaz>",
+                              "-", "Çı&k|"}));
+        QCOMPARE(satirlar(oge(menu(*p, "&Dosya"), "&PDF yaz")->menu()),
+                 (QStringList{"Türkçe|", "İngilizce|", "İki dil|"}));
+        QCOMPARE(satirlar(oge(menu(*p, "&Dosya"), "&Word (docx) yaz")->menu()),
+                 (QStringList{"Türkçe|", "İngilizce|"}));
+        QCOMPARE(satirlar(menu(*p, "&Düzen")), (QStringList{"&Bul" + U + "|Ctrl+F", "Bul ve &değiştir" + U + "|Ctrl+H"}));
+        QCOMPARE(satirlar(menu(*p, "&Revizyon")),
+                 (QStringList{"&Yayımla" + U + "|", "Revizyonlar ve &karşılaştırma" + U + "|"}));
+        QCOMPARE(satirlar(menu(*p, "&Blok")),
+                 (QStringList{"&Ekle>", "Ço&ğalt|Ctrl+D", "&Sil|Ctrl+Del", "Yukarı|Alt+Up", "Aşağı|Alt+Down", "-",
+                              "Başka belgeden blok al" + U + "|", "-", "&Onayla|", "&Geri al|Ctrl+Shift+Z"}));
+        QCOMPARE(satirlar(menu(*p, "&Ayarlar")),
+                 (QStringList{"Berko çıktı kaydı: profilden bul|", "Berko çıktı kaydı klasörü" + U + "|",
+                              "Berko çıktı kaydını kullanma|", "-", "Firma taslakları klasörü" + U + "|"}));
+        QCOMPARE(satirlar(menu(*p, "&Yardım")),
+                 (QStringList{"&Kullanım kılavuzu|F1", "&Destek talebi" + U + "|", "-", "Hakkında|"}));
+
+        QStringList ekle;
+        for (const auto& [k, ad] : pencere::TUR_ADI)
+            ekle << ad + QLatin1Char('|');
+        QCOMPARE(satirlar(oge(menu(*p, "&Blok"), "&Ekle")->menu()), ekle);
+
+        // Nothing checkable, disabled or with an icon or tip; no Ctrl+Z.
+        const QList<QAction*> hepsi = p->menuBar()->findChildren<QAction*>();
+        for (QAction* a : hepsi) {
+            if (a->menu() == p->yeni_menu || (a->parent() == p->yeni_menu))
+                continue;
+            QVERIFY(!a->isCheckable());
+            QVERIFY(a->isEnabled());
+            QVERIFY(a->icon().isNull());
+            QVERIFY(a->statusTip().isEmpty());
+            QVERIFY(a->shortcut() != QKeySequence(QKeySequence::Undo));
+        }
+    }
+
+    void ogeler()
+    {
+        auto p = pencere_yap();
+        // "Tablo" adds a table after the selection.
+        const int once = p->belge->bloklar.size();
+        p->sec(json::metin(p->belge->bloklar[0]["kimlik"]));
+        oge(oge(menu(*p, "&Blok"), "&Ekle")->menu(), QStringLiteral("Tablo"))->trigger();
+        QCOMPARE(p->belge->bloklar.size(), once + 1);
+        QCOMPARE(json::metin(p->belge->bloklar[1]["tur"]), QStringLiteral("tablo"));
+
+        // The register items stay plain and enabled.
+        QMenu* ayarlar = menu(*p, "&Ayarlar");
+        oge(ayarlar, QStringLiteral("Berko çıktı kaydını kullanma"))->trigger();
+        for (QAction* a : ayarlar->actions())
+            QVERIFY(!a->isCheckable() && a->isEnabled());
+
+        bilgiler.clear();
+        oge(menu(*p, "&Yardım"), QStringLiteral("Hakkında"))->trigger();
+        QCOMPARE(bilgiler.size(), 1);
+        QVERIFY(bilgiler[0].startsWith(nv::AD + QStringLiteral(" | ") + nv::AD));
+        QVERIFY(bilgiler[0].contains(nv::SURUM));
+
+        // "Çık" with unsaved changes asks; "vazgec" keeps the window.
+        p->show();
+        QVERIFY(p->belge->degisti_mi);
+        kapanis_sayisi = 0;
+        kapanis = QStringLiteral("vazgec");
+        oge(menu(*p, "&Dosya"), QStringLiteral("Çı&k"))->trigger();
+        QCOMPARE(kapanis_sayisi, 1);
+        QVERIFY(p->isVisible());
+        kapanis = QStringLiteral("kaydetme");
+        oge(menu(*p, "&Dosya"), QStringLiteral("Çı&k"))->trigger();
+        QVERIFY(!p->isVisible());
+    }
+
+    void geri_al_kisayolu()
+    {
+        auto p = pencere_yap();
+        p->show();
+        QApplication::setActiveWindow(p.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const int once = p->belge->bloklar.size();
+        p->blok_ekle(QStringLiteral("paragraf"));
+        QCOMPARE(p->belge->bloklar.size(), once + 1);
+        p->liste->setFocus();
+        QTest::keyClick(p->liste, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p->belge->bloklar.size(), once + 1);
+        QTest::keyClick(p->liste, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(p->belge->bloklar.size(), once);
+        QDir().mkpath(QStringLiteral(NV_CIKTI_KLASORU));
+        QVERIFY(p->grab().save(QStringLiteral(NV_CIKTI_KLASORU "/ana_pencere.png")));
+        kapanis = QStringLiteral("kaydetme");
+    }
+
+    void yeni_menusu()
+    {
+        QDir(firma_klasoru()).removeRecursively();
+        auto p = pencere_yap();
+        // Filled before any showing; no folder: the placeholder.
+        QStringList yerlesik;
+        for (const auto& [k, ad] : taslak::adlar())
+            yerlesik << json::metin(ad["tr"]) + QLatin1Char('|');
+        const QString yok = QStringLiteral("Firma taslağı yok (Dosya \u25B8 Taslak olarak kaydet\u2026)|");
+        QCOMPARE(satirlar(p->yeni_menu), (yerlesik + QStringList{"-", yok}));
+        QVERIFY(!p->yeni_menu->actions().last()->isEnabled());
+
+        // Empty folder: the same; then three templates and a damaged file.
+        QDir().mkpath(firma_klasoru());
+        emit p->yeni_menu->aboutToShow();
+        QCOMPARE(satirlar(p->yeni_menu), (yerlesik + QStringList{"-", yok}));
+        const QDir k(firma_klasoru());
+        ortak::dosya_yaz(k.filePath("f_00000001.json"), firma_sablonu("f_00000001", "Zemin"));
+        ortak::dosya_yaz(k.filePath("f_00000002.json"), firma_sablonu("f_00000002", "Çatı"));
+        ortak::dosya_yaz(k.filePath("f_00000003.json"), firma_sablonu("f_00000003", "Cephe"));
+        ortak::dosya_yaz(k.filePath("bozuk.json"), "{ bozuk");
+        const int uyari_once = say(gunluk_metni(), QStringLiteral("Firma taslağı okunamadı"));
+        emit p->yeni_menu->aboutToShow();
+        emit p->yeni_menu->aboutToShow();
+        const QString metin = gunluk_metni();
+        QCOMPARE(say(metin, QStringLiteral("Firma taslağı okunamadı")), uyari_once + 2);
+        QVERIFY(metin.contains(QStringLiteral("bozuk.json: ")));
+        const QString f = QStringLiteral(" (firma taslağı)|");
+        QCOMPARE(satirlar(p->yeni_menu), (yerlesik + QStringList{"-", "Cephe" + f, "Çatı" + f, "Zemin" + f}));
+
+        // Another folder shows at the next opening.
+        const QString baska = gecici.filePath(QStringLiteral("baska"));
+        QDir().mkpath(baska);
+        ortak::dosya_yaz(QDir(baska).filePath("f_00000009.json"), firma_sablonu("f_00000009", "Kule"));
+        ayar->setValue(QStringLiteral("firma_taslak_klasoru"), baska);
+        emit p->yeni_menu->aboutToShow();
+        QCOMPARE(satirlar(p->yeni_menu), (yerlesik + QStringList{"-", "Kule" + f}));
+
+        // A template chosen with unsaved changes asks first; "vazgec" keeps the document.
+        auto eski = p->belge;
+        QVERIFY(eski->degisti_mi);
+        kapanis_sayisi = 0;
+        kapanis = QStringLiteral("vazgec");
+        oge(p->yeni_menu, QStringLiteral("Kule (firma taslağı)"))->trigger();
+        QCOMPARE(kapanis_sayisi, 1);
+        QCOMPARE(p->belge, eski);
+        p->yeni_menu->actions().first()->trigger();
+        QCOMPARE(kapanis_sayisi, 2);
+        QCOMPARE(p->belge, eski);
+
+        // Screenshot of the open submenu.
+        p->show();
+        p->yeni_menu->popup(p->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(p->yeni_menu));
+        QVERIFY(p->yeni_menu->grab().save(QStringLiteral(NV_CIKTI_KLASORU "/yeni_menusu.png")));
+        p->yeni_menu->hide();
+
+        // A built-in template damaged later: the submenu is left empty, the error logged.
+        const QString ilk = QDir(taslak::KLASOR()).filePath(taslak::kimlikler().first() + QStringLiteral(".json"));
+        const QByteArray saglam = ortak::dosya_oku(ilk);
+        ortak::dosya_yaz(ilk, "{ bozuk");
+        const int beklenmeyen = say(gunluk_metni(), QStringLiteral("Beklenmeyen hata"));
+        emit p->yeni_menu->aboutToShow();
+        ortak::dosya_yaz(ilk, saglam);
+        QVERIFY(p->yeni_menu->actions().isEmpty());
+        QCOMPARE(say(gunluk_metni(), QStringLiteral("Beklenmeyen hata")), beklenmeyen + 1);
+        ayar->setValue(QStringLiteral("firma_taslak_klasoru"), firma_klasoru());
+        kapanis = QStringLiteral("kaydetme");
+    }
+
+    void turkce()
+    {
+        QVERIFY(tessal_nuvel::turkce_kur(qApp));
+        QVERIFY(qApp->findChild<QTranslator*>(QStringLiteral("_turkce")));
+        QDialogButtonBox kutu(QDialogButtonBox::Cancel);
+        QCOMPARE(kutu.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("İptal"));
+    }
+
+    void program_bozuk_belge()
+    {
+        const QString yol = gecici.filePath(QStringLiteral("bozuk.tnvl"));
+        ortak::dosya_yaz(yol, "{ bozuk");
+        ModalCevap cevap;
+        const QStringList& kutular = cevap.kayit;
+        const int sonuc = tessal_nuvel::main(QStringList{yol, QStringLiteral("--cik")});
+        QCOMPARE(sonuc, 0);
+        QCOMPARE(kutular.size(), 1);
+        QVERIFY2(!kutular[0].isEmpty(), qPrintable(kutular.join('\n')));
+        gunluk::kur();
+    }
+
+    void program_eksik_proje()
+    {
+        const QString yok = gecici.filePath(QStringLiteral("yok_boyle_fikir"));
+        ModalCevap cevap;
+        const QStringList& kutular = cevap.kayit;
+        const int sonuc = tessal_nuvel::main(QStringList{QStringLiteral("--proje"), yok, QStringLiteral("--cik")});
+        QCOMPARE(sonuc, 0);
+        QCOMPARE(kutular.size(), 1);
+        QVERIFY2(kutular[0].startsWith(QStringLiteral("Fikrin klasörü bulunamadı: ")), qPrintable(kutular[0]));
+        QVERIFY(kutular[0].contains(yok));
+        gunluk::kur();
+    }
+};
+
+QTEST_MAIN(TestPencereMenu)
+#include "test_pencere_menu.moc"

@@ -1,0 +1,181 @@
+// The executable's command line and start-up, run as a separate process.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "nv/belge.h"
+#include "nv/taslak.h"
+#include "ortak.h"
+
+namespace {
+
+struct Sonuc {
+    int kod = -1;
+    QString cikti;
+    QString hata;
+    QString gunluk;       // the log folder's contents, joined
+    bool gunluk_var = false;
+};
+
+}  // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir kok;
+
+    Sonuc calistir(const QStringList& argumanlar, const QString& gunluk_yeri = {})
+    {
+        QTemporaryDir yer(kok.filePath(QStringLiteral("calisma-XXXXXX")));
+        QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+        ortam.insert(QStringLiteral("HOME"), yer.filePath(QStringLiteral("ev")));
+        ortam.insert(QStringLiteral("XDG_CONFIG_HOME"), yer.filePath(QStringLiteral("ayar")));
+        ortam.insert(QStringLiteral("XDG_DATA_HOME"), yer.filePath(QStringLiteral("veri")));
+        ortam.insert(QStringLiteral("TS_NUVEL_GUNLUK"),
+                     gunluk_yeri.isEmpty() ? yer.filePath(QStringLiteral("gunluk")) : gunluk_yeri);
+        ortam.insert(QStringLiteral("TS_NUVEL_TASLAK"), yer.filePath(QStringLiteral("taslak")));
+        ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess p;
+        p.setProcessEnvironment(ortam);
+        p.setWorkingDirectory(yer.path());
+        p.start(QStringLiteral(NV_PROGRAM), argumanlar);
+        Sonuc s;
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return s;
+        }
+        s.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        s.cikti = QString::fromUtf8(p.readAllStandardOutput());
+        s.hata = QString::fromUtf8(p.readAllStandardError());
+        const QDir klasor(yer.filePath(QStringLiteral("gunluk")));
+        for (const QString& ad : klasor.entryList(QDir::Files)) {
+            QFile f(klasor.filePath(ad));
+            if (f.open(QIODevice::ReadOnly)) {
+                s.gunluk_var = true;
+                s.gunluk += QString::fromUtf8(f.readAll());
+            }
+        }
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(kok.isValid());
+        ortak::klasoru_kopyala(QStringLiteral(NV_PAKET_TASLAKLAR), nv::taslak::KLASOR());
+    }
+
+    void yardim()
+    {
+        const Sonuc s = calistir({QStringLiteral("-h")});
+        QCOMPARE(s.kod, 0);
+        QVERIFY(s.cikti.contains(QStringLiteral("TESSAL NUVEL")));
+        QVERIFY(s.cikti.contains(QStringLiteral("Orvik fikrinin klasörü")));
+        QVERIFY(!s.gunluk_var);
+    }
+
+    void ret_data()
+    {
+        QTest::addColumn<QStringList>("argumanlar");
+        QTest::newRow("bilinmeyen") << QStringList{QStringLiteral("--bilinmez")};
+        QTest::newRow("help-all") << QStringList{QStringLiteral("--help-all")};
+        QTest::newRow("sondaki yeni") << QStringList{QStringLiteral("--yeni")};
+        QTest::newRow("iki belge") << QStringList{QStringLiteral("a.tnvl"), QStringLiteral("b.tnvl")};
+        QTest::newRow("duman esittir") << QStringList{QStringLiteral("--duman=r.json")};
+        QTest::newRow("cik degerli") << QStringList{QStringLiteral("--cik=1")};
+    }
+    void ret()
+    {
+        QFETCH(QStringList, argumanlar);
+        const Sonuc s = calistir(argumanlar);
+        QCOMPARE(s.kod, 2);
+        QVERIFY2(s.hata.contains(QStringLiteral("--proje")), qPrintable(s.hata));
+        QVERIFY(!s.gunluk_var);
+    }
+
+    void duman_data()
+    {
+        QTest::addColumn<QStringList>("argumanlar");
+        QTest::newRow("sonda") << QStringList{QStringLiteral("--duman")};
+        QTest::newRow("parser'dan once") << QStringList{QStringLiteral("--bilinmez"), QStringLiteral("--duman"),
+                                                        QStringLiteral("r.json")};
+    }
+    void duman()
+    {
+        QFETCH(QStringList, argumanlar);
+        const Sonuc s = calistir(argumanlar);
+        QCOMPARE(s.kod, 1);
+        QVERIFY(!s.hata.isEmpty());
+        QVERIFY(!s.gunluk_var);
+    }
+
+    void bilinmeyen_taslak()
+    {
+        const Sonuc s = calistir({QStringLiteral("--yeni"), QStringLiteral("yok_boyle")});
+        QCOMPARE(s.kod, 1);
+        QVERIFY2(s.gunluk.contains(QStringLiteral("Beklenmeyen hata")), qPrintable(s.gunluk));
+        QVERIFY(s.gunluk.contains(QStringLiteral("TaslakHatasi")));
+        QVERIFY(!s.gunluk.contains(QStringLiteral("Kapandı")));
+    }
+
+    void gunluk_baslamaz()
+    {
+        // The log folder's place is taken by a file.
+        const QString engel = kok.filePath(QStringLiteral("engel"));
+        QFile f(engel);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const Sonuc s = calistir({QStringLiteral("--cik")}, engel);
+        QCOMPARE(s.kod, 1);
+        QVERIFY(!s.hata.isEmpty());
+    }
+
+    void cik_data()
+    {
+        QTest::addColumn<QStringList>("argumanlar");
+        QTest::addColumn<QString>("belge");
+        QTest::newRow("yalniz") << QStringList{QStringLiteral("--cik")} << QString();
+        QTest::newRow("bos yeni") << QStringList{QStringLiteral("--cik"), QStringLiteral("--yeni"), QString()}
+                                  << QString();
+        QTest::newRow("belge ve yeni") << QStringList{QStringLiteral("--cik"), QStringLiteral("--yeni"),
+                                                      QStringLiteral("test_raporu")}
+                                       << QStringLiteral("ornek.tnvl");
+    }
+    void cik()
+    {
+        QFETCH(QStringList, argumanlar);
+        QFETCH(QString, belge);
+        QTemporaryDir yer;
+        QString yol;
+        if (!belge.isEmpty()) {
+            yol = yer.filePath(belge);
+            try {
+                nv::taslak::yeni_belge(QStringLiteral("teknik_sartname")).kaydet(yol);
+            } catch (const std::exception& ex) {
+                QFAIL(ex.what());
+            }
+            argumanlar << yol;
+        }
+        QElapsedTimer sure;
+        sure.start();
+        const Sonuc s = calistir(argumanlar);
+        QCOMPARE(s.kod, 0);
+        QVERIFY(sure.elapsed() < 20000);
+        QVERIFY2(s.gunluk.contains(QStringLiteral("Açıldı")), qPrintable(s.gunluk));
+        QVERIFY(s.gunluk.contains(QStringLiteral("Kapandı")));
+        if (belge.isEmpty()) {
+            QCOMPARE(s.gunluk.count(QStringLiteral("Yeni belge")), 1);
+            QVERIFY(s.gunluk.contains(QStringLiteral("taslak kullanim_kilavuzu")));
+        } else {
+            QVERIFY(!s.gunluk.contains(QStringLiteral("taslak test_raporu")));
+            QVERIFY(s.gunluk.contains(belge));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "test_program.moc"
