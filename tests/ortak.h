@@ -66,4 +66,28 @@ inline void klasoru_kopyala(const QString& kaynak, const QString& hedef)
         QVERIFY(QFile::copy(QDir(kaynak).filePath(ad), klasor.filePath(ad)));
 }
 
+// A one-page PDF whose document information dictionary is `bilgi` (none
+// when empty), with a correct cross-reference table.
+inline QByteArray pdf(const QByteArray& bilgi = {})
+{
+    QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    if (!bilgi.isEmpty())
+        nesneler << bilgi;
+    QByteArray c = "%PDF-1.7\n";
+    QList<int> yerler;
+    for (int i = 0; i < nesneler.size(); ++i) {
+        yerler << c.size();
+        c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
+    }
+    const int xref = c.size();
+    c += "xref\n0 " + QByteArray::number(nesneler.size() + 1) + "\n0000000000 65535 f \n";
+    for (int y : yerler)
+        c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
+    c += "trailer\n<< /Size " + QByteArray::number(nesneler.size() + 1) + " /Root 1 0 R" +
+         (bilgi.isEmpty() ? QByteArray() : QByteArray(" /Info 4 0 R")) + " >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+    return c;
+}
+
 }  // namespace ortak

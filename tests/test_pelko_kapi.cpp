@@ -25,31 +25,7 @@ const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
 const QString VERI = QStringLiteral(NV_TEST_VERI "/pelko_bag");
 const QString AL = QStringLiteral("Dosya ▸ PELKO test edilecek nesneleri al…");
 
-// A one-page PDF whose document information dictionary is `bilgi` (none
-// when empty), with a correct cross-reference table.
-QByteArray pdf(const QByteArray& bilgi)
-{
-    QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-    if (!bilgi.isEmpty())
-        nesneler << bilgi;
-    QByteArray c = "%PDF-1.7\n";
-    QList<int> yerler;
-    for (int i = 0; i < nesneler.size(); ++i) {
-        yerler << c.size();
-        c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
-    }
-    const int xref = c.size();
-    c += "xref\n0 " + QByteArray::number(nesneler.size() + 1) + "\n0000000000 65535 f \n";
-    for (int y : yerler)
-        c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
-    c += "trailer\n<< /Size " + QByteArray::number(nesneler.size() + 1) + " /Root 1 0 R" +
-         (bilgi.isEmpty() ? QByteArray() : QByteArray(" /Info 4 0 R")) + " >>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
-    return c;
-}
-
-QByteArray kimlikli(const QByteArray& deger) { return pdf("<< /Title (Sema) /BelgeKimligi " + deger + " >>"); }
+QByteArray kimlikli(const QByteArray& deger) { return ortak::pdf("<< /Title (Sema) /BelgeKimligi " + deger + " >>"); }
 
 // What a call writes to the standard error stream.
 QByteArray hata_ciktisi(const std::function<void()>& f)
@@ -134,8 +110,8 @@ private slots:
         QTest::newRow("UTF-16") << kimlikli("<FEFF00300041003100620032004300C7>") << "0a1b2cç";
         QTest::newRow("empty") << kimlikli("()") << "";
         QTest::newRow("no text") << kimlikli("/abcdef012345") << "";
-        QTest::newRow("no entry") << pdf("<< /Title (Sema) >>") << "";
-        QTest::newRow("no information") << pdf({}) << "";
+        QTest::newRow("no entry") << ortak::pdf("<< /Title (Sema) >>") << "";
+        QTest::newRow("no information") << ortak::pdf({}) << "";
         QTest::newRow("text named like a PDF") << QByteArray("/BelgeKimligi (abcdef012345)\n") << "";
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("damaged") << QByteArray("%PDF-1.7\n1 0 obj\n<< /BelgeKimligi (abc") << "";

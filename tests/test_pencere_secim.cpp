@@ -38,29 +38,6 @@ struct Kayit {
     QStringList uyarilar;
 };
 
-// A one-page PDF whose document information is `bilgi` (none when empty).
-QByteArray pdf(const QByteArray& bilgi = {})
-{
-    QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-    if (!bilgi.isEmpty())
-        nesneler << bilgi;
-    QByteArray c = "%PDF-1.7\n";
-    QList<int> yerler;
-    for (int i = 0; i < nesneler.size(); ++i) {
-        yerler << c.size();
-        c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
-    }
-    const int xref = c.size();
-    c += "xref\n0 " + QByteArray::number(nesneler.size() + 1) + "\n0000000000 65535 f \n";
-    for (int y : yerler)
-        c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
-    c += "trailer\n<< /Size " + QByteArray::number(nesneler.size() + 1) + " /Root 1 0 R"
-         + (bilgi.isEmpty() ? QByteArray() : QByteArray(" /Info 4 0 R")) + " >>\nstartxref\n"
-         + QByteArray::number(xref) + "\n%%EOF\n";
-    return c;
-}
-
 // One register line.
 QByteArray kayit_satiri(const char* kod, const char* rev, const char* durum, const QString& yol)
 {
@@ -467,9 +444,9 @@ private slots:
         QFETCH(QString, beklenen);
         const QString k = yeni_klasor();
         const QString kaynaklar = k + QStringLiteral("/belge/kaynaklar/");
-        ortak::dosya_yaz(kaynaklar + QStringLiteral("sema.pdf"), pdf("<< /BelgeKimligi ( ABC123 ) >>"));
+        ortak::dosya_yaz(kaynaklar + QStringLiteral("sema.pdf"), ortak::pdf("<< /BelgeKimligi ( ABC123 ) >>"));
         const QString rapor = kaynaklar + QStringLiteral("kiris_hesap_raporu.pdf");
-        ortak::dosya_yaz(rapor, pdf("<< /Title (Kiriş) >>"));
+        ortak::dosya_yaz(rapor, ortak::pdf("<< /Title (Kiriş) >>"));
         const QString sha = nv::dosya::sha256(ortak::dosya_oku(rapor));
         Deger v{{"bicim", "vk-sonuc-1"},
                 {"rapor", {{"sha256", json::s(sha)}}},

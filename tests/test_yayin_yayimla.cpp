@@ -42,29 +42,6 @@ QByteArray kayit_satiri(const char* rev, const QString& yol)
     return QByteArray::fromStdString(d.dump()) + '\n';
 }
 
-// A one-page PDF whose document information is `bilgi` (none when empty).
-QByteArray pdf(const QByteArray& bilgi)
-{
-    QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-    if (!bilgi.isEmpty())
-        nesneler << bilgi;
-    QByteArray c = "%PDF-1.7\n";
-    QList<int> yerler;
-    for (int i = 0; i < nesneler.size(); ++i) {
-        yerler << c.size();
-        c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
-    }
-    const int xref = c.size();
-    c += "xref\n0 " + QByteArray::number(nesneler.size() + 1) + "\n0000000000 65535 f \n";
-    for (int y : yerler)
-        c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
-    c += "trailer\n<< /Size " + QByteArray::number(nesneler.size() + 1) + " /Root 1 0 R" +
-         (bilgi.isEmpty() ? QByteArray() : QByteArray(" /Info 4 0 R")) + " >>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
-    return c;
-}
-
 const sozluk::Sozluk& sz() { return sozluk_bag::sozluk(); }
 
 QStringList satirlar(const yayin::GateResult& g)
@@ -585,11 +562,11 @@ private slots:
     {
         Belge b = sartname();
         QVERIFY(QDir().mkpath(yol("kaynaklar")));
-        const QByteArray rapor = pdf("<< /Title (Kiriş) /BelgeKimligi ( ABC-1 ) >>");
+        const QByteArray rapor = ortak::pdf("<< /Title (Kiriş) /BelgeKimligi ( ABC-1 ) >>");
         ortak::dosya_yaz(yol("kaynaklar/kiris_hesap_raporu.pdf"), rapor);
         ortak::dosya_yaz(yol("kaynaklar/kiris_sonuc.json"),
                          "{\"bicim\": \"vk-sonuc-1\", \"rapor\": {\"sha256\": \"" + dosya::sha256(rapor).toUtf8() + "\"}}");
-        ortak::dosya_yaz(yol("kaynaklar/duz.PDF"), pdf(""));
+        ortak::dosya_yaz(yol("kaynaklar/duz.PDF"), ortak::pdf(""));
         ortak::dosya_yaz(yol("kaynaklar/K_R01.png"), "png");
         const auto ekle = [&](const char* tur, const char* baglar) {
             Deger& blok = b.blok_ekle(QString::fromLatin1(tur), std::nullopt, js("{'tr': 'Ek', 'en': 'Annex'}"),
@@ -607,7 +584,7 @@ private slots:
                  duz(js("[{'kimlik': '" + ek + "', 'dosya': 'kiris_hesap_raporu.pdf', 'sha256': '" +
                         dosya::sha256(rapor) + "', 'belge_kimligi': 'abc-1', 'sonuc_ozeti': {'dosya': "
                         "'kiris_sonuc.json', 'sha256': '" + oz + "'}}, {'kimlik': '" + ek +
-                        "', 'dosya': 'duz.PDF', 'sha256': '" + dosya::sha256(pdf("")) + "'}]")));
+                        "', 'dosya': 'duz.PDF', 'sha256': '" + dosya::sha256(ortak::pdf("")) + "'}]")));
         QCOMPARE(duz(r["resimler"]),
                  duz(js("[{'kimlik': '" + resim + "', 'kod': 'K', 'revizyon': 'R01', 'dosya': 'K_R01.png', "
                         "'kaynak': 'klasor', 'sha256': '" + dosya::sha256(QByteArray("png")) + "'}]")));
