@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTextStream>
 
-#include "program/duman.h"
+#include "kurulum/duman.h"
 #include "program/tessal_nuvel.h"
 
 int main(int argc, char** argv)
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
             return 1;
         }
         try {
-            return nv::duman::duman(QString::fromLocal8Bit(argv[i + 1]));
+            return nv::kurulum::duman::duman(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[0]));
         } catch (const std::exception& ex) {
             QTextStream(stderr) << QString::fromUtf8(ex.what()) << Qt::endl;
         } catch (...) {
