@@ -251,10 +251,14 @@ private Q_SLOTS:
         QVERIFY(ek);
         QCOMPARE(QFileInfo(*ek).absoluteFilePath(), QDir(klasor).absoluteFilePath(QStringLiteral("kaynaklar/") + ek_adi()));
 
-        // Printed: only the third picture is missing.
-        const Deger rapor =
-            pdf::yaz(a, QStringLiteral("tr"), kok.filePath(QStringLiteral("kilavuz_tr.pdf")), sozluk_bag::sozluk());
+        // Printed: only the third picture is missing, and the first six pages
+        // carry the words the smoke test looks for.
+        const QString tr = kok.filePath(QStringLiteral("kilavuz_tr.pdf"));
+        const Deger rapor = pdf::yaz(a, QStringLiteral("tr"), tr, sozluk_bag::sozluk());
         QCOMPARE(ortak::duz(rapor["bulunamayan"]), QStringLiteral("[\"ÖRNEK-YOK-1 R01\"]"));
+        const QString alti = pdf_oku(tr).metinler.mid(0, 6).join(QLatin1Char(' '));
+        for (const char* kelime : {"Güvenlik", "Çalıştırma", "İşletmeci", "ĞÜŞÖÇİ"})
+            QVERIFY2(alti.contains(QString::fromUtf8(kelime)), kelime);
 
         // A second call replaces the file, keeps the backup, builds new blocks.
         const QByteArray once = ortak::dosya_oku(*b->yol);
