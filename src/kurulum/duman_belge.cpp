@@ -27,6 +27,14 @@ const char* const ARANAN[] = {"Güvenlik", "Çalıştırma", "İşletmeci", "Ğ�
 const QString YOK_RESIM = QStringLiteral("ÖRNEK-YOK-1 R01");
 const QString YER_IMI = QStringLiteral("<w:bookmarkStart ");
 
+// The writer of the run's pair; a clear error when the run gave none.
+const ::nv::yayin::Yazicilar::Yazici& yazici(const ::nv::yayin::Yazicilar::Yazici& y, const char* tur)
+{
+    if (!y)
+        throw std::logic_error(std::string("Duman sınamasına ") + tur + " yazıcısı verilmedi.");
+    return y;
+}
+
 // A report entry, null when the report lacks it.
 json::Deger alani(const json::Deger& rapor, const char* anahtar)
 {
@@ -122,7 +130,7 @@ json::Deger pdf_yaz(Baglam& b)
     json::Deger sonuc = json::Deger::object();
     for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         const QString hedef = QDir(b.gecici).filePath(QStringLiteral("Örnek_") + dil.toUpper() + QStringLiteral(".pdf"));
-        const json::Deger r = b.yazicilar.pdf(*d, dil, hedef, sozluk_bag::sozluk(), nullptr);
+        const json::Deger r = yazici(b.yazicilar.pdf, "PDF")(*d, dil, hedef, sozluk_bag::sozluk(), nullptr);
 
         const json::Deger tounicode = alani(r, "tounicode");
         const json::Deger* eksik = json::bul(tounicode, "eksik");
@@ -152,7 +160,7 @@ json::Deger docx_yaz(Baglam& b)
 {
     const std::shared_ptr<belge::Belge> d = b.s.belge();
     const QString hedef = QDir(b.gecici).filePath(QStringLiteral("Örnek_TR.docx"));
-    b.yazicilar.docx(*d, QStringLiteral("tr"), hedef, sozluk_bag::sozluk(), nullptr);
+    yazici(b.yazicilar.docx, "Word")(*d, QStringLiteral("tr"), hedef, sozluk_bag::sozluk(), nullptr);
 
     const QByteArray bayt = zip_uyesi(hedef, "word/document.xml");
     QStringDecoder cozucu(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
