@@ -1,14 +1,13 @@
 // The shared part of the headless sample deliveries.
 #include "pdf/ornek_teslim.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <exception>
 
 #include "nv/belge.h"
 #include "nv/platform.h"
 #include "nv/sozluk_bag.h"
+#include "pdf/pdf.h"
 #include "pdf/yazicilar.h"
 
 namespace nv::ornek {
@@ -47,12 +46,7 @@ void ekransiz_ortam()
 void ekransiz_hazirla()
 {
     ekransiz_ortam();
-    if (QCoreApplication::instance())
-        return;
-    // The application keeps references to both for its whole life.
-    static int argc = 0;
-    static char* argv[] = {nullptr};
-    new QGuiApplication(argc, argv);
+    pdf::uygulama_hazirla();
 }
 
 void yayin_reddi(const std::function<void()>& f)

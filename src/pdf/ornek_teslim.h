@@ -20,9 +20,10 @@ namespace nv::ornek {
 // "Fonts" in WINDIR (or in "C:\Windows" when WINDIR is unset), each only when
 // it is not set; both stay set for the rest of the process.
 void ekransiz_ortam();
-// The same, then a QGuiApplication with no arguments when the process has no
-// application object yet; an existing one, of any application class, is used.
-// The object is never destroyed.
+// The same, then the PDF driver's application object: a QGuiApplication with
+// no arguments when the process has none yet; an existing one is used (one
+// without GUI support is refused, since nothing could be painted). The object
+// is never destroyed.
 void ekransiz_hazirla();
 
 // The font folder of the rule above for a WINDIR value (none: unset).
