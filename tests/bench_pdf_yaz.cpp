@@ -1,18 +1,21 @@
 // Speed of the PDF driver on a synthetic bilingual user manual (contents,
 // headings, paragraphs, tables, warnings, image blocks, an earlier
 // publication for change bars), per language: the seconds of pdf::yaz, and
-// of a separate typesetting run the page-rule passes (time, moves) and the
-// relayouts apart; peak memory (maximum resident set).
+// of a separate typesetting run the page-rule passes (time, moves; -1: the
+// document was not cut) and the final layout apart; peak memory (maximum resident set).
 // Usage: bench_pdf_yaz [blocks...]   (default 600 1200, about 100 and 200
 // pages). With more than one size each size runs in a process of its own and
 // the ratio of the last to the first is printed.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 #include "nv/belge.h"
@@ -91,40 +94,42 @@ double tepe_bellek_mb()
 double olc(int blok)
 {
     const belge::Belge b = kilavuz(blok);
-    QTemporaryDir klasor;
+    QTemporaryDir gecici;
+    // NV_OLCUM_KLASOR: keep the PDFs in that folder; NV_OLCUM_TUM_BELGE=1:
+    // page rules on the whole document (the reference path).
+    const QString sakla = qEnvironmentVariable("NV_OLCUM_KLASOR");
+    const QDir klasor(sakla.isEmpty() ? gecici.path() : sakla);
+    pdf::test::tum_belgede_ayarla(qEnvironmentVariableIntValue("NV_OLCUM_TUM_BELGE") == 1);
     double toplam = 0;
     for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();
-        const Deger r = pdf::yaz(b, dil, klasor.filePath(dil + QStringLiteral(".pdf")), sozluk_bag::sozluk());
+        const Deger r = pdf::yaz(b, dil, klasor.filePath(QString::number(blok) + dil + QStringLiteral(".pdf")), sozluk_bag::sozluk());
         const double yaz = t.nsecsElapsed() / 1e9;
         toplam += yaz;
 
-        // The same typesetting once more, with its stages timed apart.
+        // The same typesetting once more, with its stages timed apart: the
+        // page-rule passes on the document cut at its page breaks, then the
+        // one full layout of the finished document.
         QPdfWriter w(klasor.filePath(QStringLiteral("olcum.pdf")));
         w.setResolution(pdf::RES);
         t.restart();
         pdf::_Dizgi d(b, dil, sozluk_bag::sozluk(), &w);
-        d.diz();
+        d.diz(false);
         const double diz = t.nsecsElapsed() / 1e9;
-        double gecis_sn = 0, duzen_sn = 0;
-        QList<int> hamleler;
-        for (int i = 0; i < 4; ++i) {
-            t.restart();
-            const int n = d.sayfa_kurallari();
-            gecis_sn += t.nsecsElapsed() / 1e9;
-            hamleler << n;
-            if (n == 0)
-                break;
-            t.restart();
-            d.tam_duzen();
-            duzen_sn += t.nsecsElapsed() / 1e9;
-        }
+        t.restart();
+        std::map<QString, int> sayfalar;
+        const std::optional<QList<int>> kesimli = d.kesimli_kurallar(sayfalar);
+        const double gecis_sn = t.nsecsElapsed() / 1e9;
+        const QList<int> hamleler = kesimli.value_or(QList<int>{-1});
+        t.restart();
+        d.duzenle();
+        const double duzen_sn = t.nsecsElapsed() / 1e9;
         std::printf("blocks %d %s: pages %d, pdf.yaz %.2f s (typesetting %.2f s, page-rule passes %.2f s, moves",
                     blok, qPrintable(dil), int(r["sayfa"].get<int64_t>()), yaz, diz, gecis_sn);
         for (int n : hamleler)
             std::printf(" %d", n);
-        std::printf(", relayouts %.2f s), bars %d\n", duzen_sn, int(r["cizgi"].get<int64_t>()));
+        std::printf(", final layout %.2f s), bars %d\n", duzen_sn, int(r["cizgi"].get<int64_t>()));
     }
     std::printf("blocks %d: both languages %.2f s, peak memory %.0f MB\n", blok, toplam, tepe_bellek_mb());
     std::fflush(stdout);
