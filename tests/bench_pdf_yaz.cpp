@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <sys/resource.h>
+#include <ctime>
 
 #include "nv/belge.h"
 #include "nv/sozluk_bag.h"
@@ -83,6 +84,16 @@ belge::Belge kilavuz(int blok)
     return b;
 }
 
+// Processor seconds of this thread: on a shared machine the wall time also
+// counts the waits for a processor; a single-threaded run on an idle machine
+// takes about its processor time.
+double islemci_sn()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 double tepe_bellek_mb()
 {
     rusage r{};
@@ -100,13 +111,16 @@ double olc(int blok)
     const QString sakla = qEnvironmentVariable("NV_OLCUM_KLASOR");
     const QDir klasor(sakla.isEmpty() ? gecici.path() : sakla);
     pdf::test::tum_belgede_ayarla(qEnvironmentVariableIntValue("NV_OLCUM_TUM_BELGE") == 1);
-    double toplam = 0;
+    double toplam = 0, toplam_cpu = 0;
     for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();
+        const double c0 = islemci_sn();
         const Deger r = pdf::yaz(b, dil, klasor.filePath(QString::number(blok) + dil + QStringLiteral(".pdf")), sozluk_bag::sozluk());
         const double yaz = t.nsecsElapsed() / 1e9;
+        const double yaz_cpu = islemci_sn() - c0;
         toplam += yaz;
+        toplam_cpu += yaz_cpu;
 
         // The same typesetting once more, with its stages timed apart: the
         // page-rule passes on the document cut at its page breaks, then the
@@ -125,15 +139,22 @@ double olc(int blok)
         t.restart();
         d.duzenle();
         const double duzen_sn = t.nsecsElapsed() / 1e9;
-        std::printf("blocks %d %s: pages %d, pdf.yaz %.2f s (typesetting %.2f s, page-rule passes %.2f s, moves",
-                    blok, qPrintable(dil), int(r["sayfa"].get<int64_t>()), yaz, diz, gecis_sn);
+        std::printf("blocks %d %s: pages %d, pdf.yaz %.2f s, cpu %.2f s (typesetting %.2f s, page-rule passes %.2f s, moves",
+                    blok, qPrintable(dil), int(r["sayfa"].get<int64_t>()), yaz, yaz_cpu, diz, gecis_sn);
         for (int n : hamleler)
             std::printf(" %d", n);
         std::printf(", final layout %.2f s), bars %d\n", duzen_sn, int(r["cizgi"].get<int64_t>()));
     }
-    std::printf("blocks %d: both languages %.2f s, peak memory %.0f MB\n", blok, toplam, tepe_bellek_mb());
+    std::printf("blocks %d: both languages %.2f s, cpu %.2f s, peak memory %.0f MB\n", blok, toplam, toplam_cpu,
+                tepe_bellek_mb());
     std::fflush(stdout);
     return toplam;
+}
+
+double sayi_sonra(const QByteArray& cikti, const QByteArray& onu)
+{
+    const int i = cikti.lastIndexOf(onu);
+    return i >= 0 ? cikti.mid(i + onu.size()).split(' ').value(0).toDouble() : 0.0;
 }
 
 }  // namespace
@@ -154,7 +175,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // One process per size, so that each peak memory is its own.
-    QList<double> sureler;
+    QList<double> sureler, cpu;
     for (int blok : boylar) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -162,12 +183,13 @@ int main(int argc, char** argv)
         p.waitForFinished(-1);
         const QByteArray cikti = p.readAllStandardOutput();
         std::fputs(cikti.constData(), stdout);
-        const int i = cikti.lastIndexOf("both languages ");
-        sureler << (i >= 0 ? cikti.mid(i + 15).split(' ').value(0).toDouble() : 0.0);
+        sureler << sayi_sonra(cikti, "both languages ");
+        cpu << sayi_sonra(cikti, "s, cpu ");
         if (p.exitCode() != 0)
             return 1;
     }
     if (sureler.first() > 0)
-        std::printf("ratio %d/%d blocks: %.2f\n", boylar.last(), boylar.first(), sureler.last() / sureler.first());
+        std::printf("ratio %d/%d blocks: %.2f, cpu %.2f\n", boylar.last(), boylar.first(),
+                    sureler.last() / sureler.first(), cpu.first() > 0 ? cpu.last() / cpu.first() : 0.0);
     return 0;
 }

@@ -11,8 +11,6 @@
 // k are laid out again. The moves are taken one at a time in the same order
 // as sayfa_kurallari takes them, and every position read equals the one the
 // whole document gives at that moment; the tests hold the two paths together.
-// Only the split-line check, which reads every block in a pass that moved
-// nothing else, is taken on the whole document, laid out once for it.
 //
 // Each piece also holds its sentinel: the next piece's first item, with its
 // break. The pages of a piece are floor(top(sentinel) / page height), and an
@@ -125,18 +123,13 @@ public:
         }
         if (n > 0)
             return n;
-        // Split lines are read as the passes on the whole document read
-        // them: on the whole document, freshly laid out in full (nothing moved
-        // since the last full layout there). They are rare; a break set here
-        // lays out the rest of the whole document too.
-        if (ana_->pageSize().isNull())
-            d_.duzenle();
-        else
-            d_.tam_duzen();
-        for (const BolunenSatir& s : d_.bolunen_satirlar()) {
-            if (s.blok.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        for (int konum : bolunen_konumlar()) {
+            const QTextBlock b = ana_->findBlock(konum);
+            if (b.position() != konum)
+                throw Kapsam{};
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 continue;
-            const int j = oge(s.blok.position());
+            const int j = oge(konum);
             // The empty block a table's item opens with: the break goes on
             // the block, the piece opens with the item as for the table.
             kes(j, tablolar_[j] != nullptr);
@@ -334,6 +327,15 @@ private:
         kur(i, j);
         Kesim& k = kesimler_[i];
         const int p = parca_konumu(k, j);
+        // What the piece holds past item j goes first: the break then lays
+        // out nothing but j, however long the piece was.
+        {
+            QTextCursor c(k.doc.get());
+            c.setPosition(parca_konumu(k, j + 1));
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            if (c.hasSelection())
+                c.removeSelectedText();
+        }
         if (tablolar_[j] && !bos_blok) {
             QTextTable* t = qobject_cast<QTextTable*>(k.doc->frameAt(p + 1));
             if (!t)
@@ -356,6 +358,43 @@ private:
         k.kurulan = std::min(k.kurulan, j);
         kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
         hesaplanan_ = std::min(hesaplanan_, i);
+    }
+
+    // Document positions of the root blocks with a line cut by a page
+    // boundary (as bolunen_satirlar lists them), in document order, read on
+    // every piece copied in full.
+    std::vector<int> bolunen_konumlar()
+    {
+        std::vector<int> sonuc;
+        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
+            const double y = ofset(i) * icerik_h_duzen();
+            kur(i, kesimler_[i].son);
+            const Kesim& k = kesimler_[i];
+            QTextFrame* kok = k.doc->rootFrame();
+            QAbstractTextDocumentLayout* l = k.doc->documentLayout();
+            const int bas = baslar_[k.bas], son = baslar_[k.son];
+            // The empty block a table's item opens with lies before the
+            // break: it is read in the piece before, never at the top of the
+            // piece the table opens.
+            const bool son_dahil = k.son == n_ || tablolar_[k.son];
+            for (QTextBlock b = k.doc->findBlock(k.kayma); b.isValid(); b = b.next()) {
+                const int konum = b.position() - k.kayma + bas;
+                if (konum > son || (konum == son && !son_dahil))
+                    break;
+                if ((konum == bas && k.bas > 0 && tablolar_[k.bas]) || k.doc->frameAt(b.position()) != kok)
+                    continue;
+                const double ust = l->blockBoundingRect(b).top() + y;
+                const QTextLayout* tl = b.layout();
+                for (int s = 0; s < tl->lineCount(); ++s) {
+                    const QTextLine satir = tl->lineAt(s);
+                    if (satir_bolunmus_mu(ust + satir.y(), satir.height())) {
+                        sonuc.push_back(konum);
+                        break;
+                    }
+                }
+            }
+        }
+        return sonuc;
     }
 
     _Dizgi& d_;
