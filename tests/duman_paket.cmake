@@ -4,14 +4,14 @@
 # altered, and the step's failure text is read from the report.
 #
 # Inputs: KOK (a work folder, emptied first), TBT_TURESIZ (a tbt validator
-# built without TUR_ESLEMESI), and the environment variable NV_KURULUM_ONEKI,
+# built without TUR_ESLEMESI), and the environment variable NV_DUMAN_KURULUM,
 # the prefix of a `cmake --install` of a packaged build (NV_DERLENMIS=ON).
 # Without it the test says so and counts as skipped.
-if(NOT DEFINED ENV{NV_KURULUM_ONEKI} OR "$ENV{NV_KURULUM_ONEKI}" STREQUAL "")
-  message("DUMAN_PAKET_ATLANDI: NV_KURULUM_ONEKI is not set")
+if(NOT DEFINED ENV{NV_DUMAN_KURULUM} OR "$ENV{NV_DUMAN_KURULUM}" STREQUAL "")
+  message("DUMAN_PAKET_ATLANDI: NV_DUMAN_KURULUM is not set")
   return()
 endif()
-set(ONEK "$ENV{NV_KURULUM_ONEKI}")
+set(ONEK "$ENV{NV_DUMAN_KURULUM}")
 if(NOT EXISTS "${ONEK}/tessal_nuvel")
   message(FATAL_ERROR "no installed program in ${ONEK}")
 endif()

@@ -106,7 +106,7 @@ class TestDumanBaglar : public QObject {
         berko_bag::test::sifirla();
         berko_bag::test::bilesen_yolu(std::nullopt);
         karvo_bag::test::sifirla();
-        duman::test::baglar_derlenmis(std::nullopt);
+        sozluk_bag::test::derlenmis(std::nullopt);
         qputenv("TS_NUVEL_TS_PROFIL", QByteArray(""));
         kaynak::cikti_kaydi_ayarla(QString());
     }
@@ -171,10 +171,10 @@ private slots:
                 return Deger{{"bulunamayan", Deger::array({"ÖRNEK-DLD-200 R01"})}};
             };
         } else if (durum == QStringLiteral("ozet")) {
-            duman::test::baglar_derlenmis(true);
+            sozluk_bag::test::derlenmis(true);
             ortak::dosya_yaz(liste, "kayit_yeri.so sha256 " + QByteArray(64, 'a') + "\n");
         } else if (durum == QStringLiteral("satir_yok")) {
-            duman::test::baglar_derlenmis(true);
+            sozluk_bag::test::derlenmis(true);
             ortak::dosya_yaz(liste, "# kayit_yeri: özet yazılmamış\n");
         } else {
             berko_bag::test::bilesen_yolu(QStringLiteral(NV_BERKO_EKSIK));
@@ -215,7 +215,7 @@ private slots:
     {
         QFile::remove(beside(QStringLiteral("berko/KAYNAK.txt")));
         QFile::remove(beside(QStringLiteral("karvo/KAYNAK.txt")));
-        duman::test::baglar_derlenmis(false);
+        sozluk_bag::test::derlenmis(false);
         duman::Baglam b = baglam();
         b.s.belge_koy(ornek::belge(b.gecici));
         ornek::yayinlik(b.gecici);
@@ -325,7 +325,7 @@ private slots:
     void bozuk_belge()
     {
         QFile::remove(beside(QStringLiteral("berko/KAYNAK.txt")));
-        duman::test::baglar_derlenmis(false);
+        sozluk_bag::test::derlenmis(false);
         duman::Baglam b = baglam();
         b.s.belge_koy(ornek::belge(b.gecici));
         ortak::dosya_yaz(QDir(b.gecici).filePath(QStringLiteral("Bozuk.tnvl")), "bu bir belge değil");

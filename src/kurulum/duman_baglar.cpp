@@ -34,23 +34,9 @@ namespace nv::kurulum::duman {
 
 using json::Deger;
 
-namespace {
-
-std::optional<bool>& derlenmis_ayari()
-{
-    static std::optional<bool> d;
-    return d;
-}
-
-}  // namespace
-
-namespace test {
-void baglar_derlenmis(const std::optional<bool>& deger) { derlenmis_ayari() = deger; }
-}  // namespace test
-
 namespace baglar_ic {
 
-bool derlenmis() { return derlenmis_ayari() ? *derlenmis_ayari() : nv::DERLENMIS; }
+bool derlenmis() { return sozluk_bag::derlenmis_mi(); }
 
 QString yol(const QString& gecici, const QStringList& adlar)
 {

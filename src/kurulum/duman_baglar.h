@@ -12,12 +12,6 @@
 
 namespace nv::kurulum::duman {
 
-namespace test {
-// Takes this value for the packaged flag in step 8; none restores
-// nv::DERLENMIS.
-void baglar_derlenmis(const std::optional<bool>& deger);
-}  // namespace test
-
 namespace baglar_ic {
 
 using json::Deger;
@@ -42,7 +36,8 @@ void kayit_fikir_ozet(Baglam& b, Durum& d);
 void karvo_ortak_taslak(Baglam& b, Durum& d);
 Deger bul_klasor_pelko(Baglam& b, Durum& d);
 
-// The packaged flag as this step reads it.
+// The packaged flag as the whole smoke test reads it (sozluk_bag's, which
+// tests set).
 bool derlenmis();
 // `gecici` joined with the given names.
 QString yol(const QString& gecici, const QStringList& adlar);
