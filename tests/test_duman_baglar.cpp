@@ -119,6 +119,106 @@ class TestDumanBaglar : public QObject {
         QCOMPARE(kaynak::cikti_kaydi_klasoru(), QString());
     }
 
+    // The result of a whole run and the files it left in `gecici`, read by
+    // outside programs.
+    static void calisma_denetle(const QString& gecici, const Deger& ek)
+    {
+        const QDir g(gecici);
+
+        // The result, key by key.
+        QCOMPARE(ortak::anahtarlar(ek), QStringList({"resim", "notlar", "sonuc_ozeti", "karvo", "tkb", "klasor_belgesi",
+                                                     "sartname", "firma_taslagi", "pelko"}));
+        QCOMPARE(ek["resim"], ortak::js("['eskimis', 'arsiv', 'kayit']"));
+        QCOMPARE(ek["notlar"], Deger(1));
+        QCOMPARE(ek["sonuc_ozeti"], ortak::js("['tamam', 'baska_rapor']"));
+        QCOMPARE(ortak::duz(ek["karvo"]),
+                 ortak::duz(ortak::js("{'kalan_risk': 2, 'teslim': ['BLG-2026-0112', 'BLG-2026-0113']}")));
+        QCOMPARE(ek["klasor_belgesi"], Deger(4));
+        QCOMPARE(ortak::duz(ek["sartname"]), ortak::duz(ortak::js("{'standartlar': 3, 'teklif_kalemleri': 2, 'teslim': 2}")));
+        QCOMPARE(ortak::duz(ek["pelko"]),
+                 ortak::duz(Deger{{"nesne", 5}, {"belge_kimligi", json::s(ornek::PK_KIMLIK)}}));
+        QStringList tkb;
+        for (QDirIterator it(g.filePath(QString::fromUtf8("Teslim İĞŞ")), {QStringLiteral("*.tkb.json")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            tkb << it.next();
+        QCOMPARE(tkb.size(), 1);
+        QCOMPARE(ek["tkb"], Deger(json::oku(ortak::dosya_oku(tkb[0])).at("bloklar").size()));
+        const QDir taslaklar(g.filePath(QString::fromUtf8("Firma taslakları İĞŞ")));
+        const QStringList f = taslaklar.entryList({QStringLiteral("f_*.json")}, QDir::Files);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(ek["firma_taslagi"], Deger(json::oku(ortak::dosya_oku(taslaklar.filePath(f[0]))).at("bloklar").size()));
+
+        // The files written for the sources: compact, no final line end; the
+        // register two LF-ended lines.
+        const QList<QByteArray> satirlar =
+            ortak::dosya_oku(g.filePath(QString::fromUtf8("REVİZYON KAYDI/ciktilar.jsonl"))).split('\n');
+        QCOMPARE(satirlar.size(), 3);
+        QVERIFY(satirlar[2].isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!satirlar[i].contains('\r'));
+            QCOMPARE(ortak::anahtarlar(json::oku(satirlar[i])), QStringList({"tur", "kod", "rev", "cikti", "yol", "durum"}));
+        }
+        const QString fikir = g.filePath(QString::fromUtf8("Fikir defteri İĞŞ/2026-11-22_şişe-İĞŞ"));
+        for (const QString& y : {g.filePath(QString::fromUtf8("profil İĞŞ.json")), fikir + QStringLiteral("/devir/nuvel.json")}) {
+            const QByteArray icerik = ortak::dosya_oku(y);
+            QCOMPARE(icerik, ortak::duz(json::oku(icerik)).toUtf8());
+        }
+        QVERIFY(!QFileInfo::exists(g.filePath(QString::fromUtf8("kaynaklar/şasi_sonuc.json"))));
+        const belge::Belge sartname = belge::Belge::ac(fikir + QString::fromUtf8("/nuvel/Şişe doldurma.tnvl"));
+        QCOMPARE(sartname.tur, QStringLiteral("teknik_sartname"));
+        QCOMPARE(sartname.orvik_fikri, QString::fromUtf8("2026-11-22_şişe-İĞŞ"));
+
+        // Every PDF written passes qpdf's check.
+        QStringList kontrol{g.filePath(QString::fromUtf8("Bağlar_TR.pdf")), g.filePath(QString::fromUtf8("Pelko/Şema İĞŞ.pdf"))};
+        for (const QString& klasor : {QString::fromUtf8("Teslim İĞŞ"), QString::fromUtf8("Devreye alma İĞŞ")})
+            for (const QString& y : pdfler(g.filePath(klasor)))
+                if (y.contains(QStringLiteral("/yayin/")))
+                    kontrol << y;
+        QVERIFY(kontrol.size() >= 6);
+        for (const QString& y : kontrol) {
+            int kod = 0;
+            const QString c = program_ciktisi(QStringLiteral("qpdf"), {QStringLiteral("--check"), y}, &kod);
+            QVERIFY2(kod == 0, qPrintable(y + QLatin1Char('\n') + c));
+        }
+        const QString resimler = program_ciktisi(QStringLiteral("pdfimages"), {QStringLiteral("-list"), kontrol[0]});
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n\\s*\\d+\\s+\\d+\\s+image\\s+160\\s+90\\s")).match(resimler).hasMatch(),
+                 qPrintable(resimler));
+
+        // The delivered files against the delivery's digests, by sha256sum.
+        QStringList tbt;
+        for (QDirIterator it(g.filePath(QString::fromUtf8("Teslim İĞŞ")), {QStringLiteral("*.tbt.json")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            tbt << it.next();
+        QCOMPARE(tbt.size(), 1);
+        const Deger teslim = json::oku(ortak::dosya_oku(tbt[0]));
+        QCOMPARE(teslim.at("dosyalar").size(), size_t(2));
+        for (const Deger& d : teslim.at("dosyalar")) {
+            const QString y = QFileInfo(tbt[0]).dir().filePath(json::q(d.at("ad").get<std::string>()));
+            const QString c = program_ciktisi(QStringLiteral("sha256sum"), {y});
+            QCOMPARE(c.section(QLatin1Char(' '), 0, 0), json::q(d.at("sha256").get<std::string>()));
+        }
+
+        // The commissioning report: its Turkish PDF as text, its saved rows.
+        const QStringList devreye = pdfler(g.filePath(QString::fromUtf8("Devreye alma İĞŞ/yayin")));
+        QString tr;
+        for (const QString& y : devreye)
+            if (y.endsWith(QStringLiteral("_TR.pdf")))
+                tr = y;
+        QVERIFY2(!tr.isEmpty(), qPrintable(devreye.join(QLatin1Char('\n'))));
+        const QString metin = bosluksuz(program_ciktisi(QStringLiteral("pdftotext"), {tr, QStringLiteral("-")}));
+        for (const char* aranan : {"3×400V+N+PE", "-X6:1", "0,08Ω"})
+            QVERIFY2(metin.contains(QString::fromUtf8(aranan)), aranan);
+        QStringList raporlar = QDir(g.filePath(QString::fromUtf8("Devreye alma İĞŞ"))).entryList({"*.tnvl"}, QDir::Files);
+        QCOMPARE(raporlar.size(), 1);
+        belge::Belge rapor =
+            belge::Belge::ac(g.filePath(QString::fromUtf8("Devreye alma İĞŞ/") + raporlar[0]));
+        const Deger* nesneler = rapor.pelko_blogu(QStringLiteral("nesneler"));
+        QVERIFY(nesneler);
+        QCOMPARE(nesneler->at("satirlar").size(), size_t(5));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -224,100 +324,37 @@ private slots:
         QVERIFY2(!h, h ? qPrintable(*h) : "");
         geri_kondu();
         paketi_kopyala(KARVO_PAKET, QStringLiteral("karvo"));
-        const QDir g(b.gecici);
+        calisma_denetle(b.gecici, ek);
+    }
 
-        // The result, key by key.
-        QCOMPARE(ortak::anahtarlar(ek), QStringList({"resim", "notlar", "sonuc_ozeti", "karvo", "tkb", "klasor_belgesi",
-                                                     "sartname", "firma_taslagi", "pelko"}));
-        QCOMPARE(ek["resim"], ortak::js("['eskimis', 'arsiv', 'kayit']"));
-        QCOMPARE(ek["notlar"], Deger(1));
-        QCOMPARE(ek["sonuc_ozeti"], ortak::js("['tamam', 'baska_rapor']"));
-        QCOMPARE(ortak::duz(ek["karvo"]),
-                 ortak::duz(ortak::js("{'kalan_risk': 2, 'teslim': ['BLG-2026-0112', 'BLG-2026-0113']}")));
-        QCOMPARE(ek["klasor_belgesi"], Deger(4));
-        QCOMPARE(ortak::duz(ek["sartname"]), ortak::duz(ortak::js("{'standartlar': 3, 'teklif_kalemleri': 2, 'teslim': 2}")));
-        QCOMPARE(ortak::duz(ek["pelko"]),
-                 ortak::duz(Deger{{"nesne", 5}, {"belge_kimligi", json::s(ornek::PK_KIMLIK)}}));
-        QStringList tkb;
-        for (QDirIterator it(g.filePath(QString::fromUtf8("Teslim İĞŞ")), {QStringLiteral("*.tkb.json")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            tkb << it.next();
-        QCOMPARE(tkb.size(), 1);
-        QCOMPARE(ek["tkb"], Deger(json::oku(ortak::dosya_oku(tkb[0])).at("bloklar").size()));
-        const QDir taslaklar(g.filePath(QString::fromUtf8("Firma taslakları İĞŞ")));
-        const QStringList f = taslaklar.entryList({QStringLiteral("f_*.json")}, QDir::Files);
-        QCOMPARE(f.size(), 1);
-        QCOMPARE(ek["firma_taslagi"], Deger(json::oku(ortak::dosya_oku(taslaklar.filePath(f[0]))).at("bloklar").size()));
-
-        // The files written for the sources: compact, no final line end; the
-        // register two LF-ended lines.
-        const QList<QByteArray> satirlar =
-            ortak::dosya_oku(g.filePath(QString::fromUtf8("REVİZYON KAYDI/ciktilar.jsonl"))).split('\n');
-        QCOMPARE(satirlar.size(), 3);
-        QVERIFY(satirlar[2].isEmpty());
-        for (int i = 0; i < 2; ++i) {
-            QVERIFY(!satirlar[i].contains('\r'));
-            QCOMPARE(ortak::anahtarlar(json::oku(satirlar[i])), QStringList({"tur", "kod", "rev", "cikti", "yol", "durum"}));
-        }
-        const QString fikir = g.filePath(QString::fromUtf8("Fikir defteri İĞŞ/2026-11-22_şişe-İĞŞ"));
-        for (const QString& y : {g.filePath(QString::fromUtf8("profil İĞŞ.json")), fikir + QStringLiteral("/devir/nuvel.json")}) {
-            const QByteArray icerik = ortak::dosya_oku(y);
-            QCOMPARE(icerik, ortak::duz(json::oku(icerik)).toUtf8());
-        }
-        QVERIFY(!QFileInfo::exists(g.filePath(QString::fromUtf8("kaynaklar/şasi_sonuc.json"))));
-        const belge::Belge sartname = belge::Belge::ac(fikir + QString::fromUtf8("/nuvel/Şişe doldurma.tnvl"));
-        QCOMPARE(sartname.tur, QStringLiteral("teknik_sartname"));
-        QCOMPARE(sartname.orvik_fikri, QString::fromUtf8("2026-11-22_şişe-İĞŞ"));
-
-        // Every PDF written passes qpdf's check.
-        QStringList kontrol{g.filePath(QString::fromUtf8("Bağlar_TR.pdf")), g.filePath(QString::fromUtf8("Pelko/Şema İĞŞ.pdf"))};
-        for (const QString& klasor : {QString::fromUtf8("Teslim İĞŞ"), QString::fromUtf8("Devreye alma İĞŞ")})
-            for (const QString& y : pdfler(g.filePath(klasor)))
-                if (y.contains(QStringLiteral("/yayin/")))
-                    kontrol << y;
-        QVERIFY(kontrol.size() >= 6);
-        for (const QString& y : kontrol) {
-            int kod = 0;
-            const QString c = program_ciktisi(QStringLiteral("qpdf"), {QStringLiteral("--check"), y}, &kod);
-            QVERIFY2(kod == 0, qPrintable(y + QLatin1Char('\n') + c));
-        }
-        const QString resimler = program_ciktisi(QStringLiteral("pdfimages"), {QStringLiteral("-list"), kontrol[0]});
-        QVERIFY2(QRegularExpression(QStringLiteral("\\n\\s*\\d+\\s+\\d+\\s+image\\s+160\\s+90\\s")).match(resimler).hasMatch(),
-                 qPrintable(resimler));
-
-        // The delivered files against the delivery's digests, by sha256sum.
-        QStringList tbt;
-        for (QDirIterator it(g.filePath(QString::fromUtf8("Teslim İĞŞ")), {QStringLiteral("*.tbt.json")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            tbt << it.next();
-        QCOMPARE(tbt.size(), 1);
-        const Deger teslim = json::oku(ortak::dosya_oku(tbt[0]));
-        QCOMPARE(teslim.at("dosyalar").size(), size_t(2));
-        for (const Deger& d : teslim.at("dosyalar")) {
-            const QString y = QFileInfo(tbt[0]).dir().filePath(json::q(d.at("ad").get<std::string>()));
-            const QString c = program_ciktisi(QStringLiteral("sha256sum"), {y});
-            QCOMPARE(c.section(QLatin1Char(' '), 0, 0), json::q(d.at("sha256").get<std::string>()));
-        }
-
-        // The commissioning report: its Turkish PDF as text, its saved rows.
-        const QStringList devreye = pdfler(g.filePath(QString::fromUtf8("Devreye alma İĞŞ/yayin")));
-        QString tr;
-        for (const QString& y : devreye)
-            if (y.endsWith(QStringLiteral("_TR.pdf")))
-                tr = y;
-        QVERIFY2(!tr.isEmpty(), qPrintable(devreye.join(QLatin1Char('\n'))));
-        const QString metin = bosluksuz(program_ciktisi(QStringLiteral("pdftotext"), {tr, QStringLiteral("-")}));
-        for (const char* aranan : {"3×400V+N+PE", "-X6:1", "0,08Ω"})
-            QVERIFY2(metin.contains(QString::fromUtf8(aranan)), aranan);
-        QStringList raporlar = QDir(g.filePath(QString::fromUtf8("Devreye alma İĞŞ"))).entryList({"*.tnvl"}, QDir::Files);
-        QCOMPARE(raporlar.size(), 1);
-        belge::Belge rapor =
-            belge::Belge::ac(g.filePath(QString::fromUtf8("Devreye alma İĞŞ/") + raporlar[0]));
-        const Deger* nesneler = rapor.pelko_blogu(QStringLiteral("nesneler"));
-        QVERIFY(nesneler);
-        QCOMPARE(nesneler->at("satirlar").size(), size_t(5));
+    // The same run inside the installed packaged program (NV_DUMAN_KURULUM:
+    // the prefix of a `cmake --install` of a packaged build), its step 8 and
+    // the files of its run folder.
+    void kurulu_calisma()
+    {
+        const QString onek = qEnvironmentVariable("NV_DUMAN_KURULUM");
+        if (onek.isEmpty())
+            QSKIP("NV_DUMAN_KURULUM (the prefix of an installed packaged copy) is not set");
+        QTemporaryDir yer;
+        QVERIFY(yer.isValid());
+        const QString tmp = yer.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+        ortam.insert(QStringLiteral("HOME"), yer.path());
+        ortam.insert(QStringLiteral("XDG_CONFIG_HOME"), yer.path());
+        ortam.insert(QStringLiteral("TMPDIR"), tmp);
+        QProcess p;
+        p.setProcessEnvironment(ortam);
+        p.start(QDir(onek).filePath(QStringLiteral("tessal_nuvel")),
+                {QStringLiteral("--duman"), yer.filePath(QStringLiteral("rapor.json"))});
+        QVERIFY(p.waitForFinished(600000));
+        const Deger rapor = json::oku(ortak::dosya_oku(yer.filePath(QStringLiteral("rapor.json"))));
+        const Deger& adim = rapor.at("adimlar").at(7);
+        QCOMPARE(adim.at("ad"), Deger("bağlar"));
+        QVERIFY2(adim.at("tamam") == true, qPrintable(ortak::duz(adim)));
+        const QStringList klasorler = QDir(tmp).entryList({QStringLiteral("nv_duman_*")}, QDir::Dirs);
+        QCOMPARE(klasorler.size(), 1);
+        calisma_denetle(QDir(tmp).filePath(klasorler[0]), adim.at("ek"));
     }
 
     // A document directly in the run folder that does not open fails the
