@@ -20,3 +20,7 @@ ONEK="$(mktemp -d)"
 trap 'rm -rf "$ONEK"' EXIT
 cmake --install "$PAKET_DIR" --prefix "$ONEK"
 NV_DUMAN_KURULUM="$ONEK" "$DENETCI"
+# The links step's checks that need an installed copy: a whole run read by
+# outside programs, and damaged copies of the installed tree.
+NV_DUMAN_KURULUM="$ONEK" ctest --test-dir "$BUILD_DIR" --output-on-failure \
+  -R '^(test_duman_baglar|duman_paket_baglar)$'

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "duman_paket_belge.h"
 #include "nv/json.h"
 #include "nv/nv.h"
 
@@ -191,6 +192,17 @@ private slots:
     void adim5_pdf() { ADIM_EK(ek, 5); }
     void adim6_docx() { ADIM_EK(ek, 6); }
     void adim7_yayin() { ADIM_EK(ek, 7); }
+
+    // Outside readers on the files of steps 5-7 in the run's folder.
+    void belge_ve_yayin_okuyucular()
+    {
+        const QStringList klasorler =
+            QDir(gecici).entryList({QStringLiteral("nv_duman_İĞŞ_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(klasorler.size(), 1);
+        const QStringList sorunlar = duman_paket::belge_ve_yayin(QDir(gecici).filePath(klasorler.first()),
+                                                                  yer.filePath(QStringLiteral("okuyucu")));
+        QVERIFY2(sorunlar.isEmpty(), qPrintable(sorunlar.join(QLatin1Char('\n'))));
+    }
     void adim8_baglar() { ADIM_EK(ek, 8); }
     void adim9_pencere() { ADIM_EK(ek, 9); }
 };
