@@ -282,6 +282,11 @@ void _antet(QPainter& p, const belge::Belge& belge, const cozucu::Cozucu& cz, in
 // height the layout uses (icerik_h_duzen), as the page bodies are painted.
 int _cizgiler(QPainter& p, const std::vector<std::pair<QString, Aralik>>& araliklar, int i);
 
+// The toolkit's application object: a QGuiApplication with an empty argument
+// list is created when the process has none, and stays. An application object
+// without GUI support throws: nothing can be painted then.
+void uygulama_hazirla();
+
 // Writes one language of `belge` as a finished PDF to `hedef` (created or
 // replaced by post-processing, folders created) and returns the report:
 // "dil", "sayfa", "ek_sayfa", "sure_sn", "eksik_ceviri", "doldur",

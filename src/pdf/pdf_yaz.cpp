@@ -35,7 +35,8 @@ std::function<Deger(const QString&, const QString&)>& son_islem_yerine()
     return f;
 }
 
-// The toolkit's application object: created once when the process has none.
+}  // namespace
+
 void uygulama_hazirla()
 {
     static int argc = 0;
@@ -50,6 +51,8 @@ void uygulama_hazirla()
                                                    "başlatılmış, sayfalar bu ortamda dizilemez.")
                                      .toStdString());
 }
+
+namespace {
 
 void ham_sil(const QString& ham)
 {
