@@ -51,12 +51,6 @@ Durum& durum()
     return d;
 }
 
-bool derlenmis_mi()
-{
-    const auto& d = durum().derlenmis;
-    return d ? *d : nv::DERLENMIS;
-}
-
 Tur turu(int kod)
 {
     switch (kod) {
@@ -86,6 +80,12 @@ QString bilesen_yolu(const QString& klasor)
 }
 
 }  // namespace
+
+bool derlenmis_mi()
+{
+    const auto& d = durum().derlenmis;
+    return d ? *d : nv::DERLENMIS;
+}
 
 // ---------------------------------------------------------------- Modul
 

@@ -117,6 +117,9 @@ private:
     std::unique_ptr<bilesen::Kutuphane> kutuphane_;
 };
 
+// Whether this is the packaged program: nv::DERLENMIS, or the value a test
+// set with test::derlenmis.
+bool derlenmis_mi();
 // The family folder of the packaged copy: veri/aile beside the executable.
 QString paket_kopyasi();
 // The development family folder: TS_NUVEL_AILE when set and not empty, else
