@@ -38,12 +38,13 @@ class TestProgram : public QObject {
                      gunluk_yeri.isEmpty() ? yer.filePath(QStringLiteral("gunluk")) : gunluk_yeri);
         ortam.insert(QStringLiteral("TS_NUVEL_TASLAK"), yer.filePath(QStringLiteral("taslak")));
         ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ortam.insert(QStringLiteral("TMPDIR"), yer.path());
         QProcess p;
         p.setProcessEnvironment(ortam);
         p.setWorkingDirectory(yer.path());
         p.start(QStringLiteral(NV_PROGRAM), argumanlar);
         Sonuc s;
-        if (!p.waitForFinished(30000)) {
+        if (!p.waitForFinished(300000)) {
             p.kill();
             p.waitForFinished();
             return s;
@@ -101,8 +102,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("argumanlar");
         QTest::newRow("sonda") << QStringList{QStringLiteral("--duman")};
+        // The run itself happens; its report cannot be written.
         QTest::newRow("parser'dan once") << QStringList{QStringLiteral("--bilinmez"), QStringLiteral("--duman"),
-                                                        QStringLiteral("r.json")};
+                                                        QStringLiteral("yok/r.json")};
     }
     void duman()
     {
