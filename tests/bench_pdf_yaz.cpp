@@ -1,19 +1,23 @@
 // Speed of the PDF driver on a synthetic bilingual user manual (contents,
 // headings, paragraphs, tables, warnings, image blocks, an earlier
 // publication for change bars), per language: the seconds of pdf::yaz, and
-// of a separate typesetting run the page-rule passes (time, moves) and the
-// relayouts apart; peak memory (maximum resident set).
+// of a separate typesetting run the page-rule passes (time, moves; -1: the
+// document was not cut) and the final layout apart; peak memory (maximum resident set).
 // Usage: bench_pdf_yaz [blocks...]   (default 600 1200, about 100 and 200
 // pages). With more than one size each size runs in a process of its own and
 // the ratio of the last to the first is printed.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
+#include <ctime>
 
 #include "nv/belge.h"
 #include "nv/sozluk_bag.h"
@@ -80,6 +84,16 @@ belge::Belge kilavuz(int blok)
     return b;
 }
 
+// Processor seconds of this thread: on a shared machine the wall time also
+// counts the waits for a processor; a single-threaded run on an idle machine
+// takes about its processor time.
+double islemci_sn()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 double tepe_bellek_mb()
 {
     rusage r{};
@@ -91,44 +105,56 @@ double tepe_bellek_mb()
 double olc(int blok)
 {
     const belge::Belge b = kilavuz(blok);
-    QTemporaryDir klasor;
-    double toplam = 0;
+    QTemporaryDir gecici;
+    // NV_OLCUM_KLASOR: keep the PDFs in that folder; NV_OLCUM_TUM_BELGE=1:
+    // page rules on the whole document (the reference path).
+    const QString sakla = qEnvironmentVariable("NV_OLCUM_KLASOR");
+    const QDir klasor(sakla.isEmpty() ? gecici.path() : sakla);
+    pdf::test::tum_belgede_ayarla(qEnvironmentVariableIntValue("NV_OLCUM_TUM_BELGE") == 1);
+    double toplam = 0, toplam_cpu = 0;
     for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();
-        const Deger r = pdf::yaz(b, dil, klasor.filePath(dil + QStringLiteral(".pdf")), sozluk_bag::sozluk());
+        const double c0 = islemci_sn();
+        const Deger r = pdf::yaz(b, dil, klasor.filePath(QString::number(blok) + dil + QStringLiteral(".pdf")), sozluk_bag::sozluk());
         const double yaz = t.nsecsElapsed() / 1e9;
+        const double yaz_cpu = islemci_sn() - c0;
         toplam += yaz;
+        toplam_cpu += yaz_cpu;
 
-        // The same typesetting once more, with its stages timed apart.
+        // The same typesetting once more, with its stages timed apart: the
+        // page-rule passes on the document cut at its page breaks, then the
+        // one full layout of the finished document.
         QPdfWriter w(klasor.filePath(QStringLiteral("olcum.pdf")));
         w.setResolution(pdf::RES);
         t.restart();
         pdf::_Dizgi d(b, dil, sozluk_bag::sozluk(), &w);
-        d.diz();
+        d.diz(false);
         const double diz = t.nsecsElapsed() / 1e9;
-        double gecis_sn = 0, duzen_sn = 0;
-        QList<int> hamleler;
-        for (int i = 0; i < 4; ++i) {
-            t.restart();
-            const int n = d.sayfa_kurallari();
-            gecis_sn += t.nsecsElapsed() / 1e9;
-            hamleler << n;
-            if (n == 0)
-                break;
-            t.restart();
-            d.tam_duzen();
-            duzen_sn += t.nsecsElapsed() / 1e9;
-        }
-        std::printf("blocks %d %s: pages %d, pdf.yaz %.2f s (typesetting %.2f s, page-rule passes %.2f s, moves",
-                    blok, qPrintable(dil), int(r["sayfa"].get<int64_t>()), yaz, diz, gecis_sn);
+        t.restart();
+        std::map<QString, int> sayfalar;
+        const std::optional<QList<int>> kesimli = d.kesimli_kurallar(sayfalar);
+        const double gecis_sn = t.nsecsElapsed() / 1e9;
+        const QList<int> hamleler = kesimli.value_or(QList<int>{-1});
+        t.restart();
+        d.duzenle();
+        const double duzen_sn = t.nsecsElapsed() / 1e9;
+        std::printf("blocks %d %s: pages %d, pdf.yaz %.2f s, cpu %.2f s (typesetting %.2f s, page-rule passes %.2f s, moves",
+                    blok, qPrintable(dil), int(r["sayfa"].get<int64_t>()), yaz, yaz_cpu, diz, gecis_sn);
         for (int n : hamleler)
             std::printf(" %d", n);
-        std::printf(", relayouts %.2f s), bars %d\n", duzen_sn, int(r["cizgi"].get<int64_t>()));
+        std::printf(", final layout %.2f s), bars %d\n", duzen_sn, int(r["cizgi"].get<int64_t>()));
     }
-    std::printf("blocks %d: both languages %.2f s, peak memory %.0f MB\n", blok, toplam, tepe_bellek_mb());
+    std::printf("blocks %d: both languages %.2f s, cpu %.2f s, peak memory %.0f MB\n", blok, toplam, toplam_cpu,
+                tepe_bellek_mb());
     std::fflush(stdout);
     return toplam;
+}
+
+double sayi_sonra(const QByteArray& cikti, const QByteArray& onu)
+{
+    const int i = cikti.lastIndexOf(onu);
+    return i >= 0 ? cikti.mid(i + onu.size()).split(' ').value(0).toDouble() : 0.0;
 }
 
 }  // namespace
@@ -149,7 +175,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // One process per size, so that each peak memory is its own.
-    QList<double> sureler;
+    QList<double> sureler, cpu;
     for (int blok : boylar) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -157,12 +183,13 @@ int main(int argc, char** argv)
         p.waitForFinished(-1);
         const QByteArray cikti = p.readAllStandardOutput();
         std::fputs(cikti.constData(), stdout);
-        const int i = cikti.lastIndexOf("both languages ");
-        sureler << (i >= 0 ? cikti.mid(i + 15).split(' ').value(0).toDouble() : 0.0);
+        sureler << sayi_sonra(cikti, "both languages ");
+        cpu << sayi_sonra(cikti, "s, cpu ");
         if (p.exitCode() != 0)
             return 1;
     }
     if (sureler.first() > 0)
-        std::printf("ratio %d/%d blocks: %.2f\n", boylar.last(), boylar.first(), sureler.last() / sureler.first());
+        std::printf("ratio %d/%d blocks: %.2f, cpu %.2f\n", boylar.last(), boylar.first(),
+                    sureler.last() / sureler.first(), cpu.first() > 0 ? cpu.last() / cpu.first() : 0.0);
     return 0;
 }

@@ -7,9 +7,13 @@
 #include <QTextFragment>
 #include <QTextLayout>
 
+#include <map>
+#include <optional>
+
 #include "nv/belge.h"
 #include "nv/json.h"
 #include "nv/sozluk_bag.h"
+#include "nv/yayin.h"
 #include "ortak.h"
 #include "pdf/pdf.h"
 
@@ -61,6 +65,54 @@ QList<int> gecisler(_Dizgi& d)
         d.tam_duzen();
     }
     return sayilar;
+}
+
+
+// A user manual of `bolum` sections: headings of three levels, paragraphs of
+// varying length, tables of 5 to 25 rows with captions, warning boxes, image
+// blocks whose image is missing, contents.
+Deger kilavuz_bloklari(int bolum, bool sik = false)
+{
+    const std::string tr =
+        "Makinenin çalıştırılmasından önce koruyucuların yerinde olduğu, acil durdurma düğmesinin çalıştığı ve "
+        "çalışma alanında kimsenin bulunmadığı İşletmeci tarafından denetlenir. ";
+    Deger bl = Deger::array();
+    int n = 0;
+    const auto kimlik = [&] { return "b" + std::to_string(n++); };
+    for (int i = 0; i < bolum; ++i) {
+        bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "bolum"}, {"duzey", 1 + i % 3}, {"metin", "Bölüm"}});
+        for (int k = 0; k < (sik ? 4 : 1 + (i * 7) % 4); ++k) {
+            std::string m;
+            for (int r = 0; r < (sik ? 4 + (i + k) % 4 : 1 + (i + k) % 6); ++r)
+                m += tr;
+            bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "paragraf"}, {"metin", m}});
+        }
+        if (i % (sik ? 4 : 3) == 0) {
+            Deger satirlar = Deger::array();
+            for (int s = 0; s < 5 + (i * 7) % 21; ++s)
+                satirlar.push_back(Deger::array({"Ölçü " + std::to_string(s), "Değer"}));
+            bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "tablo"}, {"metin", "Ölçümler"},
+                               {"sutunlar", Deger::array({"Ölçü", "Değer"})}, {"satirlar", satirlar}});
+        }
+        if (i % 2 == (sik ? 0 : 1))
+            bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "guvenlik_uyarisi"}, {"metin", sik ? tr : tr + tr}});
+        if (i % 5 == (sik ? 0 : 2))
+            bl.push_back(Deger{{"kimlik", kimlik()}, {"tur", "resim"}, {"metin", "Görünüm"}});
+    }
+    return bl;
+}
+
+// Every page break of a typeset document: block positions and table starts.
+QList<int> kesmeler(const _Dizgi& d)
+{
+    QList<int> k;
+    for (QTextBlock b = d.doc->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            k << b.position();
+    for (QTextTable* t : d.uyarilar)
+        if (t->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            k << -t->firstPosition();
+    return k;
 }
 
 }  // namespace
@@ -559,6 +611,85 @@ private Q_SLOTS:
         QCOMPARE(e->bolunen_satirlar()[0].blok, dev);
         QCOMPARE(gecisler(*e), (QList<int>{1, 0}));
         QCOMPARE(e->bolunen_satirlar().size(), 1);
+    }
+
+    // ------------------------------------------------------------ page rules on the cut document
+
+    void kesimli_kurallar_data()
+    {
+        QTest::addColumn<Deger>("bloklar");
+        QTest::addColumn<bool>("icindekiler");
+        QTest::addColumn<bool>("kesilir");
+        QTest::addColumn<bool>("yayinli");
+        QTest::newRow("kilavuz") << kilavuz_bloklari(70) << true << true << false;
+        QTest::newRow("yayinlanmis kilavuz") << kilavuz_bloklari(140) << true << true << true;
+        // Dense sections: a line of the empty block between a table and a
+        // box is cut by a page boundary, the break goes on that block.
+        QTest::newRow("sik kilavuz") << kilavuz_bloklari(100, true) << true << true << true;
+        QTest::newRow("icindekiler yok") << kilavuz_bloklari(35) << false << true << false;
+        const std::string kutu = QByteArray("Kutu metni uzun bir satırdır ve tekrar eder. ").repeated(160).toStdString();
+        QTest::newRow("sayfadan uzun kutu")
+            << Deger::array({Deger{{"kimlik", "p1"}, {"tur", "paragraf"}, {"metin", "Önce"}},
+                             Deger{{"kimlik", "u1"}, {"tur", "guvenlik_uyarisi"}, {"metin", kutu}},
+                             Deger{{"kimlik", "p2"}, {"tur", "paragraf"}, {"metin", "Sonra"}}})
+            << false << true << false;
+        // A box taller than a page as the very first item: a break before
+        // the first item is left to the passes on the whole document.
+        QTest::newRow("ilk kutu") << Deger::array({Deger{{"kimlik", "u1"}, {"tur", "guvenlik_uyarisi"}, {"metin", kutu}}})
+                                  << false << false << false;
+    }
+
+    // The passes on the cut document move what the passes on the whole
+    // document move, pass by pass; after one full layout every block, table
+    // and page comes out where the whole-document path puts it.
+    void kesimli_kurallar()
+    {
+        QFETCH(Deger, bloklar);
+        QFETCH(bool, icindekiler);
+        QFETCH(bool, kesilir);
+        QFETCH(bool, yayinli);
+        for (Deger& x : bloklar)
+            if (x.contains("metin") && x["metin"].is_string())
+                x["metin"] = Deger{{"tr", x["metin"]}, {"en", x["metin"]}};
+        belge::Belge b;
+        b.bloklar = belge::Bloklar::json_den(bloklar);
+        b.icindekiler = icindekiler;
+        if (yayinli) {
+            // An earlier publication: its revision history opens the document.
+            yayin::KayitGirdisi g;
+            g.diller = QStringList{QStringLiteral("tr"), QStringLiteral("en")};
+            g.tarih = QStringLiteral("01.02.2026");
+            b.yayinlar.push_back(yayin::kayit_olustur(b, g));
+            b._kayitli_yenile();
+        }
+
+        const auto ref = dizgi(b);
+        ref->diz();
+        const QList<int> ref_sayilar = gecisler(*ref);
+        std::map<QString, int> ref_sayfalar;
+        for (const BaslikGirdisi& h : ref->basliklar)
+            ref_sayfalar[h.kimlik] = ref->sayfasi(h.blok).first + 1;
+        ref->tam_duzen();
+
+        const auto d = dizgi(b);
+        d->diz(false);
+        std::map<QString, int> sayfalar;
+        const std::optional<QList<int>> sayilar = d->kesimli_kurallar(sayfalar);
+        QCOMPARE(sayilar.has_value(), kesilir);
+        if (!kesilir)
+            return;
+        QCOMPARE(*sayilar, ref_sayilar);
+        for (const auto& [k, s] : ref_sayfalar)
+            QVERIFY2(sayfalar[k] == s, qPrintable(QStringLiteral("%1: %2, not %3").arg(k).arg(sayfalar[k]).arg(s)));
+        QCOMPARE(sayfalar, ref_sayfalar);
+        QCOMPARE(kesmeler(*d), kesmeler(*ref));
+        d->duzenle();
+        QCOMPARE(d->doc->pageCount(), ref->doc->pageCount());
+        for (int i = 0; i < d->kayit.size(); ++i)
+            QCOMPARE(d->ust_alt(d->kayit[i].blok, d->kayit[i].tablo), ref->ust_alt(ref->kayit[i].blok, ref->kayit[i].tablo));
+        for (QTextBlock x = d->doc->begin(), y = ref->doc->begin(); x.isValid(); x = x.next(), y = y.next())
+            QCOMPARE(d->doc->documentLayout()->blockBoundingRect(x), ref->doc->documentLayout()->blockBoundingRect(y));
+        QVERIFY(ref_sayilar.first() > 0);
     }
 
     // ------------------------------------------------------------ extents

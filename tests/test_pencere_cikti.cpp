@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QSettings>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "nv/belge.h"
 #include "nv/destek.h"
@@ -25,11 +28,26 @@ using pencere::AnaPencere;
 namespace {
 
 const QString PAKET = QStringLiteral(NV_PAKET_TASLAKLAR);
+const QString DENETIM = QStringLiteral("Belgede 1 sorun var (ör. belge türü 'yok').\nYine de yazılsın mı?");
+const QString PDFA = QStringLiteral(
+    " arşiv biçiminde (PDF/A) DEĞİL: eklenen dış PDF'te gömülmemiş yazı tipi var:\nek.pdf: Font X\nÇıktı normal "
+    "PDF olarak yazıldı. Ek dosyayı yazı tipleri gömülü olarak yeniden üretip belgeyi yeniden yazarsanız PDF/A olur.");
 
+QString ingilizce_sorusu(const QString& eksik)
+{
+    return eksik + QStringLiteral(" İngilizcesi yazılmamış. Çıktı 'TASLAK' damgasıyla, çevrilmemiş yerler Türkçe "
+                                  "yazılsın mı?");
+}
+
+// What the window asked, showed, wrote and opened.
 struct Kayit {
-    QStringList uyarilar, sorular, bilgiler, acilan, yazilan;
-    QList<bool> imlec;  // wait cursor present at each writer call
-    bool cevap = true;
+    QStringList sira;  // "soru:", "uyari:", "bilgi:", "yaz:" (file name), "ac:" (path), in order
+    QStringList uyarilar, sorular, bilgiler, diyaloglar, acilan, yazilan;
+    QList<bool> imlec;         // wait cursor present at each writer call
+    QList<bool> mesaj_imleci;  // and at each message
+    int hayir = 0;             // the question answered No (1-based); 0: always Yes
+    // Runs in each writer after it wrote its file; may throw.
+    std::function<void(const QString& dil, const QString& hedef)> yazarken;
 };
 
 Deger blok(const char* kimlik, const char* en)
@@ -38,7 +56,7 @@ Deger blok(const char* kimlik, const char* en)
                  {"metin", {{"tr", std::string("Metin ") + kimlik}, {"en", en}}}};
 }
 
-std::shared_ptr<belge::Belge> belge_yap(const QString& yol, int eksik_en)
+std::shared_ptr<belge::Belge> belge_yap(const QString& yol, int eksik_en, bool kapak_eksik = false)
 {
     Deger bloklar = Deger::array();
     for (int i = 0; i < 3; ++i) {
@@ -47,11 +65,66 @@ std::shared_ptr<belge::Belge> belge_yap(const QString& yol, int eksik_en)
     }
     Deger v{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nabcdefgh"}, {"tur", "kullanim_kilavuzu"}, {"surum", 1},
             {"bloklar", bloklar}};
+    if (kapak_eksik)
+        v["kapak"] = Deger{{"belge_adi", {{"tr", "Bağlar"}}}};
     auto b = std::make_shared<belge::Belge>(v);
     if (!yol.isEmpty())
         b->yol = yol;
     b->degisti_mi = false;
     return b;
+}
+
+// A saved two-language document, every block approved: the gate lets it through.
+std::shared_ptr<belge::Belge> yayinlik(const QString& yol)
+{
+    auto b = std::make_shared<belge::Belge>();
+    b->tur = QStringLiteral("teknik_sartname");
+    b->diller = ortak::js("['tr', 'en']");
+    b->kapak = ortak::js("{'belge_adi': {'tr': 'Pres şartnamesi', 'en': 'Press requirements'}}");
+    for (const char* m : {"{'tr': 'Amaç', 'en': 'Purpose'}", "{'tr': 'Pres 200 t.', 'en': 'Press 200 t.'}"}) {
+        Deger& yeni = b->blok_ekle(QStringLiteral("paragraf"), std::nullopt, ortak::js(m));
+        b->onayla(json::metin(yeni["kimlik"]), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+    }
+    QDir().mkpath(QFileInfo(yol).absolutePath());
+    b->kaydet(yol);
+    return b;
+}
+
+const Deger ADLAR{{"hazirlayan", "Ali"}, {"kontrol_eden", ""}, {"onaylayan", "Ayşe"}};
+
+// The log records written since the mark was taken.
+struct GunlukIzi {
+    static QString metin() { return QString::fromUtf8(ortak::dosya_oku(gunluk::dosya_yolu())); }
+    qsizetype bas = metin().size();
+    QString yeni() const { return metin().mid(bas); }
+};
+
+// Whether `metin` holds each of `parcalar` (regular expressions), in this order.
+bool sirayla(const QString& metin, const QStringList& parcalar)
+{
+    qsizetype yer = 0;
+    for (const QString& p : parcalar) {
+        const QRegularExpressionMatch m = QRegularExpression(p).match(metin, yer);
+        if (!m.hasMatch()) {
+            qWarning("not found after %lld: %s", static_cast<long long>(yer), qPrintable(p));
+            return false;
+        }
+        yer = m.capturedEnd();
+    }
+    return true;
+}
+
+QStringList dosya_adlari(const QStringList& yollar)
+{
+    QStringList l;
+    for (const QString& y : yollar)
+        l << QFileInfo(y).fileName();
+    return l;
+}
+
+QStringList yayin_dosyalari(const QString& klasor)
+{
+    return QDir(QDir(klasor).filePath(yayin::KLASOR)).entryList(QDir::Files);
 }
 
 }  // namespace
@@ -65,27 +138,40 @@ class TestPencereCikti : public QObject {
     std::unique_ptr<AnaPencere> pencere_ac(Kayit& k, std::shared_ptr<belge::Belge> b)
     {
         auto p = std::make_unique<AnaPencere>(ayar.get());
-        p->uyari = [&k](const QString&, const QString& m) { k.uyarilar << m; };
-        p->bilgi = [&k](const QString&, const QString& m) { k.bilgiler << m; };
+        const auto mesaj = [&k](QStringList& liste, const char* tur) {
+            return [&k, &liste, tur](const QString&, const QString& m) {
+                liste << m;
+                k.sira << QLatin1String(tur) + m;
+                k.mesaj_imleci << (QApplication::overrideCursor() != nullptr);
+            };
+        };
+        p->uyari = mesaj(k.uyarilar, "uyari:");
+        p->bilgi = mesaj(k.bilgiler, "bilgi:");
         p->soru = [&k](const QString&, const QString& m) {
             k.sorular << m;
-            return k.cevap;
+            k.sira << QStringLiteral("soru:") + m;
+            return k.sorular.size() != k.hayir;
         };
         p->dosya_sec = [](const QString&, const QString&, const QString&, bool) { return QString(); };
-        p->calistir = [&k](QDialog*) {
-            k.acilan << QStringLiteral("pencere");
+        p->calistir = [&k](QDialog* d) {
+            k.diyaloglar << QString::fromLatin1(d->metaObject()->className());
             return 0;
+        };
+        pencere::test::acici = [&k](const QString& y) {
+            k.acilan << y;
+            k.sira << QStringLiteral("ac:") + y;
+            return true;
         };
         auto yazici = [&k](const QString& tur) {
             return [&k, tur](const belge::Belge&, const QString& dil, const QString& hedef, const sozluk::Sozluk&,
                              const yayin::PublicationRecord*) -> Deger {
                 k.imlec << (QApplication::overrideCursor() != nullptr);
-                if (dil == QLatin1String("en") && tur == QLatin1String("pdf") && hedef.contains(QStringLiteral("hata")))
-                    throw std::runtime_error("disk dolu");
-                QFile f(hedef);
-                f.open(QIODevice::WriteOnly);
-                f.write("x");
+                QDir().mkpath(QFileInfo(hedef).absolutePath());
+                ortak::dosya_yaz(hedef, "x");
                 k.yazilan << QFileInfo(hedef).fileName();
+                k.sira << QStringLiteral("yaz:") + QFileInfo(hedef).fileName();
+                if (k.yazarken)
+                    k.yazarken(dil, hedef);
                 if (tur == QLatin1String("docx"))
                     return Deger{{"eksik_ceviri", 0}};
                 return Deger{{"sayfa", 2},
@@ -129,58 +215,105 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
-    void cikti_sorular()
+    void cikti_sorular_data()
     {
-        const QString yol = gecici.filePath(QStringLiteral("s/Bağlar.tnvl"));
-        Kayit k;
-        auto p = pencere_ac(k, belge_yap(yol, 2));
-        p->pdf_ac = false;
-        // Turkish only never asks about English.
-        const QStringList tr = p->cikti(QStringLiteral("pdf"), {QStringLiteral("tr")});
-        QCOMPARE(tr, QStringList{gecici.filePath(QStringLiteral("s/Bağlar_TR.pdf"))});
-        for (const QString& s : k.sorular)
-            QVERIFY(!s.contains(QStringLiteral("İngilizcesi")));
-        // No to the English question writes nothing.
-        k = Kayit();
-        k.cevap = false;
-        QCOMPARE(p->cikti(QStringLiteral("pdf"), {QStringLiteral("tr"), QStringLiteral("en")}), QStringList());
-        QVERIFY(k.yazilan.isEmpty());
-        QVERIFY(!k.sorular.isEmpty());
-        QVERIFY2(k.sorular.last().startsWith(QStringLiteral("2 bloğun İngilizcesi yazılmamış")),
-                 qPrintable(k.sorular.last()));
-        // No languages: nothing written.
-        k = Kayit();
-        QCOMPARE(p->cikti(QStringLiteral("pdf"), {}), QStringList());
-        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QTest::addColumn<QStringList>("diller");
+        QTest::addColumn<bool>("sorunlu");       // the document check finds a problem
+        QTest::addColumn<int>("eksik_blok");     // blocks without English
+        QTest::addColumn<bool>("eksik_kapak");   // one cover field without English
+        QTest::addColumn<int>("hayir");          // the question answered No
+        QTest::addColumn<QStringList>("sorular");
+        QTest::addColumn<QStringList>("yazilan");
+        const QString tr = QStringLiteral("tr"), en = QStringLiteral("en");
+        QTest::newRow("yalniz Turkce: Ingilizce sorulmaz")
+            << QStringList{tr} << false << 2 << true << 0 << QStringList() << QStringList{"Bağlar_TR.pdf"};
+        QTest::newRow("denetim once; hayir")
+            << QStringList{tr, en} << true << 2 << false << 1 << QStringList{DENETIM} << QStringList();
+        QTest::newRow("Ingilizce sonra; hayir Turkceyi de yazdirmaz")
+            << QStringList{tr, en} << true << 2 << false << 2
+            << QStringList{DENETIM, ingilizce_sorusu(QStringLiteral("2 bloğun"))} << QStringList();
+        QTest::newRow("yalniz kapak") << QStringList{en} << false << 0 << true << 1
+                                      << QStringList{ingilizce_sorusu(QStringLiteral("kapakta 1 alanın"))}
+                                      << QStringList();
+        QTest::newRow("ikisi; evet") << QStringList{tr, en} << false << 2 << true << 0
+                                     << QStringList{ingilizce_sorusu(QStringLiteral("2 bloğun ve kapakta 1 alanın"))}
+                                     << QStringList{"Bağlar_TR.pdf", "Bağlar_EN.pdf"};
+        QTest::newRow("dil yok") << QStringList() << true << 0 << false << 0 << QStringList{DENETIM}
+                                 << QStringList();
     }
 
-    void cikti_uyarilar_ve_hata()
+    void cikti_sorular()
     {
-        const QString yol = gecici.filePath(QStringLiteral("hata/Bağlar.tnvl"));
+        QFETCH(QStringList, diller);
+        QFETCH(bool, sorunlu);
+        QFETCH(int, eksik_blok);
+        QFETCH(bool, eksik_kapak);
+        QFETCH(int, hayir);
+        QFETCH(QStringList, sorular);
+        QFETCH(QStringList, yazilan);
+        const QString klasor = gecici.filePath(QStringLiteral("s"));
         Kayit k;
-        auto p = pencere_ac(k, belge_yap(yol, 0));
-        QStringList acilan;
-        pencere::test::acici = [&](const QString& y) {
-            acilan << y;
-            return true;
-        };
-        const QString tr = gecici.filePath(QStringLiteral("hata/Bağlar_TR.pdf"));
-        QCOMPARE(p->cikti(QStringLiteral("pdf"), {QStringLiteral("tr"), QStringLiteral("en")}), QStringList{tr});
-        QCOMPARE(acilan, QStringList{tr});
-        QCOMPARE(k.imlec, (QList<bool>{true, true}));
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-        QCOMPARE(k.uyarilar.size(), 4);
-        QVERIFY(k.uyarilar[0].startsWith(QStringLiteral("PDF'te bazı harflerin")));
-        QCOMPARE(k.uyarilar[1], QStringLiteral("Kaynak klasöründe bulunamadı (çıktıda sarı işaretli):\na.png\nb.pdf"));
-        QVERIFY(k.uyarilar[2].startsWith(QStringLiteral("Bağlar_TR.pdf arşiv biçiminde (PDF/A) DEĞİL")));
-        QCOMPARE(k.uyarilar[3], QStringLiteral("PDF yazılamadı: disk dolu"));
-
-        // pdf_ac cleared: nothing opens, a docx run still lists its file.
-        acilan.clear();
+        k.hayir = hayir;
+        auto p = pencere_ac(k, belge_yap(klasor + QStringLiteral("/Bağlar.tnvl"), eksik_blok, eksik_kapak));
+        if (sorunlu)
+            p->belge->tur = QStringLiteral("yok");
         p->pdf_ac = false;
+        const GunlukIzi iz;
+        const QStringList sonuc = p->cikti(QStringLiteral("pdf"), diller);
+        QCOMPARE(k.sorular, sorular);
+        QCOMPARE(k.yazilan, yazilan);
+        QCOMPARE(dosya_adlari(sonuc), yazilan);
+        for (const QString& y : sonuc)
+            QCOMPARE(QFileInfo(y).absolutePath(), klasor);
+        // Every question comes before the first file is written.
+        const QStringList sorulan = k.sira.filter(QRegularExpression(QStringLiteral("^soru:")));
+        QCOMPARE(k.sira.mid(0, sorulan.size()), sorulan);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(iz.yeni().count(QStringLiteral("PDF yazıldı")), yazilan.size());
+    }
+
+    void cikti_rapor_ve_hata()
+    {
+        const QString klasor = gecici.filePath(QStringLiteral("hata"));
+        const QString tr = klasor + QStringLiteral("/Bağlar_TR.pdf");
+        Kayit k;
+        auto p = pencere_ac(k, belge_yap(klasor + QStringLiteral("/Bağlar.tnvl"), 0));
+        k.yazarken = [](const QString& dil, const QString&) {
+            if (dil == QLatin1String("en"))
+                throw std::runtime_error("disk dolu");
+        };
+        const GunlukIzi iz;
+        QCOMPARE(p->cikti(QStringLiteral("pdf"), {QStringLiteral("tr"), QStringLiteral("en")}), QStringList{tr});
+        // Each language's warnings come before the next language; files open after the loop.
+        QCOMPARE(k.sira,
+                 (QStringList{"yaz:Bağlar_TR.pdf",
+                              "uyari:PDF'te bazı harflerin metin karşılığı eksik: aramada bulunmayabilir. Günlüğe "
+                              "yazıldı.",
+                              "uyari:Kaynak klasöründe bulunamadı (çıktıda sarı işaretli):\na.png\nb.pdf",
+                              "uyari:Bağlar_TR.pdf" + PDFA, "yaz:Bağlar_EN.pdf", "uyari:PDF yazılamadı: disk dolu",
+                              "ac:" + tr}));
+        QCOMPARE(k.imlec, (QList<bool>{true, true}));
+        QCOMPARE(k.mesaj_imleci, (QList<bool>{true, true, true, true}));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        const QString gunluk = iz.yeni();
+        QVERIFY2(sirayla(gunluk, {R"(\| BİLGİ \| PDF yazıldı \| Bağlar_TR\.pdf · 2 sayfa · \d+\.\d sn · eksik çeviri 1\r\n)",
+                                  R"(\| UYARI \| PDF öz denetimi \| )" +
+                                      QRegularExpression::escape(ortak::duz(Deger{{"F1", {"0041"}}})) + "\r\n",
+                                  R"(\| UYARI \| PDF/A değil \| Bağlar_TR\.pdf: ek\.pdf: Font X\r\n)",
+                                  R"(\| HATA \| PDF yazılamadı\r\n)", R"(disk dolu)"}),
+                 qPrintable(gunluk));
+        QVERIFY(!gunluk.contains(QStringLiteral("Bağlar_EN.pdf")));
+
+        // pdf_ac cleared: nothing opens, a docx run still lists its file; no page count.
+        k = Kayit();
+        p->pdf_ac = false;
+        const GunlukIzi iz2;
         QCOMPARE(p->cikti(QStringLiteral("docx"), {QStringLiteral("en")}),
-                 QStringList{gecici.filePath(QStringLiteral("hata/Bağlar_EN.docx"))});
-        QVERIFY(acilan.isEmpty());
+                 QStringList{klasor + QStringLiteral("/Bağlar_EN.docx")});
+        QVERIFY(k.acilan.isEmpty());
+        QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY2(sirayla(iz2.yeni(), {R"(\| BİLGİ \| DOCX yazıldı \| Bağlar_EN\.docx · - sayfa · \d+\.\d sn · eksik çeviri 0\r\n)"}),
+                 qPrintable(iz2.yeni()));
     }
 
     void yayimla_kaydedilmemis()
@@ -189,8 +322,21 @@ private slots:
         auto p = pencere_ac(k, belge_yap({}, 0));
         QVERIFY(!p->yayimla({QStringLiteral("tr")}, Deger::object(), Deger::object(), false));
         p->yayin_penceresi();
-        QVERIFY(k.acilan.isEmpty());
+        QVERIFY(k.diyaloglar.isEmpty());
         QVERIFY(k.uyarilar.isEmpty());
+
+        // A saved document: the publish dialog runs, owned by the window and deleted on close.
+        QDialog* diyalog = nullptr;
+        auto b = yayinlik(gecici.filePath(QStringLiteral("pencere/Belge.tnvl")));
+        p->_belge_kur(b);
+        p->calistir = [&](QDialog* d) {
+            diyalog = d;
+            return 0;
+        };
+        p->yayin_penceresi();
+        QVERIFY(diyalog);
+        QCOMPARE(diyalog->parent(), p.get());
+        QVERIFY(diyalog->testAttribute(Qt::WA_DeleteOnClose));
     }
 
     void yayimla_reddedilen()
@@ -204,34 +350,164 @@ private slots:
         Deger v{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nabcdefgh"}, {"tur", "kullanim_kilavuzu"}, {"surum", 1},
                 {"bloklar", bloklar}};
         auto b = std::make_shared<belge::Belge>(v);
-        const QString yol = gecici.filePath(QStringLiteral("red/Belge.tnvl"));
-        QDir().mkpath(QFileInfo(yol).absolutePath());
+        const QString klasor = gecici.filePath(QStringLiteral("red"));
+        QDir().mkpath(klasor);
         try {
-            b->kaydet(yol);
+            b->kaydet(klasor + QStringLiteral("/Belge.tnvl"));
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
+        const Deger adlar{{"hazirlayan", "Yeni"}};
+        QStringList ilk15;
+        for (const auto& [kimlik, metin] : yayin::kapi(*b, sozluk_bag::sozluk(), {QStringLiteral("tr")}, adlar))
+            if (ilk15.size() < 15)
+                ilk15 << metin;
         Kayit k;
         auto p = pencere_ac(k, b);
         p->_geri_kaydet();
         const int geri = p->_geri.size();
         ayar->setValue(QStringLiteral("hazirlayan"), QStringLiteral("Eski"));
-        bool imlec_vardi = true;
-        p->uyari = [&](const QString&, const QString& m) {
-            k.uyarilar << m;
-            imlec_vardi = QApplication::overrideCursor() != nullptr;
-        };
-        QVERIFY(!p->yayimla({QStringLiteral("tr")}, Deger{{"hazirlayan", "Yeni"}}, Deger::object(), false));
-        QCOMPARE(k.uyarilar.size(), 1);
-        QVERIFY(!imlec_vardi);
-        const QStringList satirlar = k.uyarilar[0].split(QLatin1Char('\n'));
-        QCOMPARE(satirlar.first(), QStringLiteral("Yayımlanmadı:"));
-        QVERIFY2(satirlar.size() == 16, qPrintable(k.uyarilar[0]));
+        const GunlukIzi iz;
+        QVERIFY(!p->yayimla({QStringLiteral("tr")}, adlar, Deger::object(), false));
+        QCOMPARE(k.uyarilar, QStringList{QStringLiteral("Yayımlanmadı:\n") + ilk15.join(QLatin1Char('\n'))});
+        QCOMPARE(k.mesaj_imleci, QList<bool>{false});
+        QCOMPARE(iz.yeni(), QString());
         QVERIFY(k.yazilan.isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(klasor).filePath(yayin::KLASOR)));
         QVERIFY(p->belge->yayinlar.empty());
         QCOMPARE(p->_geri.size(), geri);
         QCOMPARE(ayar->value(QStringLiteral("hazirlayan")).toString(), QStringLiteral("Eski"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void yayimla_hatalari_data()
+    {
+        QTest::addColumn<QString>("durum");
+        QTest::addColumn<QString>("uyari");
+        QTest::addColumn<bool>("hata_satiri");  // an error line "Yayın" in the log
+        QTest::newRow("dosya var") << "var"
+                                   << "Yayımlanmadı:\nYayın dosyası zaten var, üzerine yazılmaz: "
+                                   << false;
+        QTest::newRow("dosya degisti")
+            << "degisti"
+            << "Yayımlanmadı: Belge.tnvl açıldıktan sonra başka biri tarafından değiştirilmiş.\nBelgeyi kapatıp "
+               "yeniden açın."
+            << false;
+        QTest::newRow("yazici hatasi") << "hata" << "Yayımlanamadı: disk dolu" << true;
+    }
+
+    void yayimla_hatalari()
+    {
+        QFETCH(QString, durum);
+        QFETCH(QString, uyari);
+        QFETCH(bool, hata_satiri);
+        const QString klasor = gecici.filePath(QStringLiteral("yh_") + durum);
+        auto b = yayinlik(klasor + QStringLiteral("/Belge.tnvl"));
+        QStringList once;
+        if (durum == QLatin1String("var")) {
+            const QString hedef = yayin::hedefler(*b, {QStringLiteral("tr")}).first().yol;
+            QDir().mkpath(QFileInfo(hedef).absolutePath());
+            ortak::dosya_yaz(hedef, "önceki");
+            once = yayin_dosyalari(klasor);
+            uyari += QFileInfo(hedef).fileName();
+        }
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        k.yazarken = [&](const QString&, const QString&) {
+            if (durum == QLatin1String("degisti"))
+                ortak::dosya_yaz(*b->yol, ortak::dosya_oku(*b->yol) + "\n ");
+            else
+                throw std::runtime_error("disk dolu");
+        };
+        p->_geri_kaydet();
+        const int geri = p->_geri.size();
+        ayar->setValue(QStringLiteral("hazirlayan"), QStringLiteral("Eski"));
+        const GunlukIzi iz;
+        QVERIFY(!p->yayimla({QStringLiteral("tr")}, ADLAR, Deger::object(), false));
+        QCOMPARE(k.uyarilar, QStringList{uyari});
+        QCOMPARE(k.mesaj_imleci, QList<bool>{false});
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        const QString gunluk = iz.yeni();
+        if (hata_satiri)
+            QVERIFY2(sirayla(gunluk, {R"(^\d\d:\d\d:\d\d \| HATA \| Yayın\r\n)", "disk dolu"}), qPrintable(gunluk));
+        else
+            QCOMPARE(gunluk, QString());
+        QVERIFY(p->belge->yayinlar.empty());
+        QCOMPARE(yayin_dosyalari(klasor), once);
+        QCOMPARE(p->_geri.size(), geri);
+        QCOMPARE(ayar->value(QStringLiteral("hazirlayan")).toString(), QStringLiteral("Eski"));
+    }
+
+    void yayimla_basarili_data()
+    {
+        QTest::addColumn<bool>("docx");
+        QTest::addColumn<bool>("ac");          // pdf_ac
+        QTest::addColumn<QString>("kontrol");  // the checker's name given
+        QTest::addColumn<QString>("ayarda");   // the checker's name kept in the settings
+        QTest::newRow("Word ile; klasor acilir; kontrol bos") << true << true << "" << "Eski";
+        QTest::newRow("yalniz PDF; acilmaz; kontrol yeni") << false << false << "Veli" << "Veli";
+    }
+
+    void yayimla_basarili()
+    {
+        QFETCH(bool, docx);
+        QFETCH(bool, ac);
+        QFETCH(QString, kontrol);
+        QFETCH(QString, ayarda);
+        const QString klasor = gecici.filePath(docx ? QStringLiteral("yb_word") : QStringLiteral("yb_pdf"));
+        auto b = yayinlik(klasor + QStringLiteral("/Belge.tnvl"));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->pdf_ac = ac;
+        p->_geri_kaydet();
+        QVERIFY(!p->_geri.isEmpty());
+        ayar->setValue(QStringLiteral("hazirlayan"), QStringLiteral("Eski"));
+        ayar->setValue(QStringLiteral("kontrol_eden"), QStringLiteral("Eski"));
+        Deger adlar = ADLAR;
+        adlar["kontrol_eden"] = json::s(kontrol);
+        const GunlukIzi iz;
+
+        const std::optional<Deger> kayit =
+            p->yayimla({QStringLiteral("tr"), QStringLiteral("en")}, adlar, Deger::object(), docx);
+        QVERIFY(kayit);
+        QCOMPARE(p->belge->yayinlar.size(), size_t(1));
+        QStringList dosyalar, pdfler;
+        for (const Deger& c : (*kayit)["ciktilar"]) {
+            dosyalar << json::metin(c["dosya"]);
+            if (json::metin(c["tur"]) == QLatin1String("pdf"))
+                pdfler << QFileInfo(dosyalar.last()).fileName();
+        }
+        QCOMPARE(dosyalar.size(), docx ? 4 : 2);
+        QCOMPARE(pdfler.size(), 2);
+        for (const QString& d : dosyalar) {
+            QVERIFY(d.startsWith(yayin::KLASOR + QLatin1Char('/')));
+            QVERIFY2(QFileInfo::exists(QDir(klasor).filePath(d)), qPrintable(d));
+        }
+
+        // The PDF/A warnings, then the listing, then (with pdf_ac) the folder; never under the wait cursor.
+        QStringList beklenen;
+        for (const QString& pdf : pdfler)
+            beklenen << QStringLiteral("uyari:") + pdf + PDFA;
+        beklenen << QStringLiteral("bilgi:R0 yayımlandı:\n") + dosyalar.join(QLatin1Char('\n'));
+        if (ac)
+            beklenen << QStringLiteral("ac:") + QDir(klasor).filePath(yayin::KLASOR);
+        QStringList mesajlar = k.sira;
+        mesajlar.erase(std::remove_if(mesajlar.begin(), mesajlar.end(),
+                                      [](const QString& s) { return s.startsWith(QStringLiteral("yaz:")); }),
+                       mesajlar.end());
+        QCOMPARE(mesajlar, beklenen);
+        QVERIFY(!k.mesaj_imleci.contains(true));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        QVERIFY(p->_geri.isEmpty());
+        QCOMPARE(ayar->value(QStringLiteral("hazirlayan")).toString(), QStringLiteral("Ali"));
+        QCOMPARE(ayar->value(QStringLiteral("kontrol_eden")).toString(), ayarda);
+        const QString gunluk = iz.yeni();
+        QVERIFY2(gunluk.contains(QStringLiteral("| BİLGİ | Yayımlandı | Belge.tnvl · R0 · ") +
+                                 dosyalar.join(QStringLiteral(", ")) + QStringLiteral("\r\n")),
+                 qPrintable(gunluk));
+        QVERIFY(!p->belge->degisti_mi);
+        QVERIFY2(!p->windowTitle().contains(QStringLiteral(" *")), qPrintable(p->windowTitle()));
     }
 
     void komutlar()
@@ -244,9 +520,16 @@ private slots:
         QVERIFY(k.acilan.isEmpty());
 
         pencere::BulPenceresi* b1 = p->bul_penceresi(false);
+        QCOMPARE(b1->windowTitle(), QStringLiteral("Bul"));
         pencere::BulPenceresi* b2 = p->bul_penceresi(true);
         QCOMPARE(b1, b2);
         QCOMPARE(b2->windowTitle(), QStringLiteral("Bul ve değiştir"));
+        // Installing another document empties the list of an earlier search.
+        b2->aranan->setText(QStringLiteral("Metin"));
+        QCOMPARE(b2->ara().size(), 3);
+        QVERIFY(b2->liste->topLevelItemCount() > 0);
+        p->_belge_kur(belge_yap({}, 0));
+        QCOMPARE(b2->liste->topLevelItemCount(), 0);
 
         ayar->setValue(QStringLiteral("son_klasor"), QString());
         int soruldu = 0;
@@ -281,8 +564,10 @@ private slots:
         const QString yol = pencere::KILAVUZ_YOLU();
         QFile::remove(yol);
         QDir().mkpath(yol);  // a folder at the manual's path counts as missing
+        const GunlukIzi iz;
         QVERIFY(!p->kilavuz_ac());
         QCOMPARE(k.uyarilar, QStringList{QStringLiteral("Kullanım kılavuzu bulunamadı:\n") + yol});
+        QVERIFY2(iz.yeni().contains(QStringLiteral("| UYARI | Kullanım kılavuzu yok | ") + yol), qPrintable(iz.yeni()));
         QDir().rmdir(yol);
         QVERIFY(!p->kilavuz_ac());
         QCOMPARE(k.uyarilar.size(), 2);
@@ -339,18 +624,32 @@ private slots:
         auto p = pencere_ac(k, belge_yap({}, 0));
         QApplication::clipboard()->setText(QStringLiteral("önceki"));
         p->tarayici_ac = false;
+        const GunlukIzi iz;
         const QString adres = p->destek_talebi();
         QCOMPARE(adres, destek::destek_adresi());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("önceki"));
         QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY(iz.yeni().contains(QStringLiteral("| BİLGİ | Destek talebi | ") + adres + QStringLiteral("\r\n")));
 
+        // An opener that fails or throws: the address goes to the clipboard.
         p->tarayici_ac = true;
-        p->tarayici = [](const QString&) -> bool { throw std::runtime_error("yok"); };
-        QCOMPARE(p->destek_talebi(), adres);
-        QCOMPARE(QApplication::clipboard()->text(), adres);
-        QCOMPARE(k.uyarilar.size(), 1);
-        QVERIFY(k.uyarilar[0].startsWith(QStringLiteral("Tarayıcı açılamadı.")));
-        QVERIFY(k.uyarilar[0].endsWith(adres));
+        const QList<std::function<bool(const QString&)>> acicilar{
+            [](const QString&) { return false; }, [](const QString&) -> bool { throw std::runtime_error("yok"); }};
+        for (const auto& acici : acicilar) {
+            QApplication::clipboard()->setText(QStringLiteral("önceki"));
+            k = Kayit();
+            p->tarayici = acici;
+            const GunlukIzi iz2;
+            QCOMPARE(p->destek_talebi(), adres);
+            QCOMPARE(QApplication::clipboard()->text(), adres);
+            QCOMPARE(k.uyarilar,
+                     QStringList{QStringLiteral("Tarayıcı açılamadı. Destek talebi formunun adresi panoya kopyalandı; "
+                                                "tarayıcınıza yapıştırın:\n") +
+                                 adres});
+            QVERIFY2(sirayla(iz2.yeni(), {"\\| BİLGİ \\| Destek talebi \\| ",
+                                          "\\| UYARI \\| Destek talebi: tarayıcı açılamadı\r\n"}),
+                     qPrintable(iz2.yeni()));
+        }
     }
 };
 

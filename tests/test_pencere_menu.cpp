@@ -20,7 +20,9 @@
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "ortak.h"
+#include "pencere/bul_pencere.h"
 #include "pencere/pencere.h"
+#include "pencere/revizyon_pencere.h"
 #include "program/tessal_nuvel.h"
 
 using namespace nv;
@@ -63,6 +65,17 @@ QAction* oge(const QMenu* m, const QString& yazi)
     return nullptr;
 }
 
+// The item at the end of a path of menu texts from the menu bar.
+QAction* yoldaki(const AnaPencere& p, const QStringList& yol)
+{
+    QMenu* m = menu(p, yol.first());
+    for (int i = 1; m && i < yol.size() - 1; ++i) {
+        QAction* a = oge(m, yol[i]);
+        m = a ? a->menu() : nullptr;
+    }
+    return m ? oge(m, yol.last()) : nullptr;
+}
+
 QByteArray firma_sablonu(const QString& kimlik, const QString& ad)
 {
     Deger t{{"bicim", 1},          {"kimlik", json::s(kimlik)},
@@ -80,9 +93,12 @@ QString gunluk_metni()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// Answers every modal box by closing it, recording its text, while alive.
+// Answers every modal box by closing it, recording its text (the title of
+// any other modal window), while alive.
 struct ModalCevap {
     QStringList kayit;
+    QStringList basliklar;
+    QString son_belge;
     QTimer zaman;
     ModalCevap()
     {
@@ -93,7 +109,15 @@ struct ModalCevap {
                 return;
             if (auto* kutu = qobject_cast<QMessageBox*>(w))
                 kayit << kutu->text();
+            else
+                basliklar << w->windowTitle();
             w->close();
+        });
+        // The document a shown main window holds, seen by every tick.
+        QObject::connect(&zaman, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* ana = dynamic_cast<AnaPencere*>(w); ana && ana->isVisible() && ana->belge)
+                    son_belge = ana->belge->tur + (ana->belge->yol ? QStringLiteral(" (dosyalı)") : QString());
         });
         zaman.start();
     }
@@ -317,6 +341,186 @@ private slots:
         kapanis = QStringLiteral("kaydetme");
     }
 
+    // What each item calls, seen through the window's seams, its stub writers
+    // and the state it changes.
+    void cagrilar_data()
+    {
+        QTest::addColumn<QStringList>("yol");
+        QTest::addColumn<QStringList>("olaylar");
+        const QString d = QStringLiteral("&Dosya"), p = QStringLiteral("&PDF yaz"), w = QStringLiteral("&Word (docx) yaz");
+        const QString b = QStringLiteral("&Blok"), a = QStringLiteral("&Ayarlar"), y = QStringLiteral("&Yardım");
+        const auto satir = [](const char* ad, const QStringList& yol, const QStringList& olaylar) {
+            QTest::newRow(ad) << yol << olaylar;
+        };
+        satir("ac", {d, "&Aç" + U}, {"dosya_sec:Belge aç"});
+        satir("kaydet", {d, "&Kaydet"}, {"kaydedildi"});
+        satir("farkli kaydet", {d, "Farklı kaydet" + U}, {"dosya_sec:Belgeyi kaydet"});
+        satir("taslak kaydet", {d, "Taslak olarak kaydet" + U}, {"taslak_adi_sor"});
+        satir("taslak kaldir", {d, "Firma taslağını kaldır" + U}, {"taslak_sec"});
+        satir("klasor", {d, "Klasördeki &belgeler" + U}, {"klasor"});
+        satir("karvo", {d, "Karvo belge bilgisini al" + U}, {"dosya_sec:Karvo belge bilgisi"});
+        satir("pelko", {d, "Pelko test edilecek nesneleri al" + U}, {"dosya_sec:Pelko test edilecek nesneler"});
+        satir("pdf tr", {d, p, "Türkçe"}, {"yaz:pdf tr Belge_TR.pdf", "ac:Belge_TR.pdf"});
+        satir("pdf en", {d, p, "İngilizce"}, {"yaz:pdf en Belge_EN.pdf", "ac:Belge_EN.pdf"});
+        satir("pdf iki dil", {d, p, "İki dil"}, {"yaz:pdf tr Belge_TR.pdf", "yaz:pdf en Belge_EN.pdf", "ac:Belge_TR.pdf", "ac:Belge_EN.pdf"});
+        satir("docx tr", {d, w, "Türkçe"}, {"yaz:docx tr Belge_TR.docx", "ac:Belge_TR.docx"});
+        satir("docx en", {d, w, "İngilizce"}, {"yaz:docx en Belge_EN.docx", "ac:Belge_EN.docx"});
+        satir("bul", {"&Düzen", "&Bul" + U}, {"bul:Bul"});
+        satir("bul degistir", {"&Düzen", "Bul ve &değiştir" + U}, {"bul:Bul ve değiştir"});
+        satir("cogalt", {b, "Ço&ğalt"}, {"blok:1/+1"});
+        satir("sil", {b, "&Sil"}, {"blok:-1/-1"});
+        satir("yukari", {b, "Yukarı"}, {"blok:0/+0"});
+        satir("asagi", {b, "Aşağı"}, {"blok:2/+0"});
+        satir("ortak blok", {b, "Başka belgeden blok al" + U}, {"dosya_sec:Ortak blok kaynağı"});
+        satir("onayla", {b, "&Onayla"}, {"onaylayan_sor", "onayli"});
+        satir("kayit otomatik", {a, "Berko çıktı kaydı: profilden bul"},
+              {"bilgi:Berko'ın profilinde çıktı kaydı klasörü bulunamadı (Berko bu bilgisayarda kurulu değil ya da "
+               "revizyon kaydı kapalı). Klasörü elle seçebilirsiniz.",
+               "kip:otomatik"});
+        satir("kayit klasoru", {a, "Berko çıktı kaydı klasörü" + U},
+              {"klasor_sec:Berko çıktı kaydı klasörü (ciktilar.jsonl'ın yeri)"});
+        satir("kayit yok", {a, "Berko çıktı kaydını kullanma"}, {"kip:kapali"});
+        satir("firma klasoru", {a, "Firma taslakları klasörü" + U}, {"modal:Firma taslakları klasörü"});
+        satir("yayimla", {"&Revizyon", "&Yayımla" + U}, {"calistir:YayinPenceresi"});
+        satir("revizyonlar", {"&Revizyon", "Revizyonlar ve &karşılaştırma" + U},
+              {"bilgi:Bu belge henüz yayımlanmadı. Revizyon \u25B8 Yayımla ile ilk revizyon (R0) yayımlanır."});
+        satir("kilavuz", {y, "&Kullanım kılavuzu"}, {"KILAVUZ"});
+        satir("destek", {y, "&Destek talebi" + U}, {"tarayici"});
+        satir("hakkinda", {y, "Hakkında"}, {"bilgi:" + nv::AD});
+    }
+
+    void cagrilar()
+    {
+        QFETCH(QStringList, yol);
+        QFETCH(QStringList, olaylar);
+        // The manual is opened when present, else missing is reported.
+        if (olaylar == QStringList{"KILAVUZ"})
+            olaylar = {QFileInfo(pencere::KILAVUZ_YOLU()).isFile()
+                           ? "ac:" + QFileInfo(pencere::KILAVUZ_YOLU()).fileName()
+                           : QStringLiteral("uyari:Kullanım kılavuzu bulunamadı:")};
+
+        // A saved document of three translated blocks, the middle one selected.
+        const QString klasor = gecici.filePath(QStringLiteral("cagri"));
+        QDir(klasor).removeRecursively();
+        Deger bloklar = Deger::array();
+        for (const char* k : {"bp0000001", "bp0000002", "bp0000003"})
+            bloklar.push_back(Deger{{"kimlik", k}, {"tur", "paragraf"}, {"surum", 1}, {"durum", "taslak"},
+                                    {"metin", {{"tr", "Metin"}, {"en", "Text"}}}});
+        auto b = std::make_shared<belge::Belge>(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nabcdefgh"},
+                                                      {"tur", "kullanim_kilavuzu"}, {"surum", 1},
+                                                      {"bloklar", bloklar}});
+        const QString dosya = klasor + QStringLiteral("/Belge.tnvl");
+        try {
+            b->kaydet(dosya);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QDir().mkpath(firma_klasoru());
+        ortak::dosya_yaz(QDir(firma_klasoru()).filePath("f_00000001.json"), firma_sablonu("f_00000001", "Zemin"));
+        ayar->setValue(QStringLiteral("firma_taslak_klasoru"), firma_klasoru());
+        ayar->remove(QStringLiteral("onaylayan"));
+
+        QStringList olay;
+        auto p = pencere_yap();
+        const auto ilk_satir = [](const QString& m) { return m.section(QLatin1Char('\n'), 0, 0); };
+        p->soru = [&](const QString&, const QString& m) {
+            olay << "soru:" + ilk_satir(m);
+            return true;
+        };
+        p->bilgi = [&](const QString&, const QString& m) { olay << "bilgi:" + ilk_satir(m); };
+        p->uyari = [&](const QString&, const QString& m) { olay << "uyari:" + ilk_satir(m); };
+        p->dosya_sec = [&](const QString& baslik, const QString&, const QString&, bool) {
+            olay << "dosya_sec:" + baslik;
+            return QString();
+        };
+        p->klasor_sec = [&](const QString& baslik, const QString&) {
+            olay << "klasor_sec:" + baslik;
+            return QString();
+        };
+        p->taslak_adi_sor = [&](const Deger&) -> std::optional<Deger> {
+            olay << QStringLiteral("taslak_adi_sor");
+            return std::nullopt;
+        };
+        p->taslak_sec = [&](const QList<firma_taslak::TaslakGirdisi>&) -> std::optional<firma_taslak::TaslakGirdisi> {
+            olay << QStringLiteral("taslak_sec");
+            return std::nullopt;
+        };
+        p->onaylayan_sor = [&]() -> std::optional<QString> {
+            olay << QStringLiteral("onaylayan_sor");
+            return QStringLiteral("Ayşe");
+        };
+        p->calistir = [&](QDialog* diyalog) {
+            if (dynamic_cast<revizyon_pencere::YayinPenceresi*>(diyalog))
+                olay << QStringLiteral("calistir:YayinPenceresi");
+            else if (dynamic_cast<revizyon_pencere::RevizyonPenceresi*>(diyalog))
+                olay << QStringLiteral("calistir:RevizyonPenceresi");
+            else
+                olay << QStringLiteral("calistir:?");
+            return 0;
+        };
+        p->tarayici = [&](const QString&) {
+            olay << QStringLiteral("tarayici");
+            return true;
+        };
+        pencere::test::acici = [&](const QString& y) {
+            olay << "ac:" + QFileInfo(y).fileName();
+            return true;
+        };
+        pencere::test::klasor_iste_ayarla([&](QWidget*, const QString& baslik, const QString&) {
+            olay << "klasor_iste:" + baslik;
+            return QString();
+        });
+        const auto yazici = [&](const QString& tur) {
+            return [&, tur](const belge::Belge&, const QString& dil, const QString& hedef, const sozluk::Sozluk&,
+                            const yayin::PublicationRecord* yayin) -> Deger {
+                olay << "yaz:" + tur + ' ' + dil + ' ' + QDir(klasor).relativeFilePath(hedef) +
+                            (yayin ? QStringLiteral(" (yayın)") : QString());
+                return Deger::object();
+            };
+        };
+        p->yazicilar.pdf = yazici(QStringLiteral("pdf"));
+        p->yazicilar.docx = yazici(QStringLiteral("docx"));
+        p->_belge_kur(b);
+        const QString secili = QStringLiteral("bp0000002");
+        p->sec(secili);
+        ayar->setValue(QStringLiteral("cikti_kaydi_kip"), QStringLiteral("elle"));
+        QFile::remove(dosya);
+        const int sayi = int(b->bloklar.size());
+
+        QAction* eylem = yoldaki(*p, yol);
+        QVERIFY(eylem);
+        {
+            ModalCevap cevap;
+            eylem->trigger();
+            for (const QString& baslik : cevap.basliklar)
+                olay << "modal:" + baslik;
+        }
+        if (p->_bul)
+            olay << "bul:" + p->_bul->windowTitle();
+        if (p->_klasor)
+            olay << QStringLiteral("klasor");
+        if (QFileInfo::exists(dosya))
+            olay << QStringLiteral("kaydedildi");
+        int sira = -1;
+        for (int i = 0; i < int(p->belge->bloklar.size()); ++i)
+            if (json::metin(p->belge->bloklar[i]["kimlik"]) == secili)
+                sira = i;
+        const int fark = int(p->belge->bloklar.size()) - sayi;
+        if (sira != 1 || fark != 0)
+            olay << QStringLiteral("blok:%1/%2%3").arg(sira).arg(fark < 0 ? "" : "+").arg(fark);
+        if (sira >= 0 && json::metin(p->belge->bloklar[sira]["durum"]) == QLatin1String("onayli"))
+            olay << QStringLiteral("onayli");
+        const QString kip = ayar->value(QStringLiteral("cikti_kaydi_kip")).toString();
+        if (kip != QLatin1String("elle"))
+            olay << "kip:" + kip;
+        QCOMPARE(olay, olaylar);
+
+        pencere::test::acici = nullptr;
+        pencere::test::klasor_iste_ayarla({});
+        ayar->remove(QStringLiteral("cikti_kaydi_kip"));
+        kapanis = QStringLiteral("kaydetme");
+    }
+
     void turkce()
     {
         QVERIFY(tessal_nuvel::turkce_kur(qApp));
@@ -331,10 +535,18 @@ private slots:
         ortak::dosya_yaz(yol, "{ bozuk");
         ModalCevap cevap;
         const QStringList& kutular = cevap.kayit;
+        QString acilmadi;
+        try {
+            belge::Belge::ac(yol);
+        } catch (const std::exception& e) {
+            acilmadi = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!acilmadi.isEmpty());
         const int sonuc = tessal_nuvel::main(QStringList{yol, QStringLiteral("--cik")});
         QCOMPARE(sonuc, 0);
-        QCOMPARE(kutular.size(), 1);
-        QVERIFY2(!kutular[0].isEmpty(), qPrintable(kutular.join('\n')));
+        QCOMPARE(kutular, QStringList{acilmadi});
+        // The window goes on with the start-up manual.
+        QCOMPARE(cevap.son_belge, QStringLiteral("kullanim_kilavuzu"));
         gunluk::kur();
     }
 

@@ -204,8 +204,12 @@ public:
     QTextBlock paragraf(const QTextBlockFormat& bf, const std::optional<QTextCharFormat>& cf = std::nullopt);
     // After a table: the empty line at its end becomes a line of a `bosluk`-pt font.
     void tablodan_cik(double bosluk);
-    // Typesets the whole document, then sets the page size and lays it out fully.
-    void diz();
+    // Typesets the whole document, then (when `duzenle_` is set) sets the page
+    // size and lays it out fully. Without a page size the document is never
+    // laid out: the cut-document page rules need no layout of it.
+    void diz(bool duzenle_ = true);
+    // Sets the page size and lays the document out fully.
+    void duzenle();
 
     // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
     numara::Numaralar _numaralar() const;
@@ -226,6 +230,15 @@ public:
     SayfaKonumu sayfasi(const QTextBlock& blk = {}, QTextTable* tablo = nullptr) const;
     QList<BolunenSatir> bolunen_satirlar() const;
     int sayfa_kurallari();
+    // The passes of sayfa_kurallari (at most four, the last one moving
+    // nothing) taken on the document cut into pieces at its page breaks, in
+    // time about linear in its length; the typeset document must not be laid
+    // out yet (diz(false)). Sets the breaks in the document as the passes on
+    // the whole document set them, fills the page number (cover 1) of every
+    // heading and returns the moves per pass; nothing when the document has a
+    // shape the pieces do not cover (a break before its first item), and then
+    // the document is to be typeset again for the passes on the whole document.
+    std::optional<QList<int>> kesimli_kurallar(std::map<QString, int>& sayfalar);
     // Identifier -> extent, in kayit order, for the requested identifiers.
     std::vector<std::pair<QString, Aralik>> araliklar(const QSet<QString>& kimlikler) const;
 
@@ -302,6 +315,9 @@ namespace test {
 // Replaces the call into post-processing (arguments: raw file, target); the
 // function returns the post-processing result. An empty function restores it.
 void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hedef)> f);
+// Takes the page rules on the whole document (the reference path) instead of
+// on the document cut at its page breaks.
+void tum_belgede_ayarla(bool evet);
 }  // namespace test
 
 }  // namespace nv::pdf

@@ -51,6 +51,8 @@ _Dizgi::_Dizgi(const belge::Belge& belge_, const QString& dil_, const sozluk::So
     d->documentLayout()->setPaintDevice(aygit);
     d->setDocumentMargin(0);
     d->setDefaultFont(yazi(10.0));
+    // A null page size: no layout at all until diz sets the real one.
+    d->setPageSize(QSizeF(0, 0));
     ucgen = new _Ucgen(d.get());
     d->documentLayout()->registerHandler(UCGEN, ucgen);
     doc_ = std::move(d);
@@ -85,7 +87,7 @@ void _Dizgi::tablodan_cik(double bosluk)
 
 numara::Numaralar _Dizgi::_numaralar() const { return numara::numaralar(belge.bloklar); }
 
-void _Dizgi::diz()
+void _Dizgi::diz(bool duzenle_)
 {
     cur.beginEditBlock();
     const Deger* b0 = belge.bloklar.empty() ? nullptr : &belge.bloklar[0];
@@ -208,6 +210,12 @@ void _Dizgi::diz()
     }
 
     cur.endEditBlock();
+    if (duzenle_)
+        duzenle();
+}
+
+void _Dizgi::duzenle()
+{
     doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
     // Setting the page size leaves the layout lazy: it would lay out only as
     // far as a later query reaches, and the page rules would then read

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "nv/belge.h"
@@ -35,8 +37,15 @@ std::function<Deger(const QString&, const QString&)>& son_islem_yerine()
     return f;
 }
 
+bool& tum_belgede()
+{
+    static bool b = false;
+    return b;
+}
+
 }  // namespace
 
+// The toolkit's application object: created once when the process has none.
 void uygulama_hazirla()
 {
     static int argc = 0;
@@ -97,18 +106,30 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
 
         bag = yayin::baglam(belge, dil, yayim);
-        _Dizgi d(belge, dil, sozluk, &yazici, &bag);
-        d.diz();
-
-        for (int gecis = 0; gecis < 4; ++gecis) {
-            const int k = d.sayfa_kurallari();
-            if (k == 0)
-                break;
-            sayfa_kurali += k;
-            d.tam_duzen();
+        // The page rules on the document cut at its page breaks; on the whole
+        // document only where the pieces do not cover it.
+        auto dizgi = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
+        dizgi->diz(false);
+        std::map<QString, int> sayfalar;
+        const std::optional<QList<int>> hamleler =
+            tum_belgede() ? std::nullopt : dizgi->kesimli_kurallar(sayfalar);
+        if (hamleler) {
+            for (int k : *hamleler)
+                sayfa_kurali += k;
+        } else {
+            dizgi = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
+            dizgi->diz();
+            for (int gecis = 0; gecis < 4; ++gecis) {
+                const int k = dizgi->sayfa_kurallari();
+                if (k == 0)
+                    break;
+                sayfa_kurali += k;
+                dizgi->tam_duzen();
+            }
+            sayfalar = baslik_sayfalari(*dizgi);
         }
+        _Dizgi& d = *dizgi;
 
-        const std::map<QString, int> sayfalar = baslik_sayfalari(d);
         {
             QTextCursor c(d.doc);
             c.beginEditBlock();
@@ -119,7 +140,12 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             }
             c.endEditBlock();
         }
-        d.tam_duzen();
+        // The final layout: a full one of the finished document, whichever
+        // path set its breaks.
+        if (d.doc->pageSize().isNull())
+            d.duzenle();
+        else
+            d.tam_duzen();
         if (baslik_sayfalari(d) != sayfalar)
             throw std::runtime_error("İçindekilerin sayfa numaraları düzenle tutmadı");
 
@@ -256,6 +282,7 @@ void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hed
 {
     son_islem_yerine() = std::move(f);
 }
+void tum_belgede_ayarla(bool evet) { tum_belgede() = evet; }
 }  // namespace test
 
 }  // namespace nv::pdf

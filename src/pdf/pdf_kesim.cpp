@@ -1,0 +1,429 @@
+// The page rules on a document cut into pieces at its page breaks.
+//
+// On one fully laid-out document every break set during a pass lays out the
+// whole rest of the document again (every later table included), so a pass
+// costs moves times length. Here the whole document is never laid out during
+// the passes: it is a list of pieces, each its own rich-text document holding
+// the root items (blocks and tables) between two page breaks, copied from the
+// typeset document on demand, a few items ahead of the position a rule reads.
+// A break set at item k ends its piece at k and opens a new, empty piece at k;
+// nothing before k is touched and only the few items the piece had copied past
+// k are laid out again. The moves are taken one at a time in the same order
+// as sayfa_kurallari takes them, and every position read equals the one the
+// whole document gives at that moment; the tests hold the two paths together.
+//
+// Each piece also holds its sentinel: the next piece's first item, with its
+// break. The pages of a piece are floor(top(sentinel) / page height), and an
+// item's position is its position in its piece plus the pages of the earlier
+// pieces. A piece that starts at a block starts with an empty block of zero
+// height whose bottom margin is that of the block before (after a break the
+// first block gets the larger of its top margin and that margin); a piece's
+// own first item carries no break (it would add an empty page).
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextTableFormat>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/pdf.h"
+
+namespace nv::pdf {
+
+namespace {
+
+// Items copied beyond the one a rule reads.
+constexpr int ADIM = 16;
+
+struct Kesim {
+    std::unique_ptr<QTextDocument> doc;
+    int bas = 0;      // first item
+    int son = 0;      // the next piece's first item (the item count for the last)
+    int kurulan = 0;  // items copied so far: [bas, kurulan)
+    bool nobet = false;  // the sentinel copied after them
+    int kayma = 0;       // piece position = document position - start of bas + kayma
+    int64_t onceki = 0;  // pages of the earlier pieces (valid up to Kesimler::hesaplanan)
+};
+
+// Thrown where the document has a shape the pieces do not cover; the caller
+// then takes the passes on the whole document.
+struct Kapsam {};
+
+class Kesimler {
+public:
+    explicit Kesimler(_Dizgi& d) : d_(d), ana_(d.doc)
+    {
+        QTextFrame* kok = ana_->rootFrame();
+        for (QTextFrame::iterator it = kok->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* f = it.currentFrame()) {
+                QTextTable* t = qobject_cast<QTextTable*>(f);
+                if (!t)
+                    throw Kapsam{};
+                const int bas = t->firstPosition() - 1;
+                // An empty block whose only character starts the table is
+                // copied with the table.
+                if (!baslar_.empty() && baslar_.back() == bas && !tablolar_.back())
+                    baslar_.pop_back(), tablolar_.pop_back();
+                baslar_.push_back(bas);
+                tablolar_.push_back(t);
+            } else {
+                baslar_.push_back(it.currentBlock().position());
+                tablolar_.push_back(nullptr);
+            }
+        }
+        if (baslar_.empty() || baslar_.front() != 0)
+            throw Kapsam{};
+        n_ = static_cast<int>(baslar_.size());
+        baslar_.push_back(ana_->characterCount() - 1);
+        if (kesik(0))
+            throw Kapsam{};
+        // Pieces at the breaks the typesetter set.
+        Kesim k;
+        k.bas = 0;
+        for (int i = 1; i < n_; ++i)
+            if (kesik(i)) {
+                k.son = i;
+                kesimler_.push_back(std::move(k));
+                k = Kesim{};
+                k.bas = i;
+            }
+        k.son = n_;
+        kesimler_.push_back(std::move(k));
+    }
+
+    // One pass, as sayfa_kurallari takes it.
+    int gecis()
+    {
+        int n = 0;
+        QList<QTextBlock> bloklar;
+        for (const BaslikGirdisi& b : d_.basliklar)
+            bloklar << b.blok;
+        bloklar += d_.basliklar_tablo;
+        for (const QTextBlock& b : bloklar) {
+            const int j = oge(b.position());
+            const auto [ust, alt] = ust_alt(j);
+            if (yetim_mi(ust, alt)) {
+                kes(j);
+                ++n;
+            }
+        }
+        for (QTextTable* t : d_.uyarilar) {
+            const int j = oge(t->firstPosition() - 1);
+            if (!tablolar_[j])
+                throw Kapsam{};
+            const auto [ust, alt] = ust_alt(j);
+            if (kutu_bolunmus_mu(ust, alt)) {
+                kes(j);
+                ++n;
+            }
+        }
+        if (n > 0)
+            return n;
+        for (int konum : bolunen_konumlar()) {
+            const QTextBlock b = ana_->findBlock(konum);
+            if (b.position() != konum)
+                throw Kapsam{};
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const int j = oge(konum);
+            // The empty block a table's item opens with: the break goes on
+            // the block, the piece opens with the item as for the table.
+            kes(j, tablolar_[j] != nullptr);
+            ++n;
+        }
+        return n;
+    }
+
+    // Page number (cover 1) of every heading.
+    std::map<QString, int> baslik_sayfalari()
+    {
+        std::map<QString, int> m;
+        for (const BaslikGirdisi& b : d_.basliklar)
+            m[b.kimlik] = static_cast<int>(icerik_sayfasi(ust_alt(oge(b.blok.position())).first)) + 2;
+        return m;
+    }
+
+private:
+    bool kesik(int j) const
+    {
+        if (QTextTable* t = tablolar_[j])
+            return t->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        return ana_->findBlock(baslar_[j]).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    }
+
+    int oge(int konum) const
+    {
+        const auto it = std::lower_bound(baslar_.begin(), baslar_.begin() + n_, konum);
+        if (it == baslar_.begin() + n_ || *it != konum)
+            throw Kapsam{};
+        return static_cast<int>(it - baslar_.begin());
+    }
+
+    // The piece holding item j.
+    int kesim(int j) const
+    {
+        const auto it = std::upper_bound(kesimler_.begin(), kesimler_.end(), j,
+                                         [](int x, const Kesim& k) { return x < k.bas; });
+        return static_cast<int>(it - kesimler_.begin()) - 1;
+    }
+
+    std::unique_ptr<QTextDocument> yeni_belge() const
+    {
+        auto s = std::make_unique<QTextDocument>();
+        s->setUndoRedoEnabled(false);
+        s->documentLayout()->setPaintDevice(ana_->documentLayout()->paintDevice());
+        s->setDocumentMargin(ana_->documentMargin());
+        s->setDefaultFont(ana_->defaultFont());
+        s->setPageSize(QSizeF(0, 0));
+        s->documentLayout()->registerHandler(UCGEN, d_.ucgen);
+        for (const auto& [yol, r] : d_.resimler)
+            s->addResource(QTextDocument::ImageResource, QUrl(r.first), r.second);
+        return s;
+    }
+
+    static void kesme_kaldir(QTextTable* t)
+    {
+        QTextTableFormat f = t->format();
+        f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        t->setFormat(f);
+    }
+
+    static void kesme_kaldir(QTextDocument* doc, int konum)
+    {
+        const QTextBlock b = doc->findBlock(konum);
+        QTextBlockFormat f = b.blockFormat();
+        f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(b).setBlockFormat(f);
+    }
+
+    // Copies items of piece i until item j is in it with the one after it.
+    void kur(int i, int j)
+    {
+        Kesim& k = kesimler_[i];
+        if (k.nobet || k.kurulan >= n_ || (j < k.son && k.kurulan > j + 1))
+            return;
+        int hedef = std::min(std::max(j + 2, k.kurulan) + ADIM, k.son);
+        const bool nobet = hedef == k.son && k.son < n_;
+        const int bitis = baslar_[nobet ? hedef + 1 : hedef];
+
+        QTextCursor kaynak(ana_);
+        QTextCursor c;
+        bool ilk = false;
+        if (!k.doc) {
+            ilk = true;
+            k.doc = yeni_belge();
+            int bas = baslar_[k.bas];
+            if (k.bas > 0 && !tablolar_[k.bas]) {
+                // From the separator of the block before: the copy keeps the
+                // first block's format, and the empty block before it becomes
+                // the zero-height opening block.
+                if (ana_->characterAt(bas - 1) != QChar(QChar::ParagraphSeparator))
+                    throw Kapsam{};
+                --bas;
+                k.kayma = 1;
+            }
+            kaynak.setPosition(bas);
+        } else {
+            kaynak.setPosition(baslar_[k.kurulan]);
+        }
+        kaynak.setPosition(bitis, QTextCursor::KeepAnchor);
+        // A new piece is filled before it gets its page size: it is laid out
+        // once, complete.
+        c = QTextCursor(k.doc.get());
+        c.movePosition(QTextCursor::End);
+        c.insertFragment(QTextDocumentFragment(kaynak));
+        if (ilk && k.bas > 0) {
+            if (tablolar_[k.bas]) {
+                QTextTable* kt = qobject_cast<QTextTable*>(k.doc->frameAt(1));
+                if (!kt)
+                    throw Kapsam{};
+                kesme_kaldir(kt);
+            } else {
+                QTextBlockFormat f;
+                f.setLineHeight(0, QTextBlockFormat::FixedHeight);
+                f.setTopMargin(0);
+                f.setBottomMargin(ana_->findBlock(baslar_[k.bas] - 1).blockFormat().bottomMargin());
+                QTextCursor(k.doc->begin()).setBlockFormat(f);
+                kesme_kaldir(k.doc.get(), 1);
+            }
+        }
+        if (ilk)
+            k.doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
+        k.doc->documentLayout()->documentSize();
+        k.kurulan = hedef;
+        k.nobet = nobet;
+    }
+
+    int parca_konumu(const Kesim& k, int j) const { return baslar_[j] - baslar_[k.bas] + k.kayma; }
+
+    // Extent of item j in its piece (piece coordinates).
+    Aralik yerel(int i, int j)
+    {
+        kur(i, j);
+        const Kesim& k = kesimler_[i];
+        QAbstractTextDocumentLayout* l = k.doc->documentLayout();
+        const int p = parca_konumu(k, j);
+        QRectF r;
+        if (tablolar_[j]) {
+            QTextTable* t = qobject_cast<QTextTable*>(k.doc->frameAt(p + 1));
+            if (!t)
+                throw Kapsam{};
+            r = l->frameBoundingRect(t);
+        } else {
+            r = l->blockBoundingRect(k.doc->findBlock(p));
+        }
+        return {r.top(), r.bottom()};
+    }
+
+    int64_t sayfalari(int i)
+    {
+        Kesim& k = kesimler_[i];
+        kur(i, k.son);
+        return static_cast<int64_t>(std::floor(yerel(i, k.son).first / icerik_h_duzen()));
+    }
+
+    int64_t ofset(int i)
+    {
+        while (hesaplanan_ < i) {
+            kesimler_[hesaplanan_ + 1].onceki = kesimler_[hesaplanan_].onceki + sayfalari(hesaplanan_);
+            ++hesaplanan_;
+        }
+        return kesimler_[i].onceki;
+    }
+
+    Aralik ust_alt(int j)
+    {
+        const int i = kesim(j);
+        const Aralik a = yerel(i, j);
+        const double y = ofset(i) * icerik_h_duzen();
+        return {a.first + y, a.second + y};
+    }
+
+    // A page break before item j, in the typeset document and in the pieces.
+    void kes(int j, bool bos_blok = false)
+    {
+        if (QTextTable* t = bos_blok ? nullptr : tablolar_[j]) {
+            QTextTableFormat f = t->format();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            t->setFormat(f);
+        } else {
+            const QTextBlock b = ana_->findBlock(baslar_[j]);
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(f);
+        }
+        const int i = kesim(j);
+        if (kesimler_[i].bas == j) {
+            // A second break before a piece's first item (it would add an
+            // empty page), or one before the first item of all.
+            if (j == 0 || bos_blok)
+                throw Kapsam{};
+            return;
+        }
+        kur(i, j);
+        Kesim& k = kesimler_[i];
+        const int p = parca_konumu(k, j);
+        // What the piece holds past item j goes first: the break then lays
+        // out nothing but j, however long the piece was.
+        {
+            QTextCursor c(k.doc.get());
+            c.setPosition(parca_konumu(k, j + 1));
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            if (c.hasSelection())
+                c.removeSelectedText();
+        }
+        if (tablolar_[j] && !bos_blok) {
+            QTextTable* t = qobject_cast<QTextTable*>(k.doc->frameAt(p + 1));
+            if (!t)
+                throw Kapsam{};
+            QTextTableFormat f = t->format();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            t->setFormat(f);
+        } else {
+            const QTextBlock b = k.doc->findBlock(p);
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(f);
+        }
+        Kesim yeni;
+        yeni.bas = j;
+        yeni.son = k.son;
+        yeni.kurulan = j;
+        k.son = j;
+        k.nobet = true;
+        k.kurulan = std::min(k.kurulan, j);
+        kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
+        hesaplanan_ = std::min(hesaplanan_, i);
+    }
+
+    // Document positions of the root blocks with a line cut by a page
+    // boundary (as bolunen_satirlar lists them), in document order, read on
+    // every piece copied in full.
+    std::vector<int> bolunen_konumlar()
+    {
+        std::vector<int> sonuc;
+        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
+            const double y = ofset(i) * icerik_h_duzen();
+            kur(i, kesimler_[i].son);
+            const Kesim& k = kesimler_[i];
+            QTextFrame* kok = k.doc->rootFrame();
+            QAbstractTextDocumentLayout* l = k.doc->documentLayout();
+            const int bas = baslar_[k.bas], son = baslar_[k.son];
+            // The empty block a table's item opens with lies before the
+            // break: it is read in the piece before, never at the top of the
+            // piece the table opens.
+            const bool son_dahil = k.son == n_ || tablolar_[k.son];
+            for (QTextBlock b = k.doc->findBlock(k.kayma); b.isValid(); b = b.next()) {
+                const int konum = b.position() - k.kayma + bas;
+                if (konum > son || (konum == son && !son_dahil))
+                    break;
+                if ((konum == bas && k.bas > 0 && tablolar_[k.bas]) || k.doc->frameAt(b.position()) != kok)
+                    continue;
+                const double ust = l->blockBoundingRect(b).top() + y;
+                const QTextLayout* tl = b.layout();
+                for (int s = 0; s < tl->lineCount(); ++s) {
+                    const QTextLine satir = tl->lineAt(s);
+                    if (satir_bolunmus_mu(ust + satir.y(), satir.height())) {
+                        sonuc.push_back(konum);
+                        break;
+                    }
+                }
+            }
+        }
+        return sonuc;
+    }
+
+    _Dizgi& d_;
+    QTextDocument* ana_;
+    std::vector<int> baslar_;  // first position of every item, then the end
+    std::vector<QTextTable*> tablolar_;
+    int n_ = 0;
+    std::vector<Kesim> kesimler_;
+    int hesaplanan_ = 0;
+};
+
+}  // namespace
+
+std::optional<QList<int>> _Dizgi::kesimli_kurallar(std::map<QString, int>& sayfalar)
+{
+    try {
+        Kesimler k(*this);
+        QList<int> sayilar;
+        for (int gecis = 0; gecis < 4; ++gecis) {
+            const int n = k.gecis();
+            sayilar << n;
+            if (n == 0)
+                break;
+        }
+        sayfalar = k.baslik_sayfalari();
+        return sayilar;
+    } catch (const Kapsam&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace nv::pdf
