@@ -86,9 +86,11 @@ void adim(const Adim& a, Deger& adimlar)
         kayit["ms"] = ms(t);
         kayit["ek"] = std::move(ek);
     } catch (...) {
+        // The clock first: building the trace is not part of the step.
+        const qint64 sure = ms(t);
         const QString iz = hata_izi();
         kayit["tamam"] = false;
-        kayit["ms"] = ms(t);
+        kayit["ms"] = sure;
         kayit["hata"] = json::s(son_kod_noktalari(iz, IZ_SINIRI));
     }
     adimlar.push_back(std::move(kayit));
