@@ -245,6 +245,8 @@ private slots:
         Deger belgesiz = kilavuz;
         belgesiz.erase("belgeler");
         QTest::newRow("belgeler yok") << belgesiz << "" << Deger();
+        // Only none or an empty record stands for the sample.
+        QTest::newRow("boş liste") << Deger::array() << "" << Deger();
     }
     void tbb_yaz()
     {
@@ -341,6 +343,7 @@ private slots:
         Deger eksik = ornek::ttn_verisi();
         eksik["nesneler"].erase(1);
         QCOMPARE(ortak::dosya_oku(ornek::ttn_yaz(klasor, eksik, QStringLiteral("c"))), json::yaz_bayt(eksik));
+        QCOMPARE(ortak::dosya_oku(ornek::ttn_yaz(klasor, Deger::array(), QStringLiteral("d"))), QByteArray("[]"));
         QCOMPARE(ornek::ttn_verisi()["nesneler"].size(), size_t(5));
         QCOMPARE(ornek::ttn_verisi()["kapak"]["makine"], ornek::KAPAK()["makine"]);
     }
