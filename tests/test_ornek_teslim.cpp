@@ -245,6 +245,8 @@ private slots:
         Deger belgesiz = kilavuz;
         belgesiz.erase("belgeler");
         QTest::newRow("belgeler yok") << belgesiz << "" << Deger();
+        // Only none or an empty record stands for the sample.
+        QTest::newRow("boş liste") << Deger::array() << "" << Deger();
     }
     void tbb_yaz()
     {
@@ -298,7 +300,7 @@ private slots:
         QCOMPARE(ornek::tbb_verisi()["kapak"]["firma"], Deger("ÖRNEK Makine İmalat A.Ş. (kurgusal)"));
     }
 
-    // Karvo's validator reads both; the specification builds its three tables.
+    // Karvo's validator reads both; the technical-specification record builds its three tables.
     void tbb_okunur()
     {
         const auto kilavuz = karvo_bag::bilgi_oku(ornek::tbb_yaz(klasor));
@@ -341,6 +343,7 @@ private slots:
         Deger eksik = ornek::ttn_verisi();
         eksik["nesneler"].erase(1);
         QCOMPARE(ortak::dosya_oku(ornek::ttn_yaz(klasor, eksik, QStringLiteral("c"))), json::yaz_bayt(eksik));
+        QCOMPARE(ortak::dosya_oku(ornek::ttn_yaz(klasor, Deger::array(), QStringLiteral("d"))), QByteArray("[]"));
         QCOMPARE(ornek::ttn_verisi()["nesneler"].size(), size_t(5));
         QCOMPARE(ornek::ttn_verisi()["kapak"]["makine"], ornek::KAPAK()["makine"]);
     }
@@ -469,7 +472,7 @@ private slots:
 
     void karvo_red()
     {
-        // The specification has no residual risks: the fill-in place stays.
+        // The technical-specification record has no residual risks: the fill-in place stays.
         const QString sartname = ornek::tbb_yaz(yol("gelen"), ornek::tbb_sartname_verisi());
         QVERIFY(ileti([&] { ornek::karvo_teslimi(sartname, yol("s")); }).startsWith(YAYIMLANMADI));
         QVERIFY(QFileInfo::exists(yol("s/Kullanım Kılavuzu İĞŞ.tnvl")));

@@ -163,7 +163,8 @@ Deger tbb_sartname_verisi()
 
 QString tbb_yaz(const QString& klasor, const Deger& veri)
 {
-    const Deger v = json::bos_mu(veri) ? tbb_verisi() : veri;
+    // Only none or an empty record stands for the sample.
+    const Deger v = veri.is_null() || (veri.is_object() && veri.empty()) ? tbb_verisi() : veri;
     // Before anything touches the disk: a record without a main document
     // leaves no folder behind.
     const QString no = ana_numara(v);

@@ -125,7 +125,9 @@ QString ttn_yaz(const QString& klasor, const Deger& veri, const QString& ad)
     if (!QDir().mkpath(klasor))
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor, QStringLiteral("Klasör oluşturulamadı: ") + klasor);
     const QString yol = QDir(klasor).filePath(ad + pelko_bag::UZANTI);
-    dosya::yaz(yol, json::yaz_bayt(json::bos_mu(veri) ? ttn_verisi() : veri));
+    // Only none or an empty record stands for the sample.
+    const bool ornegi = veri.is_null() || (veri.is_object() && veri.empty());
+    dosya::yaz(yol, json::yaz_bayt(ornegi ? ttn_verisi() : veri));
     return yol;
 }
 
