@@ -1,5 +1,7 @@
 #include "duman_paket_belge.h"
 
+#include "ortak.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,24 +12,11 @@ namespace duman_paket {
 
 namespace {
 
-struct Sonuc {
-    int kod = -1;
-    QString cikti;
-};
+using ortak::Sonuc;
 
 Sonuc calistir(const QString& program, const QStringList& argumanlar, int sure_ms = 300000)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, argumanlar);
-    if (!p.waitForStarted(10000))
-        return {-1, program + QStringLiteral(" başlamadı")};
-    if (!p.waitForFinished(sure_ms)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, program + QStringLiteral(" bitmedi")};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    return ortak::calistir(program, argumanlar, sure_ms);
 }
 
 // qpdf --check: exit code 0 and no warning in its output.

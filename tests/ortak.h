@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,28 @@
 namespace ortak {
 
 using nv::json::Deger;
+
+// An outside program's exit code (-1 when it did not start, end or exit
+// normally) and its standard output and error, merged.
+struct Sonuc {
+    int kod = -1;
+    QString cikti;
+};
+
+inline Sonuc calistir(const QString& program, const QStringList& argumanlar, int sure_ms)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, argumanlar);
+    if (!p.waitForStarted(10000))
+        return {-1, program + QStringLiteral(" başlamadı")};
+    if (!p.waitForFinished(sure_ms)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, program + QStringLiteral(" bitmedi")};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
 
 // JSON written with single quotes (the test texts hold no apostrophe).
 inline Deger js(const QByteArray& metin) { return nv::json::oku(QByteArray(metin).replace('\'', '"')); }

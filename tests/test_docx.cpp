@@ -85,24 +85,11 @@ Belge ornek_belge()
 
 // ---------------------------------------------------------------- outside readers
 
-struct Sonuc {
-    int kod = -1;
-    QString cikti;
-};
+using ortak::Sonuc;
 
 Sonuc calistir(const QString& program, const QStringList& argumanlar, int sure_ms = 120000)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, argumanlar);
-    if (!p.waitForStarted(10000))
-        return {-1, program + QStringLiteral(" başlamadı")};
-    if (!p.waitForFinished(sure_ms)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, program + QStringLiteral(" bitmedi")};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    return ortak::calistir(program, argumanlar, sure_ms);
 }
 
 // Checks a package with Python's zipfile and XML parser; prints the entry
