@@ -1,5 +1,5 @@
 // Smoke-test steps 4-7: the sample manual saved and reopened, its PDF and
-// Word output read back, and the sample specification published twice and
+// Word output read back, and the sample requirements document published twice and
 // compared. Once with the real writers (and the outside readers on what they
 // left), then with stand-in writers for each way a step can fail.
 #include <QtTest>

@@ -1,4 +1,4 @@
-// The sample source files, the sample manual and the sample specification,
+// The sample source files, the sample manual and the sample requirements document,
 // read back with poppler and qpdf. The test makes no application object: the
 // source files need one and create it themselves (the first test).
 #include <QtTest>

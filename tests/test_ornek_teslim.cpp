@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(ornek::tbb_verisi()["kapak"]["firma"], Deger("ÖRNEK Makine İmalat A.Ş. (kurgusal)"));
     }
 
-    // Karvo's validator reads both; the technical-specification record builds its three tables.
+    // Karvo's validator reads both; the requirements-document record builds its three tables.
     void tbb_okunur()
     {
         const auto kilavuz = karvo_bag::bilgi_oku(ornek::tbb_yaz(klasor));
@@ -472,7 +472,7 @@ private slots:
 
     void karvo_red()
     {
-        // The technical-specification record has no residual risks: the fill-in place stays.
+        // The requirements-document record has no residual risks: the fill-in place stays.
         const QString sartname = ornek::tbb_yaz(yol("gelen"), ornek::tbb_sartname_verisi());
         QVERIFY(ileti([&] { ornek::karvo_teslimi(sartname, yol("s")); }).startsWith(YAYIMLANMADI));
         QVERIFY(QFileInfo::exists(yol("s/Kullanım Kılavuzu İĞŞ.tnvl")));

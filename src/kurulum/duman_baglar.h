@@ -23,7 +23,7 @@ struct Durum {
     Deger durumlar = Deger::array();  // image states, in the order resolved
     QString fikir;                    // the idea folder
     Deger vk = Deger::array();        // summary states, in order
-    // Management delivery, manual blocks, specification, company template.
+    // Management delivery, manual blocks, requirements document, company template.
     Deger teslim;                     // what the headless delivery returned
     Deger teslim_verisi;              // the delivery file as Karvo's validator read it
     Deger tkb;                        // the manual-blocks data

@@ -1,6 +1,6 @@
 // Step 8, second stretch: Karvo's validators and the headless management
-// delivery, the manual-blocks file, a shared block, a specification made from
-// Karvo's offer data and a company template made from it.
+// delivery, the manual-blocks file, a shared block, a requirements document
+// made from Karvo's offer data and a company template made from it.
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -114,8 +114,8 @@ void ortak(Baglam& b, Durum& d)
     DUMAN_DENETLE(durum && durum->at("durum") == json::s(ortak_blok::GUNCEL));
 }
 
-// E and F. Karvo's offer data in a new specification; that specification as a
-// company template, and a new document from the template.
+// E and F. Karvo's offer data in a new requirements document; that document as
+// a company template, and a new document from the template.
 void sartname_ve_taslak(Baglam& b, Durum& d)
 {
     const QString tbb =

@@ -1,6 +1,7 @@
 // Fictitious samples: source files (a picture, a vector drawing, a
 // calculation-report attachment), a sample user manual and a publishable
-// specification, Karvo and Pelko exchange files, and two headless deliveries.
+// requirements document, Karvo and Pelko exchange files, and two headless
+// deliveries.
 // Every company, person and address here is made up.
 #pragma once
 
@@ -39,14 +40,14 @@ void kaynaklari_yaz(const QString& klasor);
 // are written into its "kaynaklar" subfolder.
 std::shared_ptr<belge::Belge> belge(const QString& klasor, bool kaynak = true);
 
-// The publishable sample specification, saved as `klasor`/`ad` + extension.
+// The publishable sample requirements document, saved as `klasor`/`ad` + extension.
 std::shared_ptr<belge::Belge> yayinlik(const QString& klasor,
                                        const QString& ad = QStringLiteral("Yayın Örneği İĞŞ"));
 
 // ---- Karvo and Pelko samples and the headless deliveries -----------------
 
 // Document information ("tbb-1") of a user manual, with `son_revizyon` in both
-// language entries; of an offer-annex specification. New values per call.
+// language entries; of an offer-annex requirements document. New values per call.
 json::Deger tbb_verisi(const json::Deger& son_revizyon = json::Deger());
 json::Deger tbb_sartname_verisi();
 // Writes `veri` (null or {} → tbb_verisi()) into `klasor` under its main
