@@ -71,18 +71,6 @@ Deger blok(const char* tur, const QString& tr, const QString& en = {})
     return b;
 }
 
-QStringList turler(const Belge& b)
-{
-    QStringList l;
-    b.bloklar.her_biri([&](const Deger& x) {
-        QString t = json::metin(x["tur"]);
-        if (t == "tablo" || t == "bolum" || t == "kalan_risk")
-            t += ":" + json::metin(x["metin"]["tr"]).left(20);
-        l << t;
-    });
-    return l;
-}
-
 }  // namespace
 
 class KarvoAktarTest : public QObject {

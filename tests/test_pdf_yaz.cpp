@@ -317,7 +317,7 @@ private Q_SLOTS:
     void qr_boyama()
     {
         QCOMPARE(qr::matris(QStringLiteral("NVL-0001")).n, 15);
-        for (const QString metin : {QStringLiteral("NVL-0001"), QStringLiteral("https://ornek.test/nabcd1234/tr")}) {
+        for (const QString& metin : {QStringLiteral("NVL-0001"), QStringLiteral("https://ornek.test/nabcd1234/tr")}) {
             const qr::Matris m = qr::matris(metin);
             QImage resim(m.n + 6, m.n + 6, QImage::Format_RGB32);
             resim.fill(Qt::white);

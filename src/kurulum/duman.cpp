@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -183,11 +182,7 @@ Deger ozet_ciftleri(const QString& klasor)
 {
     const QString yol = QDir(klasor).filePath(OZET_LISTESI);
     const QByteArray bayt = dosya::oku(yol);
-    QStringDecoder cozucu(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString metin_ = cozucu.decode(bayt);
-    if (cozucu.hasError())
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
-                                 QStringLiteral("Özet listesi geçerli UTF-8 değil: ") + yol);
+    const QString metin_ = utf8_kati(bayt, yol);
     Deger ciftler = Deger::array();
     for (QString satir : metin_.split(QLatin1Char('\n'))) {
         if (satir.endsWith(QLatin1Char('\r')))

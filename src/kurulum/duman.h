@@ -94,6 +94,9 @@ qint64 yuvarla(double deger);
 qint64 kb(qint64 bayt);
 // One line of compact JSON for failure texts.
 QString duz(const json::Deger& deger);
+// `bayt` decoded strictly as UTF-8 (a leading BOM kept as a character); an
+// invalid sequence throws dosya::DosyaHatasi naming `yol`.
+QString utf8_kati(const QByteArray& bayt, const QString& yol);
 
 // The step bodies, in the order they run.
 json::Deger surum_ve_sozluk();

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QTextBrowser>
 
 #include <memory>
@@ -59,13 +58,7 @@ void yeni_klasor(const QString& klasor)
 
 QString ozet_listesi(const QString& yol)
 {
-    const QByteArray ham = dosya::oku(yol);
-    QStringDecoder cozucu(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString metin = cozucu.decode(ham);
-    if (cozucu.hasError())
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
-                                 QString::fromUtf8("Özet listesi UTF-8 değil: %1").arg(yol));
-    return metin;
+    return utf8_kati(dosya::oku(yol), yol);
 }
 
 Deger liste(const QStringList& l)

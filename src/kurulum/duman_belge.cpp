@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <memory>
@@ -128,7 +127,7 @@ json::Deger pdf_yaz(Baglam& b)
 {
     const std::shared_ptr<belge::Belge> d = b.s.belge();
     json::Deger sonuc = json::Deger::object();
-    for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
+    for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         const QString hedef = QDir(b.gecici).filePath(QStringLiteral("Örnek_") + dil.toUpper() + QStringLiteral(".pdf"));
         const json::Deger r = yazici(b.yazicilar.pdf, "PDF")(*d, dil, hedef, sozluk_bag::sozluk(), nullptr);
 
@@ -163,12 +162,7 @@ json::Deger docx_yaz(Baglam& b)
     yazici(b.yazicilar.docx, "Word")(*d, QStringLiteral("tr"), hedef, sozluk_bag::sozluk(), nullptr);
 
     const QByteArray bayt = zip_uyesi(hedef, "word/document.xml");
-    QStringDecoder cozucu(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString govde = cozucu.decode(bayt);
-    if (cozucu.hasError())
-        throw std::runtime_error(QStringLiteral("word/document.xml geçerli UTF-8 değil: %1")
-                                     .arg(QFileInfo(hedef).fileName())
-                                     .toStdString());
+    const QString govde = utf8_kati(bayt, QFileInfo(hedef).fileName() + QStringLiteral(" ▸ word/document.xml"));
     const int yer_imi = say(govde, YER_IMI);
     DUMAN_DENETLE_M(yer_imi == d->bloklar.size(), QString::number(yer_imi));
     return json::Deger{{"yer_imi", yer_imi}, {"kb", kb(boyut(hedef))}};

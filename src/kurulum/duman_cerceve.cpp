@@ -2,7 +2,11 @@
 // rounding and failure texts.
 #include "kurulum/duman.h"
 
+#include <QStringDecoder>
+
 #include <cmath>
+
+#include "nv/dosya.h"
 
 namespace nv::kurulum::duman {
 
@@ -53,6 +57,16 @@ QString duz(const json::Deger& deger)
     json::YazmaSecenekleri s;
     s.bicim = json::Bicim::Duz;
     return QString::fromStdString(json::yaz(deger, s));
+}
+
+QString utf8_kati(const QByteArray& bayt, const QString& yol)
+{
+    QStringDecoder cozucu(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString metin = cozucu.decode(bayt);
+    if (cozucu.hasError())
+        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
+                                 QStringLiteral("Geçerli UTF-8 değil: ") + yol);
+    return metin;
 }
 
 }  // namespace nv::kurulum::duman
