@@ -318,6 +318,10 @@ void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hed
 // Takes the page rules on the whole document (the reference path) instead of
 // on the document cut at its page breaks.
 void tum_belgede_ayarla(bool evet);
+// How many languages this process wrote through the whole-document page rules
+// although the cut-document path was asked for (a shape the pieces do not
+// cover, or a contents check that did not hold).
+int yedek_sayisi();
 }  // namespace test
 
 }  // namespace nv::pdf

@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -41,6 +42,12 @@ bool& tum_belgede()
 {
     static bool b = false;
     return b;
+}
+
+std::atomic<int>& yedek()
+{
+    static std::atomic<int> n{0};
+    return n;
 }
 
 }  // namespace
@@ -117,6 +124,8 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             for (int k : *hamleler)
                 sayfa_kurali += k;
         } else {
+            if (!tum_belgede())
+                ++yedek();
             dizgi = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
             dizgi->diz();
             for (int gecis = 0; gecis < 4; ++gecis) {
@@ -283,6 +292,7 @@ void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hed
     son_islem_yerine() = std::move(f);
 }
 void tum_belgede_ayarla(bool evet) { tum_belgede() = evet; }
+int yedek_sayisi() { return yedek(); }
 }  // namespace test
 
 }  // namespace nv::pdf
