@@ -683,7 +683,7 @@ private Q_SLOTS:
             QVERIFY2(sayfalar[k] == s, qPrintable(QStringLiteral("%1: %2, not %3").arg(k).arg(sayfalar[k]).arg(s)));
         QCOMPARE(sayfalar, ref_sayfalar);
         QCOMPARE(kesmeler(*d), kesmeler(*ref));
-        d->duzenle();
+        d->son_duzen();
         QCOMPARE(d->doc->pageCount(), ref->doc->pageCount());
         for (int i = 0; i < d->kayit.size(); ++i)
             QCOMPARE(d->ust_alt(d->kayit[i].blok, d->kayit[i].tablo), ref->ust_alt(ref->kayit[i].blok, ref->kayit[i].tablo));

@@ -210,6 +210,12 @@ public:
     void diz(bool duzenle_ = true);
     // Sets the page size and lays the document out fully.
     void duzenle();
+    // The final layout of a document whose breaks the cut-document passes
+    // set before it was ever laid out: the first layout sets a table that
+    // carries a page break a little differently from every later one (its
+    // frame keeps its top margin), and the passes on the whole document read
+    // relaid positions, so this lays it out and then once more.
+    void son_duzen();
 
     // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
     numara::Numaralar _numaralar() const;

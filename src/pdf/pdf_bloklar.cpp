@@ -190,6 +190,11 @@ void _Dizgi::_uyari(const Deger& b, bool kes)
         {QTextLength(QTextLength::FixedLength, 62 * U), QTextLength(QTextLength::VariableLength, 0)});
     if (kes)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    // An empty block whose end opens a table is hidden in the table's top
+    // border: a box right after another table gets a block of its own to
+    // open it, so the empty line written after that table keeps its height.
+    if (!bos && cur.block().length() == 1)
+        cur.insertBlock(_bf(0, 0), _cf());
     QTextTable* t = cur.insertTable(1, 2, f);
     const QBrush firca{QColor(isaret)};
     for (int i = 0; i < 2; ++i)

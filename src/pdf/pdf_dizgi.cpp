@@ -79,9 +79,13 @@ QTextBlock _Dizgi::paragraf(const QTextBlockFormat& bf, const std::optional<QTex
 
 void _Dizgi::tablodan_cik(double bosluk)
 {
+    // The layout hides an empty block that directly follows a table: it is
+    // set into the table's last row and adds no height. That block stays the
+    // table's end; the space is the empty line after it.
     cur.movePosition(QTextCursor::End);
     cur.setBlockFormat(_bf(0, 0));
     cur.setBlockCharFormat(_cf(bosluk));
+    cur.insertBlock(_bf(0, 0), _cf(bosluk));
     bos = false;
 }
 
@@ -221,6 +225,12 @@ void _Dizgi::duzenle()
     // far as a later query reaches, and the page rules would then read
     // positions of blocks that were merely moved, never laid out. One full
     // layout here makes every position read afterwards a real one.
+    tam_duzen();
+}
+
+void _Dizgi::son_duzen()
+{
+    duzenle();
     tam_duzen();
 }
 

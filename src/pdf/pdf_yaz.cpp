@@ -1,6 +1,7 @@
 // The PDF driver: one language of a document through the typesetter, the
 // page rules, the contents numbers, the painted pages, the layout record and
 // post-processing into the target, with its report.
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
+#include "nv/gunluk.h"
 #include "nv/nv.h"
 #include "nv/pdf_kayit.h"
 #include "nv/son_islem.h"
@@ -63,9 +65,8 @@ void uygulama_hazirla()
         return;
     }
     if (!qobject_cast<QGuiApplication*>(u))
-        throw std::runtime_error(QString::fromUtf8("PDF yazılamıyor: program grafik arayüz desteği olmadan "
-                                                   "başlatılmış, sayfalar bu ortamda dizilemez.")
-                                     .toStdString());
+        throw belge::BelgeHatasi(QString::fromUtf8("PDF yazılamıyor: program grafik arayüz desteği olmadan "
+                                                   "başlatılmış, sayfalar bu ortamda dizilemez."));
 }
 
 namespace {
@@ -94,6 +95,80 @@ std::map<QString, int> baslik_sayfalari(const _Dizgi& d)
     return m;
 }
 
+// Writes the page number (cover 1) of every heading into its contents line,
+// from the last line to the first so that the positions of the lines not yet
+// handled stay valid when a number is shorter or longer than its placeholder.
+void icindekiler_yaz(_Dizgi& d, const std::map<QString, int>& sayfalar)
+{
+    QTextCursor c(d.doc);
+    c.beginEditBlock();
+    for (auto it = d.toc.crbegin(); it != d.toc.crend(); ++it) {
+        c.setPosition(it->konum);
+        c.setPosition(it->konum + 3, QTextCursor::KeepAnchor);
+        c.insertText(QString::number(sayfalar.at(it->kimlik)), _cf());
+    }
+    c.endEditBlock();
+}
+
+// The page rules on the whole document: at most four passes, each followed
+// by a full layout when it moved something.
+std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString& dil, const sozluk::Sozluk& sozluk,
+                                        QPdfWriter& yazici, const yayin::OutputContext& bag, int& sayfa_kurali)
+{
+    auto d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
+    d->diz();
+    sayfa_kurali = 0;
+    for (int gecis = 0; gecis < 4; ++gecis) {
+        const int k = d->sayfa_kurallari();
+        if (k == 0)
+            break;
+        sayfa_kurali += k;
+        d->tam_duzen();
+    }
+    const std::map<QString, int> sayfalar = baslik_sayfalari(*d);
+    icindekiler_yaz(*d, sayfalar);
+    d->tam_duzen();
+    if (baslik_sayfalari(*d) != sayfalar)
+        throw belge::BelgeHatasi(QString::fromUtf8(
+            "PDF yazılamadı: içindekilerdeki sayfa numaraları yazıldıktan sonra başlıklar başka sayfalara kaydı. "
+            "Belgeyi kaydedip yeniden deneyin; sorun sürerse günlükle birlikte bildirin."));
+    return d;
+}
+
+// The typeset document with its page breaks and contents numbers, laid out
+// in full: the page rules on the document cut at its page breaks, or on the
+// whole document where the pieces do not cover its shape or where their page
+// numbers do not hold in the final layout.
+std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& dil, const sozluk::Sozluk& sozluk,
+                                      QPdfWriter& yazici, const yayin::OutputContext& bag, int& sayfa_kurali)
+{
+    sayfa_kurali = 0;
+    if (tum_belgede())
+        return tum_belgede_diz(belge, dil, sozluk, yazici, bag, sayfa_kurali);
+
+    auto d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
+    d->diz(false);
+    std::map<QString, int> sayfalar;
+    const std::optional<QList<int>> hamleler = d->kesimli_kurallar(sayfalar);
+    QString neden;
+    if (hamleler) {
+        for (int k : *hamleler)
+            sayfa_kurali += k;
+        icindekiler_yaz(*d, sayfalar);
+        d->son_duzen();
+        if (baslik_sayfalari(*d) == sayfalar)
+            return d;
+        neden = QStringLiteral("içindekiler sayfa numaraları tutmadı");
+    } else {
+        neden = QStringLiteral("belgenin biçimi parçalara bölünemedi");
+    }
+    ++yedek();
+    gunluk::uyari(QStringLiteral("PDF sayfa kuralları"),
+                  QStringLiteral("%1 dili bütün belge üzerinden dizildi: %2").arg(dil, neden));
+    d.reset();
+    return tum_belgede_diz(belge, dil, sozluk, yazici, bag, sayfa_kurali);
+}
+
 Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
              const yayin::PublicationRecord* yayim, const QString& ham, const QElapsedTimer& saat)
 {
@@ -113,50 +188,8 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
 
         bag = yayin::baglam(belge, dil, yayim);
-        // The page rules on the document cut at its page breaks; on the whole
-        // document only where the pieces do not cover it.
-        auto dizgi = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
-        dizgi->diz(false);
-        std::map<QString, int> sayfalar;
-        const std::optional<QList<int>> hamleler =
-            tum_belgede() ? std::nullopt : dizgi->kesimli_kurallar(sayfalar);
-        if (hamleler) {
-            for (int k : *hamleler)
-                sayfa_kurali += k;
-        } else {
-            if (!tum_belgede())
-                ++yedek();
-            dizgi = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
-            dizgi->diz();
-            for (int gecis = 0; gecis < 4; ++gecis) {
-                const int k = dizgi->sayfa_kurallari();
-                if (k == 0)
-                    break;
-                sayfa_kurali += k;
-                dizgi->tam_duzen();
-            }
-            sayfalar = baslik_sayfalari(*dizgi);
-        }
+        std::unique_ptr<_Dizgi> dizgi = dizgi_hazirla(belge, dil, sozluk, yazici, bag, sayfa_kurali);
         _Dizgi& d = *dizgi;
-
-        {
-            QTextCursor c(d.doc);
-            c.beginEditBlock();
-            for (auto it = d.toc.crbegin(); it != d.toc.crend(); ++it) {
-                c.setPosition(it->konum);
-                c.setPosition(it->konum + 3, QTextCursor::KeepAnchor);
-                c.insertText(QString::number(sayfalar.at(it->kimlik)), _cf());
-            }
-            c.endEditBlock();
-        }
-        // The final layout: a full one of the finished document, whichever
-        // path set its breaks.
-        if (d.doc->pageSize().isNull())
-            d.duzenle();
-        else
-            d.tam_duzen();
-        if (baslik_sayfalari(d) != sayfalar)
-            throw std::runtime_error("İçindekilerin sayfa numaraları düzenle tutmadı");
 
         bolunen = d.bolunen_satirlar().size();
         const auto araliklar = d.araliklar(bag.degisen);
@@ -179,7 +212,14 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             p.translate(SOL, UST - i * hq);
             const QRectF r(0, i * hq, ICERIK_W, hq);
             p.setClipRect(r);
-            d.doc->drawContents(&p, r);
+            // The layout paints every line that touches the slice, so the
+            // last line of a page would also go, clipped away but still in
+            // the text layer, into the next page and the other way round.
+            // It is given the slice less the split-line tolerance at both
+            // edges: a line lands on the page that holds it.
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = r.adjusted(0, SINIR_PAYI, 0, -SINIR_PAYI);
+            d.doc->documentLayout()->draw(&p, ctx);
             p.restore();
             cizgi += _cizgiler(p, araliklar, i);
             _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
@@ -278,6 +318,22 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     Deger rapor;
     try {
         rapor = yaz_ic(belge, dil, hedef, sozluk, yayim, ham, saat);
+    } catch (const belge::BelgeHatasi&) {
+        ham_sil(ham);
+        throw;
+    } catch (const dosya::DosyaHatasi&) {
+        ham_sil(ham);
+        throw;
+    } catch (const son_islem::SonIslemHatasi&) {
+        ham_sil(ham);
+        throw;
+    } catch (const std::exception& e) {
+        // A library's own error carries no sentence for the user.
+        ham_sil(ham);
+        gunluk::hata(QStringLiteral("PDF yazılamadı"), &e, QFileInfo(hedef).fileName());
+        throw belge::BelgeHatasi(
+            QString::fromUtf8("PDF yazılamadı: beklenmeyen bir iç hata oluştu (%1). Ayrıntı günlüğe yazıldı.")
+                .arg(QString::fromUtf8(e.what())));
     } catch (...) {
         ham_sil(ham);
         throw;
