@@ -17,8 +17,8 @@
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "nv/vemko_bag.h"
+#include "ornek/ornek.h"
 #include "ortak.h"
-#include "pdf/ornek.h"
 #include "pdf/yazicilar.h"
 
 using namespace nv;

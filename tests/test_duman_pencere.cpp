@@ -12,8 +12,8 @@
 #include "nv/nv.h"
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
+#include "ornek/ornek.h"
 #include "ortak.h"
-#include "pdf/ornek.h"
 #include "pdf/yazicilar.h"
 #include "pencere/pencere.h"
 

@@ -17,8 +17,8 @@
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "nv/yayin.h"
+#include "ornek/ornek.h"
 #include "ortak.h"
-#include "pdf/ornek.h"
 #include "pdf/pdf.h"
 
 using namespace nv;

@@ -24,9 +24,9 @@
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "nv/yayin.h"
+#include "ornek/ornek.h"
+#include "ornek/ornek_teslim.h"
 #include "ortak.h"
-#include "pdf/ornek.h"
-#include "pdf/ornek_teslim.h"
 
 using namespace nv;
 using json::Deger;

@@ -26,7 +26,7 @@
 #include "nv/orvik_bag.h"
 #include "nv/sozluk_bag.h"
 #include "nv/vemko_bag.h"
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 #include "pencere/pencere.h"
 
 namespace nv::kurulum::duman {

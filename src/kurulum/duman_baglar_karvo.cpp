@@ -18,7 +18,7 @@
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "nv/tkb.h"
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 
 namespace nv::kurulum::duman::baglar_ic {
 

@@ -21,7 +21,7 @@
 #include "nv/orvik_bag.h"
 #include "nv/pelko_bag.h"
 #include "nv/sozluk_bag.h"
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 
 namespace nv::kurulum::duman::baglar_ic {
 

@@ -13,7 +13,7 @@
 
 #include "nv/belge.h"
 #include "nv/sozluk_bag.h"
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 
 namespace nv::kurulum::duman {
 

@@ -9,7 +9,7 @@
 #include "nv/fark.h"
 #include "nv/sozluk_bag.h"
 #include "nv/yayin.h"
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 
 namespace nv::kurulum::duman {
 

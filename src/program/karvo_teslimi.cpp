@@ -15,7 +15,7 @@
 
 #include "nv/json.h"
 #include "nv/platform.h"
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "nv/dosya.h"
 #include "nv/karvo_bag.h"
 #include "nv/nv.h"
-#include "pdf/ornek.h"
-#include "pdf/ornek_teslim.h"
+#include "ornek/ornek.h"
+#include "ornek/ornek_teslim.h"
 
 namespace nv::ornek {
 

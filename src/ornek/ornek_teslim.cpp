@@ -1,5 +1,5 @@
 // The shared part of the headless sample deliveries.
-#include "pdf/ornek_teslim.h"
+#include "ornek/ornek_teslim.h"
 
 #include <QDir>
 #include <exception>

@@ -1,5 +1,5 @@
 // The sample source files and sample documents.
-#include "pdf/ornek.h"
+#include "ornek/ornek.h"
 
 #include <QColor>
 #include <QDir>

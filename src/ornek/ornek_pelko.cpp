@@ -11,8 +11,8 @@
 #include "nv/nv.h"
 #include "nv/pelko_bag.h"
 #include "nv/taslak.h"
-#include "pdf/ornek.h"
-#include "pdf/ornek_teslim.h"
+#include "ornek/ornek.h"
+#include "ornek/ornek_teslim.h"
 
 namespace nv::ornek {
 
