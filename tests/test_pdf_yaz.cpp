@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 #include <poppler-qt6.h>
 
 #include "nv/belge.h"
@@ -259,6 +261,139 @@ private Q_SLOTS:
         QCOMPARE(rd["sayfa"].get<int>(), 2);
     }
 
+    // Every line lands in the text of exactly one page: no line at a page
+    // edge is also painted, clipped away, into the page next to it. Every
+    // word of the paragraphs and table cells is unique.
+    void sayfa_metni_bir_kez()
+    {
+        QByteArray s = "[";
+        int kelime = 0;
+        const auto kelimeler = [&](int n) {
+            QByteArray m;
+            for (int i = 0; i < n; ++i)
+                m += "k" + QByteArray::number(kelime++).rightJustified(5, '0') + " ";
+            return m.trimmed();
+        };
+        for (int k = 0; k < 40; ++k) {
+            s += "{'kimlik':'p" + QByteArray::number(k) + "','tur':'paragraf','metin':'" + kelimeler(20 + k * 7 % 60) + "'},";
+            if (k % 6 == 5) {
+                QByteArray satirlar;
+                for (int r = 0; r < 25; ++r)
+                    satirlar += QByteArray(r ? "," : "") + "['" + kelimeler(2) + "','" + kelimeler(3) + "']";
+                s += "{'kimlik':'t" + QByteArray::number(k) + "','tur':'tablo','metin':'T','sutunlar':['A','B'],"
+                     "'satirlar':[" + satirlar + "]},";
+            }
+        }
+        s.chop(1);
+        s += "]";
+        const QString hedef = klasor.filePath(QStringLiteral("bir_kez.pdf"));
+        const Deger r = pdf::yaz(belge_yap(s, false), QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        QVERIFY(r["sayfa"].get<int>() >= 8);
+        QMap<QString, QList<int>> gorulen;
+        const QStringList sayfalar = sayfa_metinleri(hedef);
+        static const QRegularExpression kalip(QStringLiteral("k\\d{5}"));
+        for (int i = 0; i < sayfalar.size(); ++i)
+            for (auto it = kalip.globalMatch(sayfalar[i]); it.hasNext();)
+                gorulen[it.next().captured()] << i + 1;
+        QCOMPARE(gorulen.size(), kelime);
+        for (auto it = gorulen.cbegin(); it != gorulen.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("%1 on pages %2").arg(
+                                                 it.key(), QString::number(it.value().first()) + QLatin1Char('/') +
+                                                               QString::number(it.value().last()))));
+    }
+
+    void bosluklar_data()
+    {
+        QTest::addColumn<QByteArray>("bloklar");
+        QTest::addColumn<bool>("yayinli");
+        QTest::addColumn<QString>("sonraki");
+        QTest::addColumn<double>("bosluk");
+        QTest::newRow("tablo") << QByteArray("[{'kimlik':'t1','tur':'tablo','metin':'T','sutunlar':['A','B'],"
+                                             "'satirlar':[['1','2'],['3','4']]},"
+                                             "{'kimlik':'r1','tur':'kalan_risk','metin':'Sıkışma'}]")
+                               << false << QStringLiteral("Kalan") << 8.0;
+        QTest::newRow("kutu") << QByteArray("[{'kimlik':'u1','tur':'guvenlik_uyarisi','uyari_duzeyi':'dikkat',"
+                                            "'metin':'Sıcak yüzey'},{'kimlik':'k1','tur':'kullanim','metin':'Aç'}]")
+                              << false << QStringLiteral("Adım") << 6.0;
+        QTest::newRow("kutu ardindan kutu")
+            << QByteArray("[{'kimlik':'u1','tur':'guvenlik_uyarisi','metin':'Sıcak yüzey'},"
+                          "{'kimlik':'u2','tur':'guvenlik_uyarisi','uyari_duzeyi':'dikkat','metin':'Kaygan'}]")
+            << false << QStringLiteral("DİKKAT") << 6.0;
+        QTest::newRow("revizyon gecmisi") << QByteArray("[{'kimlik':'h1','tur':'bolum','duzey':1,'metin':'Giriş'}]")
+                                          << true << QStringLiteral("İçindekiler") << 14.0;
+    }
+
+    // The space after a table, a warning box and the revision history shows
+    // on the rendered page: between the last rule above the next text and
+    // that text's top there are at least as many points as the empty line's
+    // font size.
+    void bosluklar()
+    {
+        QFETCH(QByteArray, bloklar);
+        QFETCH(bool, yayinli);
+        QFETCH(QString, sonraki);
+        QFETCH(double, bosluk);
+        belge::Belge b = belge_yap(bloklar, yayinli);
+        if (yayinli) {
+            yayin::KayitGirdisi g;
+            g.diller = QStringList{QStringLiteral("tr")};
+            g.tarih = QStringLiteral("01.02.2026");
+            b.yayinlar.push_back(yayin::kayit_olustur(b, g));
+            b._kayitli_yenile();
+        }
+        const QString hedef = klasor.filePath(QStringLiteral("bosluk.pdf"));
+        pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(hedef);
+        QVERIFY(pd);
+        std::unique_ptr<Poppler::Page> sayfa = pd->page(1);
+        std::optional<QRectF> kutu;
+        for (const auto& t : sayfa->textList())
+            if (t->text() == sonraki)
+                kutu = t->boundingBox();
+        QVERIFY2(kutu, qPrintable(sonraki));
+        const double dpi = 144;
+        const QImage resim = sayfa->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32);
+        QDir().mkpath(QStringLiteral("ekran"));
+        resim.save(QStringLiteral("ekran/bosluk_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        const double px = dpi / 72.0;
+        const int sol = int(20 / 25.4 * dpi), sag = resim.width() - int(15 / 25.4 * dpi);
+        // The nearest row above the text that is inked over most of the
+        // content width: a table's or a box's bottom rule.
+        int y = int(kutu->top() * px) - 1;
+        for (; y > 0; --y) {
+            int dolu = 0;
+            for (int x = sol; x < sag; ++x)
+                dolu += qGray(resim.pixel(x, y)) < 200;
+            if (dolu > (sag - sol) * 6 / 10)
+                break;
+        }
+        QVERIFY(y > 0);
+        const double aralik = (kutu->top() * px - (y + 1)) / px;
+        QVERIFY2(aralik >= bosluk, qPrintable(QStringLiteral("%1 pt").arg(aralik)));
+    }
+
+    // When the cut-document path's page numbers do not hold in the final
+    // layout, the language is written through the whole-document path: the
+    // PDF comes out as that path writes it.
+    void kesim_tutmazsa_tum_belge()
+    {
+        const belge::Belge b = belge_yap(kilavuz());
+        const QString kesimli = klasor.filePath(QStringLiteral("yedek.pdf"));
+        const QString tum = klasor.filePath(QStringLiteral("tum.pdf"));
+        const int once = pdf::test::yedek_sayisi();
+        pdf::test::kesim_tutmasin(true);
+        const Deger r = pdf::yaz(b, QStringLiteral("tr"), kesimli, sozluk_bag::sozluk());
+        pdf::test::kesim_tutmasin(false);
+        QCOMPARE(pdf::test::yedek_sayisi(), once + 1);
+        pdf::test::tum_belgede_ayarla(true);
+        const Deger rt = pdf::yaz(b, QStringLiteral("tr"), tum, sozluk_bag::sozluk());
+        pdf::test::tum_belgede_ayarla(false);
+        QCOMPARE(pdf::test::yedek_sayisi(), once + 1);
+        QCOMPARE(r["sayfa"], rt["sayfa"]);
+        QCOMPARE(r["sayfa_kurali"], rt["sayfa_kurali"]);
+        QCOMPARE(sayfa_metinleri(kesimli), sayfa_metinleri(tum));
+    }
+
     void hatalar_data()
     {
         QTest::addColumn<QString>("qr");
@@ -286,7 +421,8 @@ private Q_SLOTS:
         bool hata = false;
         try {
             pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
-        } catch (const std::exception&) {
+        } catch (const belge::BelgeHatasi&) {
+            // A library's bare error reaches the caller as a sentence.
             hata = true;
         }
         pdf::test::son_islem_ayarla({});

@@ -328,6 +328,9 @@ void tum_belgede_ayarla(bool evet);
 // although the cut-document path was asked for (a shape the pieces do not
 // cover, or a contents check that did not hold).
 int yedek_sayisi();
+// Makes the cut-document path's heading pages count as not holding in the
+// final layout, as if the two disagreed.
+void kesim_tutmasin(bool evet);
 }  // namespace test
 
 }  // namespace nv::pdf

@@ -52,6 +52,12 @@ std::atomic<int>& yedek()
     return n;
 }
 
+std::atomic<bool>& kesim_tutmaz()
+{
+    static std::atomic<bool> b{false};
+    return b;
+}
+
 }  // namespace
 
 // The toolkit's application object: created once when the process has none.
@@ -156,7 +162,7 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
             sayfa_kurali += k;
         icindekiler_yaz(*d, sayfalar);
         d->son_duzen();
-        if (baslik_sayfalari(*d) == sayfalar)
+        if (baslik_sayfalari(*d) == sayfalar && !kesim_tutmaz())
             return d;
         neden = QStringLiteral("içindekiler sayfa numaraları tutmadı");
     } else {
@@ -349,6 +355,7 @@ void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hed
 }
 void tum_belgede_ayarla(bool evet) { tum_belgede() = evet; }
 int yedek_sayisi() { return yedek(); }
+void kesim_tutmasin(bool evet) { kesim_tutmaz() = evet; }
 }  // namespace test
 
 }  // namespace nv::pdf
