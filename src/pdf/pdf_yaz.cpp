@@ -12,8 +12,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -90,6 +95,61 @@ double iki_basamak(double sn)
     char b[64];
     std::snprintf(b, sizeof b, "%.2f", sn);
     return std::strtod(b, nullptr);
+}
+
+// A paragraph of the document's main flow (not in a table) with its extent.
+struct KokBlok {
+    double ust;
+    double alt;
+    QTextBlock blok;
+};
+
+std::vector<KokBlok> kok_bloklar(const _Dizgi& d)
+{
+    std::vector<KokBlok> l;
+    QAbstractTextDocumentLayout* duzen = d.doc->documentLayout();
+    for (QTextFrame::iterator it = d.doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            continue;
+        const QRectF r = duzen->blockBoundingRect(it.currentBlock());
+        l.push_back({r.top(), r.bottom(), it.currentBlock()});
+    }
+    return l;
+}
+
+// Paints the slice `r` of the laid-out document (the painter translated and
+// clipped to it) so that each line goes into the page that holds it. The
+// layout paints every line that touches the slice, and within a paragraph
+// also the last line that lies wholly above it: the last line of a page
+// would go, clipped away but still in the text layer, into the next page too.
+// So the layout gets the slice less the split-line tolerance at both edges,
+// and a paragraph that runs on from the page before is left out of it and
+// painted line by line, only the lines inside the slice.
+void sayfa_boya(QPainter& p, const _Dizgi& d, const std::vector<KokBlok>& kokler, const QRectF& r)
+{
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = r.adjusted(0, SINIR_PAYI, 0, -SINIR_PAYI);
+    const double ust = ctx.clip.top(), alt = ctx.clip.bottom();
+    auto it = std::upper_bound(kokler.begin(), kokler.end(), ust,
+                               [](double y, const KokBlok& k) { return y < k.ust; });
+    const KokBlok* suren = nullptr;
+    if (it != kokler.begin() && std::prev(it)->alt > ust)
+        suren = &*std::prev(it);
+    if (suren)
+        ctx.clip.setTop(std::min(std::nextafter(suren->alt, suren->alt + 1), alt));
+    if (ctx.clip.height() > 0)
+        d.doc->documentLayout()->draw(&p, ctx);
+    if (!suren)
+        return;
+    const QTextLayout* tl = suren->blok.layout();
+    const QPointF konum = tl->position();
+    p.setPen(ctx.palette.color(QPalette::Text));
+    for (int s = 0; s < tl->lineCount(); ++s) {
+        const QTextLine satir = tl->lineAt(s);
+        const double sust = suren->ust + satir.y(), salt = sust + satir.height();
+        if (salt > ust && sust < alt)
+            satir.draw(&p, konum);
+    }
 }
 
 // Page number (cover 1) of every heading, by identifier.
@@ -212,20 +272,14 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         _kapak(p, belge, d.cz, sozluk, bag.taslak, bag.yayin ? bag.revizyon : QString(),
                ozetler.is_null() ? nullptr : &ozetler);
         const double hq = icerik_h_duzen();
+        const std::vector<KokBlok> kokler = kok_bloklar(d);
         for (int i = 0; i < n; ++i) {
             yazici.newPage();
             p.save();
             p.translate(SOL, UST - i * hq);
             const QRectF r(0, i * hq, ICERIK_W, hq);
             p.setClipRect(r);
-            // The layout paints every line that touches the slice, so the
-            // last line of a page would also go, clipped away but still in
-            // the text layer, into the next page and the other way round.
-            // It is given the slice less the split-line tolerance at both
-            // edges: a line lands on the page that holds it.
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = r.adjusted(0, SINIR_PAYI, 0, -SINIR_PAYI);
-            d.doc->documentLayout()->draw(&p, ctx);
+            sayfa_boya(p, d, kokler, r);
             p.restore();
             cizgi += _cizgiler(p, araliklar, i);
             _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
