@@ -331,6 +331,21 @@ int yedek_sayisi();
 // Makes the cut-document path's heading pages count as not holding in the
 // final layout, as if the two disagreed.
 void kesim_tutmasin(bool evet);
+// Wall and processor seconds of the stages of the last pdf::yaz call on the
+// calling thread, for the speed programs.
+struct Asama {
+    double duvar = 0;
+    double islemci = 0;
+};
+struct Asamalar {
+    Asama dizgi;      // typesetting (with its first layout on the whole-document path)
+    Asama kurallar;   // page-rule passes
+    Asama son_duzen;  // contents numbers and the final layout
+    Asama boyama;     // painting the pages, the layout record
+    Asama son_islem;  // post-processing into the target
+    bool tum_belge = false;  // the whole-document path wrote it
+};
+Asamalar son_asamalar();
 }  // namespace test
 
 }  // namespace nv::pdf

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,41 @@ std::atomic<bool>& kesim_tutmaz()
 {
     static std::atomic<bool> b{false};
     return b;
+}
+
+// The stage clock of the calling thread: each mark adds the time since the
+// previous one to a stage.
+struct Saat {
+    test::Asamalar a;
+    QElapsedTimer duvar;
+    double islemci = 0;
+
+    static double islemci_sn()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    }
+    void baslat()
+    {
+        a = {};
+        duvar.start();
+        islemci = islemci_sn();
+    }
+    void isaretle(test::Asama& asama)
+    {
+        asama.duvar += duvar.nsecsElapsed() / 1e9;
+        duvar.restart();
+        const double c = islemci_sn();
+        asama.islemci += c - islemci;
+        islemci = c;
+    }
+};
+
+Saat& saat_()
+{
+    static thread_local Saat s;
+    return s;
 }
 
 }  // namespace
@@ -181,8 +217,11 @@ void icindekiler_yaz(_Dizgi& d, const std::map<QString, int>& sayfalar)
 std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString& dil, const sozluk::Sozluk& sozluk,
                                         QPdfWriter& yazici, const yayin::OutputContext& bag, int& sayfa_kurali)
 {
+    Saat& saat = saat_();
+    saat.a.tum_belge = true;
     auto d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
     d->diz();
+    saat.isaretle(saat.a.dizgi);
     sayfa_kurali = 0;
     for (int gecis = 0; gecis < 4; ++gecis) {
         const int k = d->sayfa_kurallari();
@@ -191,9 +230,11 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
         sayfa_kurali += k;
         d->tam_duzen();
     }
+    saat.isaretle(saat.a.kurallar);
     const std::map<QString, int> sayfalar = baslik_sayfalari(*d);
     icindekiler_yaz(*d, sayfalar);
     d->tam_duzen();
+    saat.isaretle(saat.a.son_duzen);
     if (baslik_sayfalari(*d) != sayfalar)
         throw belge::BelgeHatasi(QString::fromUtf8(
             "PDF yazılamadı: içindekilerdeki sayfa numaraları yazıldıktan sonra başlıklar başka sayfalara kaydı. "
@@ -212,16 +253,20 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
     if (tum_belgede())
         return tum_belgede_diz(belge, dil, sozluk, yazici, bag, sayfa_kurali);
 
+    Saat& saat = saat_();
     auto d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
     d->diz(false);
+    saat.isaretle(saat.a.dizgi);
     std::map<QString, int> sayfalar;
     const std::optional<QList<int>> hamleler = d->kesimli_kurallar(sayfalar);
+    saat.isaretle(saat.a.kurallar);
     QString neden;
     if (hamleler) {
         for (int k : *hamleler)
             sayfa_kurali += k;
         icindekiler_yaz(*d, sayfalar);
         d->son_duzen();
+        saat.isaretle(saat.a.son_duzen);
         if (baslik_sayfalari(*d) == sayfalar && !kesim_tutmaz())
             return d;
         neden = QStringLiteral("içindekiler sayfa numaraları tutmadı");
@@ -253,6 +298,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         yazici.setCreator(AD + QLatin1Char(' ') + SURUM);
         yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
 
+        saat_().baslat();
         bag = yayin::baglam(belge, dil, yayim);
         std::unique_ptr<_Dizgi> dizgi = dizgi_hazirla(belge, dil, sozluk, yazici, bag, sayfa_kurali);
         _Dizgi& d = *dizgi;
@@ -314,7 +360,8 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         bulunamayan = d.bulunamayan;
         doldur = d.cz.doldur;
         baslik = d.cz.kapak(QStringLiteral("belge_adi"));
-    }  // the typesetter, then the writer, are gone: the raw file is complete and closed
+    }
+    saat_().isaretle(saat_().a.boyama);  // the typesetter, then the writer, are gone: the raw file is complete and closed
 
     Deger sonuc;
     if (son_islem_yerine()) {
@@ -326,6 +373,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
                            json::alan(g, "alt").get<double>()};
         sonuc = son_islem::isle(ham, hedef, kayit, belge, dil, geo, baslik);
     }
+    saat_().isaretle(saat_().a.son_islem);
     const double sure = saat.nsecsElapsed() / 1e9;
 
     std::sort(degisen_liste.begin(), degisen_liste.end());
@@ -410,6 +458,7 @@ void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hed
 void tum_belgede_ayarla(bool evet) { tum_belgede() = evet; }
 int yedek_sayisi() { return yedek(); }
 void kesim_tutmasin(bool evet) { kesim_tutmaz() = evet; }
+Asamalar son_asamalar() { return saat_().a; }
 }  // namespace test
 
 }  // namespace nv::pdf
