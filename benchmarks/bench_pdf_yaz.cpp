@@ -2,10 +2,11 @@
 // 800-2000 px with and without alpha, long tables, warnings, headings on three
 // levels, a contents page, a revision history): per size and language the
 // wall and processor seconds of pdf::yaz and of each of its stages
-// (typesetting, page rules, final layout, painting, post-processing), the
-// pages, the Word writer's seconds; per size both languages together and the
-// peak memory (maximum resident set); with several sizes the ratio of the
-// last to the first.
+// (typesetting, page rules, final layout, painting, post-processing) with
+// the languages written one after the other, the pages, the Word writer's
+// seconds; per size both languages written at once (pdf::yaz_diller, as
+// publishing writes them) and the peak memory (maximum resident set); with
+// several sizes the ratio of the last to the first.
 //
 // Usage: bench_pdf_yaz [--tohum N] [--sayfa pages...]   (default: seed 1,
 // about 100 and 200 pages). Each size runs in a process of its own, so that
@@ -71,8 +72,7 @@ int olc(uint32_t tohum, int sayfa)
 
     QElapsedTimer hepsi;
     hepsi.start();
-    const double c0 = islemci_sn();
-    for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
+    for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();
         const double c = islemci_sn();
@@ -90,16 +90,24 @@ int olc(uint32_t tohum, int sayfa)
         std::printf(")%s\n", a.tum_belge ? ", whole-document path" : "");
         std::fflush(stdout);
     }
-    const double pdf_duvar = hepsi.nsecsElapsed() / 1e9, pdf_cpu = islemci_sn() - c0;
+    const double sira_duvar = hepsi.nsecsElapsed() / 1e9;
+    // Both languages at once, as publishing and the output command write them.
+    hepsi.restart();
+    const double c1 = islemci_sn();
+    pdf::yaz_diller(b,
+                    {{QStringLiteral("tr"), klasor.filePath(QStringLiteral("%1_tr_birlikte.pdf").arg(sayfa))},
+                     {QStringLiteral("en"), klasor.filePath(QStringLiteral("%1_en_birlikte.pdf").arg(sayfa))}},
+                    sozluk_bag::sozluk());
+    const double pdf_duvar = hepsi.nsecsElapsed() / 1e9, pdf_cpu = islemci_sn() - c1;
     const double pdf_bellek = tepe_bellek_mb();
-    for (const QString dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
+    for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();
         docx::yaz(b, dil, klasor.filePath(QStringLiteral("%1_%2.docx").arg(sayfa).arg(dil)), sozluk_bag::sozluk());
         std::printf("pages %d %s: docx.yaz %.2f s\n", sayfa, qPrintable(dil), t.nsecsElapsed() / 1e9);
     }
-    std::printf("pages %d: both languages %.2f s, cpu %.2f s, peak memory %.0f MB\n", sayfa, pdf_duvar, pdf_cpu,
-                pdf_bellek);
+    std::printf("pages %d: both languages %.2f s, cpu %.2f s, peak memory %.0f MB (one after the other %.2f s)\n",
+                sayfa, pdf_duvar, pdf_cpu, pdf_bellek, sira_duvar);
     std::fflush(stdout);
     return 0;
 }

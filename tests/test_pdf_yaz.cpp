@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
+#include <tuple>
 #include <poppler-qt6.h>
 
 #include "nv/belge.h"
+#include "nv/dosya.h"
 #include "nv/json.h"
 #include "nv/kaynak.h"
 #include "nv/qr.h"
@@ -392,6 +394,39 @@ private Q_SLOTS:
         QCOMPARE(r["sayfa"], rt["sayfa"]);
         QCOMPARE(r["sayfa_kurali"], rt["sayfa_kurali"]);
         QCOMPARE(sayfa_metinleri(kesimli), sayfa_metinleri(tum));
+    }
+
+    // Both languages at once come out as each written alone; a language that
+    // fails passes its error on after the other has been written.
+    void diller_birlikte()
+    {
+        belge::Belge b = belge_yap(kilavuz());
+        b.bloklar[3]["metin"]["en"] = "Only in English this time";
+        const QString tr = klasor.filePath(QStringLiteral("birlikte_tr.pdf"));
+        const QString en = klasor.filePath(QStringLiteral("birlikte_en.pdf"));
+        const std::vector<Deger> r = pdf::yaz_diller(b, {{QStringLiteral("tr"), tr}, {QStringLiteral("en"), en}},
+                                                     sozluk_bag::sozluk());
+        QCOMPARE(r.size(), size_t(2));
+        QCOMPARE(json::metin(r[0]["dil"]), QStringLiteral("tr"));
+        QCOMPARE(json::metin(r[1]["dil"]), QStringLiteral("en"));
+        for (const auto& [dil, yol, rapor] : {std::tuple{QStringLiteral("tr"), tr, r[0]}, std::tuple{QStringLiteral("en"), en, r[1]}}) {
+            const QString tek = klasor.filePath(QStringLiteral("tek_%1.pdf").arg(dil));
+            const Deger rt = pdf::yaz(b, dil, tek, sozluk_bag::sozluk());
+            QCOMPARE(rapor["sayfa"], rt["sayfa"]);
+            QCOMPARE(rapor["sayfa_kurali"], rt["sayfa_kurali"]);
+            QCOMPARE(sayfa_metinleri(yol), sayfa_metinleri(tek));
+            QCOMPARE(qpdf_denetle(yol).first, 0);
+        }
+
+        const QString dosya = klasor.filePath(QStringLiteral("klasor_degil"));
+        ortak::dosya_yaz(dosya, "x");
+        const QString tr2 = klasor.filePath(QStringLiteral("birlikte2_tr.pdf"));
+        const auto hata = ortak::hatasi<dosya::DosyaHatasi>([&] {
+            pdf::yaz_diller(b, {{QStringLiteral("tr"), tr2}, {QStringLiteral("en"), dosya + QStringLiteral("/en.pdf")}},
+                            sozluk_bag::sozluk());
+        });
+        QVERIFY(hata);
+        QVERIFY(QFileInfo::exists(tr2));
     }
 
     void hatalar_data()

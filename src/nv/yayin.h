@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <QPair>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -247,6 +248,12 @@ struct Yazicilar {
                                        const sozluk::Sozluk& sozluk, const PublicationRecord* yayin)>;
     Yazici pdf;
     Yazici docx;
+    // Optional: the PDFs of several languages at once, each (language,
+    // target), their reports in that order; without it `pdf` is called for
+    // each language in turn.
+    using CokluYazici = std::function<std::vector<Deger>(const Belge& belge, const QList<QPair<QString, QString>>& hedefler,
+                                                         const sozluk::Sozluk& sozluk, const PublicationRecord* yayin)>;
+    CokluYazici pdf_diller;
 };
 
 // Publishes the working state of `belge` as its next revision: the gate, a

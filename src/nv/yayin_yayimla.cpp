@@ -1,6 +1,7 @@
 // Publishing a revision: gate, targets, record, outputs, delivery, manual
 // blocks, and undoing a publication that failed while writing.
 #include <QDir>
+#include <map>
 #include <QFile>
 #include <QFileInfo>
 
@@ -153,20 +154,45 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
     QStringList yazilanlar;
     bool eklendi = false;
     try {
-        for (const Hedef& h : hedefler_) {
+        const auto klasor_kur = [](const Hedef& h) {
             const QString klasor = QFileInfo(h.yol).absolutePath();
             if (!QDir().mkpath(klasor))
                 throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor,
                                          QStringLiteral("Yayın klasörü oluşturulamadı: %1").arg(klasor));
-            // Step 5 found nothing here, so whatever is here now is this
-            // publication's, even a file its writer left behind when failing.
-            yazilanlar << h.yol;
+        };
+        // The PDFs of several languages at once when the writers can.
+        std::map<QString, Deger> pdf_raporlari;
+        QList<QPair<QString, QString>> pdf_hedefleri;
+        for (const Hedef& h : hedefler_)
+            if (h.tur == QLatin1String("pdf"))
+                pdf_hedefleri.append({h.dil, h.yol});
+        if (yazicilar.pdf_diller && pdf_hedefleri.size() > 1) {
+            for (const Hedef& h : hedefler_)
+                if (h.tur == QLatin1String("pdf")) {
+                    klasor_kur(h);
+                    yazilanlar << h.yol;
+                }
+            const std::vector<Deger> r = yazicilar.pdf_diller(belge, pdf_hedefleri, sozluk, &kayit);
+            for (qsizetype i = 0; i < pdf_hedefleri.size() && i < qsizetype(r.size()); ++i)
+                pdf_raporlari[pdf_hedefleri[i].second] = r[size_t(i)];
+        }
+        for (const Hedef& h : hedefler_) {
             const bool pdf = h.tur == QLatin1String("pdf");
-            const Yazicilar::Yazici& yazici = pdf ? yazicilar.pdf : yazicilar.docx;
-            if (!yazici)
-                throw belge::BelgeHatasi(QStringLiteral("Yayın için %1 yazıcısı verilmedi.")
-                                             .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Word")));
-            const Deger rapor = yazici(belge, h.dil, h.yol, sozluk, &kayit);
+            const auto hazir = pdf ? pdf_raporlari.find(h.yol) : pdf_raporlari.end();
+            Deger rapor;
+            if (hazir != pdf_raporlari.end()) {
+                rapor = hazir->second;
+            } else {
+                klasor_kur(h);
+                // Step 5 found nothing here, so whatever is here now is this
+                // publication's, even a file its writer left behind when failing.
+                yazilanlar << h.yol;
+                const Yazicilar::Yazici& yazici = pdf ? yazicilar.pdf : yazicilar.docx;
+                if (!yazici)
+                    throw belge::BelgeHatasi(QStringLiteral("Yayın için %1 yazıcısı verilmedi.")
+                                                 .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Word")));
+                rapor = yazici(belge, h.dil, h.yol, sozluk, &kayit);
+            }
             kayit["ciktilar"].push_back(cikti_girdisi(ad(h.yol), h.dil, h.tur, sha256(h.yol), QFileInfo(h.yol).size(),
                                                       pdf ? std::optional<Deger>(rapor) : std::nullopt));
         }

@@ -317,6 +317,15 @@ void uygulama_hazirla();
 Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
           const yayin::PublicationRecord* yayin = nullptr);
 
+// Writes several languages of `belge` at once, each (language, target) as
+// `yaz` writes it, in a thread of its own, and returns the reports in the
+// given order. Call it from the thread of the application object (it is
+// created here when the process has none). When a language fails, the first
+// error in the given order is passed on once every thread has ended; targets
+// the other languages wrote stay.
+std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QString, QString>>& hedefler,
+                              const sozluk::Sozluk& sozluk, const yayin::PublicationRecord* yayin = nullptr);
+
 namespace test {
 // Replaces the call into post-processing (arguments: raw file, target); the
 // function returns the post-processing result. An empty function restores it.

@@ -20,6 +20,9 @@
 #include <cmath>
 #include <iterator>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -62,6 +65,17 @@ std::atomic<bool>& kesim_tutmaz()
 {
     static std::atomic<bool> b{false};
     return b;
+}
+
+// What the languages written at once share outside their own documents:
+// the resolver's and the sources' process-wide state, the register cache and
+// the daily log are made for one thread. The typesetting and the cover take
+// this lock; the page rules, the final layout, the page bodies and
+// post-processing run side by side.
+std::recursive_mutex& ortak_kilit()
+{
+    static std::recursive_mutex m;
+    return m;
 }
 
 // The stage clock of the calling thread: each mark adds the time since the
@@ -219,8 +233,12 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
 {
     Saat& saat = saat_();
     saat.a.tum_belge = true;
-    auto d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
-    d->diz();
+    std::unique_ptr<_Dizgi> d;
+    {
+        std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+        d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
+        d->diz();
+    }
     saat.isaretle(saat.a.dizgi);
     sayfa_kurali = 0;
     for (int gecis = 0; gecis < 4; ++gecis) {
@@ -254,8 +272,12 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
         return tum_belgede_diz(belge, dil, sozluk, yazici, bag, sayfa_kurali);
 
     Saat& saat = saat_();
-    auto d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
-    d->diz(false);
+    std::unique_ptr<_Dizgi> d;
+    {
+        std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+        d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
+        d->diz(false);
+    }
     saat.isaretle(saat.a.dizgi);
     std::map<QString, int> sayfalar;
     const std::optional<QList<int>> hamleler = d->kesimli_kurallar(sayfalar);
@@ -274,6 +296,7 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
         neden = QStringLiteral("belgenin biçimi parçalara bölünemedi");
     }
     ++yedek();
+    std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
     gunluk::uyari(QStringLiteral("PDF sayfa kuralları"),
                   QStringLiteral("%1 dili bütün belge üzerinden dizildi: %2").arg(dil, neden));
     d.reset();
@@ -299,7 +322,10 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
 
         saat_().baslat();
-        bag = yayin::baglam(belge, dil, yayim);
+        {
+            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            bag = yayin::baglam(belge, dil, yayim);
+        }
         std::unique_ptr<_Dizgi> dizgi = dizgi_hazirla(belge, dil, sozluk, yazici, bag, sayfa_kurali);
         _Dizgi& d = *dizgi;
 
@@ -309,14 +335,20 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             degisen_liste << k;
 
         n = d.doc->pageCount();
-        const Deger ozetler =
-            belge.tur == QLatin1String("hesap_raporu") ? yayin::ek_ozetleri(belge) : Deger();
+        Deger ozetler;
+        if (belge.tur == QLatin1String("hesap_raporu")) {
+            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            ozetler = yayin::ek_ozetleri(belge);
+        }
         QPainter p;
         if (!p.begin(&yazici))
             throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, ham,
                                      QString::fromUtf8("Geçici PDF dosyası yazılamadı: %1").arg(ham));
-        _kapak(p, belge, d.cz, sozluk, bag.taslak, bag.yayin ? bag.revizyon : QString(),
-               ozetler.is_null() ? nullptr : &ozetler);
+        {
+            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            _kapak(p, belge, d.cz, sozluk, bag.taslak, bag.yayin ? bag.revizyon : QString(),
+                   ozetler.is_null() ? nullptr : &ozetler);
+        }
         const double hq = icerik_h_duzen();
         const std::vector<KokBlok> kokler = kok_bloklar(d);
         for (int i = 0; i < n; ++i) {
@@ -438,7 +470,10 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     } catch (const std::exception& e) {
         // A library's own error carries no sentence for the user.
         ham_sil(ham);
-        gunluk::hata(QStringLiteral("PDF yazılamadı"), &e, QFileInfo(hedef).fileName());
+        {
+            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            gunluk::hata(QStringLiteral("PDF yazılamadı"), &e, QFileInfo(hedef).fileName());
+        }
         throw belge::BelgeHatasi(
             QString::fromUtf8("PDF yazılamadı: beklenmeyen bir iç hata oluştu (%1). Ayrıntı günlüğe yazıldı.")
                 .arg(QString::fromUtf8(e.what())));
@@ -448,6 +483,36 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     }
     ham_sil(ham);
     return rapor;
+}
+
+std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QString, QString>>& hedefler,
+                              const sozluk::Sozluk& sozluk, const yayin::PublicationRecord* yayim)
+{
+    uygulama_hazirla();
+    const qsizetype n = hedefler.size();
+    std::vector<Deger> raporlar(static_cast<size_t>(n));
+    std::vector<std::exception_ptr> hatalar(static_cast<size_t>(n));
+    if (n == 1) {
+        raporlar[0] = yaz(belge, hedefler[0].first, hedefler[0].second, sozluk, yayim);
+        return raporlar;
+    }
+    // Every language in a thread of its own: its text document, writer and
+    // painter are made, used and destroyed there.
+    std::vector<std::thread> isler;
+    for (qsizetype i = 0; i < n; ++i)
+        isler.emplace_back([&, i] {
+            try {
+                raporlar[static_cast<size_t>(i)] = yaz(belge, hedefler[i].first, hedefler[i].second, sozluk, yayim);
+            } catch (...) {
+                hatalar[static_cast<size_t>(i)] = std::current_exception();
+            }
+        });
+    for (std::thread& t : isler)
+        t.join();
+    for (const std::exception_ptr& h : hatalar)
+        if (h)
+            std::rethrow_exception(h);
+    return raporlar;
 }
 
 namespace test {

@@ -10,6 +10,8 @@ yayin::Yazicilar yazicilar()
     yayin::Yazicilar y;
     y.pdf = [](const belge::Belge& b, const QString& dil, const QString& hedef, const sozluk::Sozluk& s,
                const yayin::PublicationRecord* kayit) { return pdf::yaz(b, dil, hedef, s, kayit); };
+    y.pdf_diller = [](const belge::Belge& b, const QList<QPair<QString, QString>>& hedefler, const sozluk::Sozluk& s,
+                      const yayin::PublicationRecord* kayit) { return pdf::yaz_diller(b, hedefler, s, kayit); };
     y.docx = [](const belge::Belge& b, const QString& dil, const QString& hedef, const sozluk::Sozluk& s,
                 const yayin::PublicationRecord* kayit) { return docx::yaz(b, dil, hedef, s, kayit); };
     return y;

@@ -11,6 +11,9 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <map>
+#include <vector>
+
 #include "nv/destek.h"
 #include "nv/gunluk.h"
 #include "nv/nv.h"
@@ -102,15 +105,30 @@ QStringList AnaPencere::cikti(const QString& tur, const QStringList& diller, con
     {
         Bekleme bekle;
         try {
+            const auto hedef_yolu = [&](const QString& dil) {
+                return QDir(hedef_klasor).filePath(QStringLiteral("%1_%2.%3").arg(ad, dil.toUpper(), tur));
+            };
+            // Several PDFs are written at once when the writers can.
+            std::map<QString, json::Deger> hazir;
+            if (tur == QLatin1String("pdf") && yazicilar.pdf_diller && diller.size() > 1) {
+                QList<QPair<QString, QString>> hedefler;
+                for (const QString& dil : diller)
+                    hedefler.append({dil, hedef_yolu(dil)});
+                const std::vector<json::Deger> r = yazicilar.pdf_diller(*belge, hedefler, *sz, nullptr);
+                for (qsizetype i = 0; i < diller.size() && i < qsizetype(r.size()); ++i)
+                    hazir[diller[i]] = r[size_t(i)];
+            }
             for (const QString& dil : diller) {
-                const QString hedef =
-                    QDir(hedef_klasor).filePath(QStringLiteral("%1_%2.%3").arg(ad, dil.toUpper(), tur));
+                const QString hedef = hedef_yolu(dil);
                 QElapsedTimer saat;
                 saat.start();
-                const json::Deger rapor = tur == QLatin1String("pdf")
-                                              ? yazicilar.pdf(*belge, dil, hedef, *sz, nullptr)
-                                              : yazicilar.docx(*belge, dil, hedef, *sz, nullptr);
-                const double sure = static_cast<double>(saat.elapsed()) / 1000.0;
+                const auto h = hazir.find(dil);
+                const json::Deger rapor = h != hazir.end()             ? h->second
+                                          : tur == QLatin1String("pdf") ? yazicilar.pdf(*belge, dil, hedef, *sz, nullptr)
+                                                                        : yazicilar.docx(*belge, dil, hedef, *sz, nullptr);
+                const json::Deger* sure_sn = h != hazir.end() ? json::bul(rapor, "sure_sn") : nullptr;
+                const double sure = sure_sn && sure_sn->is_number() ? sure_sn->get<double>()
+                                                                     : static_cast<double>(saat.elapsed()) / 1000.0;
                 const QString dosya = QFileInfo(hedef).fileName();
                 const json::Deger& sayfa = json::alan(rapor, "sayfa");
                 const json::Deger& eksik = json::alan(rapor, "eksik_ceviri");
