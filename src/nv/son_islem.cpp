@@ -530,6 +530,16 @@ Nesne resim_nesnesi(QPDF& w, const std::shared_ptr<ResimVerisi>& sp, const resim
     return resim;
 }
 
+// The top edge of a page's media box; `yoksa` when it has no readable one.
+double sayfa_ustu(Nesne s, double yoksa)
+{
+    Nesne kutu = QPDFPageObjectHelper(s).getMediaBox(false);
+    if (!kutu.isArray() || kutu.getArrayNItems() != 4 || !kutu.getArrayItem(1).isNumber() ||
+        !kutu.getArrayItem(3).isNumber())
+        return yoksa;
+    return std::max(kutu.getArrayItem(1).getNumericValue(), kutu.getArrayItem(3).getNumericValue());
+}
+
 // A page's own /XObject dictionary (shared ones are copied first).
 Nesne xobject_sozlugu(Nesne s)
 {
@@ -971,10 +981,13 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
                 adi = "/Im" + std::to_string(i);
                 xo.replaceKey(adi, n->second);
             }
+            // Heights turn upwards from the page's real top edge: the layout
+            // painted the page's text from there.
+            const double ust = sayfa_ustu(s, H);
             icerikler[y.sayfa] += QStringLiteral("q %1 %2 %3 %4 re W n %5 0 0 %6 %7 %8 cm %9 Do Q\n")
-                                      .arg(sayi_metni(y.kirp_x), sayi_metni(H - y.kirp_y - y.kirp_h),
+                                      .arg(sayi_metni(y.kirp_x), sayi_metni(ust - y.kirp_y - y.kirp_h),
                                            sayi_metni(y.kirp_w), sayi_metni(y.kirp_h), sayi_metni(y.w),
-                                           sayi_metni(y.h), sayi_metni(y.x), sayi_metni(H - y.y - y.h), q8(adi));
+                                           sayi_metni(y.h), sayi_metni(y.x), sayi_metni(ust - y.y - y.h), q8(adi));
         }
         for (const auto& [i, icerik] : icerikler) {
             QPDFPageObjectHelper ph(sayfalar[static_cast<size_t>(i)]);
