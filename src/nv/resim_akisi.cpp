@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-#include <QThreadPool>
 
 #include <png.h>
 #include <zlib.h>
@@ -12,7 +10,9 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <deque>
 #include <list>
+#include <thread>
 #include <vector>
 
 #include "nv/dosya.h"
@@ -489,11 +489,63 @@ struct Cep {
     }
 };
 
+// A few worker threads taking tasks in order, started as tasks come; they
+// end with the process, dropping the tasks not started.
+class Havuz {
+public:
+    explicit Havuz(int n) : sinir_(n) {}
+    ~Havuz()
+    {
+        {
+            std::lock_guard<std::mutex> l(kilit_);
+            bitti_ = true;
+            isler_.clear();  // waiting readers run their own
+        }
+        var_.notify_all();
+        for (std::thread& t : isciler_)
+            t.join();
+    }
+    void ekle(std::function<void()> is)
+    {
+        std::lock_guard<std::mutex> l(kilit_);
+        isler_.push_back(std::move(is));
+        if (bos_ == 0 && static_cast<int>(isciler_.size()) < sinir_)
+            isciler_.emplace_back([this] { calis(); });
+        else
+            var_.notify_one();
+    }
+
+private:
+    void calis()
+    {
+        std::unique_lock<std::mutex> l(kilit_);
+        while (true) {
+            ++bos_;
+            var_.wait(l, [this] { return bitti_ || !isler_.empty(); });
+            --bos_;
+            if (isler_.empty())
+                return;
+            std::function<void()> is = std::move(isler_.front());
+            isler_.pop_front();
+            l.unlock();
+            is();
+            l.lock();
+        }
+    }
+
+    const int sinir_;
+    std::mutex kilit_;
+    std::condition_variable var_;
+    std::deque<std::function<void()>> isler_;
+    std::vector<std::thread> isciler_;
+    int bos_ = 0;  // workers waiting for a task
+    bool bitti_ = false;
+};
+
 // The cache outlives the pool: the pool's tasks are done before it goes.
 struct Ortam {
     Cep cep;
-    QThreadPool havuz;
-    Ortam() { havuz.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4)); }
+    Havuz havuz{std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4)};
 };
 
 Ortam& ortam()
@@ -609,7 +661,7 @@ std::shared_ptr<const Resim> hazirla(const QString& yol)
         o.cep.girdiler.push_front({tam, damga, r});
         o.cep.kirp();
     }
-    o.havuz.start([z = std::weak_ptr<const Resim>(r)] {
+    o.havuz.ekle([z = std::weak_ptr<const Resim>(r)] {
         if (const auto r = z.lock())
             r->calistir();
     });
