@@ -1,4 +1,5 @@
-// Page geometry, fonts, text formats and the warning triangle.
+// Page geometry, fonts, text formats, the warning triangle and the raster-image
+// object.
 #include "pdf/pdf.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -296,7 +296,7 @@ public:
     QTextCursor cur;
     bool bos = true;
     // path -> (resource name, image); the image is null for one placed by
-    // post-processing, whose index in resim_nesnesi->resimler akis_sirasi holds.
+    // post-processing: akis_sirasi holds its index in resim_nesnesi->resimler.
     std::map<QString, std::pair<QString, QImage>> resimler;
     std::map<QString, int> akis_sirasi;
     QList<KayitGirdisi> kayit;
