@@ -82,6 +82,7 @@ void boya(_Dizgi& d, QPdfWriter& w)
         p.translate(SOL, UST - i * H);
         const QRectF alan(0, i * H, ICERIK_W, H);
         p.setClipRect(alan);
+        d.resim_nesnesi->sayfa = i + 1;
         d.doc->drawContents(&p, alan);
         p.restore();
     }
@@ -498,11 +499,22 @@ private Q_SLOTS:
         QVERIFY(d->ust_alt(c1).first - (s1 - 1) * icerik_h_duzen() < 40);
         QVERIFY(d->kayit[8].blok.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
 
+        // The bitmap is left to post-processing: the painting draws no image
+        // and records both figures of it, at 80 % of the text width.
         boya(*d, *w);
+        QCOMPARE(d->resim_nesnesi->resimler.size(), size_t(1));
+        QCOMPARE(d->resim_nesnesi->yerler.size(), size_t(2));
+        for (const _Resim::Yer& y : d->resim_nesnesi->yerler) {
+            QCOMPARE(y.sira, 0);
+            QCOMPARE(y.etiket, QStringLiteral("P1"));
+            QVERIFY(std::abs(y.kutu.width() - 0.8 * ICERIK_W) < 2);
+            QVERIFY(std::abs(y.kutu.height() - 0.4 * ICERIK_W) < 2);
+            QCOMPARE(y.kirp, QRectF(SOL, UST, ICERIK_W, icerik_h_duzen()));
+        }
         d.reset();
         w.reset();
         const QByteArray nesneler = qdf(QStringLiteral("resim.pdf"));
-        QCOMPARE(nesneler.count("/Subtype /Image"), 1);
+        QCOMPARE(nesneler.count("/Subtype /Image"), 0);
     }
 
     void eskimis_resim()

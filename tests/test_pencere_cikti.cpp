@@ -182,6 +182,7 @@ class TestPencereCikti : public QObject {
             };
         };
         p->yazicilar.pdf = yazici(QStringLiteral("pdf"));
+        p->yazicilar.pdf_diller = {};
         p->yazicilar.docx = yazici(QStringLiteral("docx"));
         p->_belge_kur(std::move(b));
         return p;

@@ -479,6 +479,7 @@ private slots:
             };
         };
         p->yazicilar.pdf = yazici(QStringLiteral("pdf"));
+        p->yazicilar.pdf_diller = {};
         p->yazicilar.docx = yazici(QStringLiteral("docx"));
         p->_belge_kur(b);
         const QString secili = QStringLiteral("bp0000002");

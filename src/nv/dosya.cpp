@@ -170,6 +170,50 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
     }
 }
 
+void atomik_akis_yaz(const QString& hedef, const std::function<void(std::FILE*)>& yazici, const QString& onek,
+                     const QString& sonek)
+{
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    if (!QFileInfo(klasor).isDir())
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+    struct stat eski {};
+    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
+    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+
+    const auto [gecici, fd] = gecici_ac(klasor, onek, sonek, hedef);
+    const QByteArray gecici_yerel = yerel(gecici);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int h = errno;
+        ::close(fd);
+        ::unlink(gecici_yerel.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
+    }
+    try {
+        yazici(f);
+    } catch (...) {
+        std::fclose(f);
+        ::unlink(gecici_yerel.constData());
+        throw;
+    }
+    int hata = std::fflush(f) != 0 || std::ferror(f) ? (errno ? errno : EIO) : 0;
+    if (!hata && ::fchmod(fd, kip) != 0)
+        hata = errno;
+    if (!hata && ::fsync(fd) != 0)
+        hata = errno;
+    if (std::fclose(f) != 0 && !hata)
+        hata = errno;
+    if (!hata)
+        hata = yer_degistir(gecici_yerel, hedef_yerel);
+    if (hata) {
+        ::unlink(gecici_yerel.constData());
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+    }
+}
+
 void ozel_olustur(const QString& hedef, const QByteArray& icerik, const std::function<void()>& yazmadan_once)
 {
     const QByteArray yol = yerel(hedef);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -33,6 +34,13 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
                 const QString& onek = QStringLiteral(".nuvel_"),
                 const QString& sonek = QStringLiteral(".tmp"),
                 const std::function<void()>& degistirmeden_once = {});
+
+// The same for content too large to hold in memory: `yazici` writes it into
+// the open temporary file (a stream of its own; the call flushes and closes
+// it). When `yazici` throws, the temporary file is removed and the error
+// passed on.
+void atomik_akis_yaz(const QString& hedef, const std::function<void(std::FILE*)>& yazici,
+                     const QString& onek = QStringLiteral(".nuvel_"), const QString& sonek = QStringLiteral(".tmp"));
 
 // Creates a new empty file named `onek` + a unique random part + `sonek` in
 // the existing folder `klasor`, exclusively (never an existing file), closes

@@ -9,10 +9,15 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "nv/json.h"
+
+namespace nv::resim_akisi {
+class Resim;
+}
 
 namespace nv::pdf {
 
@@ -69,6 +74,17 @@ struct Ek {
     QString yol;
 };
 
+// A raster image placed on a page, all in points from the sheet's top-left
+// corner: the picture's box (an image taller than a content page is placed
+// on every page it crosses, its box running past the page) and the content
+// area it is clipped to on that page.
+struct Yerlesim {
+    int sayfa = 0;
+    double x = 0, y = 0, w = 0, h = 0;
+    double kirp_x = 0, kirp_y = 0, kirp_w = 0, kirp_h = 0;
+    std::shared_ptr<const resim_akisi::Resim> resim;
+};
+
 struct PdfLayoutRecord {
     int sayfa = 0;                   // pages of the raw PDF, cover included
     std::vector<Konum> konum;        // a map in recording order: write it with konum_yaz
@@ -77,6 +93,7 @@ struct PdfLayoutRecord {
     QList<Cizim> cizimler;           // document order
     QList<Ek> ekler;                 // document order
     std::optional<QString> revizyon;  // the output context's revision label
+    QList<Yerlesim> resimler;        // page order; not part of json()
 
     // Records a block; an identifier recorded before keeps its place and
     // takes the new page and y.

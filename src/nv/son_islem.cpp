@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -25,6 +26,7 @@
 #include "nv/dosya.h"
 #include "nv/metin.h"
 #include "nv/nv.h"
+#include "nv/resim_akisi.h"
 #include "nv/zaman.h"
 
 namespace nv::son_islem {
@@ -474,6 +476,93 @@ QString xml_kacis(const QString& s)
     return r;
 }
 
+// The data of the raster image streams, handed to the writer when it writes
+// them: shared with the image cache, never copied into the PDF object.
+class ResimVerisi : public QPDFObjectHandle::StreamDataProvider {
+public:
+    void ekle(QPDFObjGen og, const QByteArray& veri) { veriler_[og] = veri; }
+    void provideStreamData(QPDFObjGen const& og, Pipeline* p) override
+    {
+        const QByteArray& v = veriler_.at(og);
+        p->write(reinterpret_cast<const unsigned char*>(v.constData()), static_cast<size_t>(v.size()));
+        p->finish();
+    }
+
+private:
+    std::map<QPDFObjGen, QByteArray> veriler_;
+};
+
+// A stream of prepared image data: written as it is (never decoded or
+// compressed again by the writer).
+Nesne resim_akisi_(QPDF& w, const std::shared_ptr<ResimVerisi>& sp, const QByteArray& veri, bool dct, int renk,
+                   int bit, bool ongorucu, int gen, int yuk)
+{
+    Nesne akis = Nesne::newStream(&w);
+    Nesne parametre = Nesne::newNull();
+    if (ongorucu) {
+        parametre = Nesne::newDictionary();
+        parametre.replaceKey("/Predictor", Nesne::newInteger(15));
+        parametre.replaceKey("/Colors", Nesne::newInteger(renk));
+        parametre.replaceKey("/BitsPerComponent", Nesne::newInteger(bit));
+        parametre.replaceKey("/Columns", Nesne::newInteger(gen));
+    }
+    akis.replaceStreamData(sp, Nesne::newName(dct ? "/DCTDecode" : "/FlateDecode"), parametre);
+    sp->ekle(akis.getObjGen(), veri);
+    akis.setFilterOnWrite(false);
+    Nesne d = akis.getDict();
+    d.replaceKey("/Type", Nesne::newName("/XObject"));
+    d.replaceKey("/Subtype", Nesne::newName("/Image"));
+    d.replaceKey("/Width", Nesne::newInteger(gen));
+    d.replaceKey("/Height", Nesne::newInteger(yuk));
+    d.replaceKey("/ColorSpace", Nesne::newName(renk == 1 ? "/DeviceGray" : "/DeviceRGB"));
+    d.replaceKey("/BitsPerComponent", Nesne::newInteger(bit));
+    return akis;
+}
+
+// The image XObject of a prepared image, with its soft mask when it has one.
+Nesne resim_nesnesi(QPDF& w, const std::shared_ptr<ResimVerisi>& sp, const resim_akisi::Resim& r)
+{
+    const resim_akisi::Veri& v = r.veri();
+    Nesne resim = resim_akisi_(w, sp, v.akis, v.dct, v.renk, v.bit, v.ongorucu, r.genislik(), r.yukseklik());
+    if (!v.maske.isEmpty())
+        resim.getDict().replaceKey("/SMask",
+                                   resim_akisi_(w, sp, v.maske, false, 1, 8, true, r.genislik(), r.yukseklik()));
+    return resim;
+}
+
+// The top edge of a page's media box; `yoksa` when it has no readable one.
+double sayfa_ustu(Nesne s, double yoksa)
+{
+    Nesne kutu = QPDFPageObjectHelper(s).getMediaBox(false);
+    if (!kutu.isArray() || kutu.getArrayNItems() != 4 || !kutu.getArrayItem(1).isNumber() ||
+        !kutu.getArrayItem(3).isNumber())
+        return yoksa;
+    return std::max(kutu.getArrayItem(1).getNumericValue(), kutu.getArrayItem(3).getNumericValue());
+}
+
+// A page's own /XObject dictionary (shared ones are copied first).
+Nesne xobject_sozlugu(Nesne s)
+{
+    QPDFPageObjectHelper ph(s);
+    Nesne kaynak = ph.getAttribute("/Resources", true);
+    if (!kaynak.isDictionary()) {
+        kaynak = Nesne::newDictionary();
+        s.replaceKey("/Resources", kaynak);
+    } else if (kaynak.isIndirect()) {
+        kaynak = kaynak.shallowCopy();
+        s.replaceKey("/Resources", kaynak);
+    }
+    Nesne xo = kaynak.getKey("/XObject");
+    if (!xo.isDictionary()) {
+        xo = Nesne::newDictionary();
+        kaynak.replaceKey("/XObject", xo);
+    } else if (xo.isIndirect()) {
+        xo = xo.shallowCopy();
+        kaynak.replaceKey("/XObject", xo);
+    }
+    return xo;
+}
+
 }  // namespace
 
 QString dil_etiketi(const QString& dil) { return DIL_KODU.value(dil, dil); }
@@ -861,6 +950,53 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
         ph.addPageContents(Nesne::newStream(&w, icerik.toStdString()), false);
     }
 
+    // 5b. Raster images: one image XObject per image, drawn on every page the
+    // layout placed it on, clipped to that page's content area, under the
+    // same save and restore as the drawings. The image data stay in the
+    // image cache until the write.
+    bool onalti_bit = false;
+    if (!meta.resimler.isEmpty()) {
+        auto veriler = std::make_shared<ResimVerisi>();
+        std::map<const resim_akisi::Resim*, Nesne> nesneler;
+        std::map<int, std::map<const resim_akisi::Resim*, std::string>> sayfa_adlari;
+        std::map<int, QString> icerikler;
+        for (const pdf::Yerlesim& y : meta.resimler) {
+            const QString ad = QFileInfo(y.resim->yol()).fileName();
+            Nesne s = sayfa(y.sayfa, QStringLiteral("'%1' resmi").arg(ad));
+            auto n = nesneler.find(y.resim.get());
+            if (n == nesneler.end()) {
+                const resim_akisi::Veri& v = y.resim->veri();
+                if (!v.hata.isEmpty())
+                    throw SonIslemHatasi(
+                        QString::fromUtf8("Resim dosyası okunamadı: %1 (%2).").arg(y.resim->yol(), v.hata));
+                onalti_bit |= v.bit > 8;
+                n = nesneler.emplace(y.resim.get(), resim_nesnesi(w, veriler, *y.resim)).first;
+            }
+            std::string& adi = sayfa_adlari[y.sayfa][y.resim.get()];
+            if (adi.empty()) {
+                Nesne xo = xobject_sozlugu(s);
+                int i = 1;
+                while (xo.hasKey("/Im" + std::to_string(i)))
+                    ++i;
+                adi = "/Im" + std::to_string(i);
+                xo.replaceKey(adi, n->second);
+            }
+            // Heights turn upwards from the page's real top edge: the layout
+            // painted the page's text from there.
+            const double ust = sayfa_ustu(s, H);
+            icerikler[y.sayfa] += QStringLiteral("q %1 %2 %3 %4 re W n %5 0 0 %6 %7 %8 cm %9 Do Q\n")
+                                      .arg(sayi_metni(y.kirp_x), sayi_metni(ust - y.kirp_y - y.kirp_h),
+                                           sayi_metni(y.kirp_w), sayi_metni(y.kirp_h), sayi_metni(y.w),
+                                           sayi_metni(y.h), sayi_metni(y.x), sayi_metni(ust - y.y - y.h), q8(adi));
+        }
+        for (const auto& [i, icerik] : icerikler) {
+            QPDFPageObjectHelper ph(sayfalar[static_cast<size_t>(i)]);
+            ph.addPageContents(Nesne::newStream(&w, "q\n"), true);
+            ph.addPageContents(Nesne::newStream(&w, "\nQ\n"), false);
+            ph.addPageContents(Nesne::newStream(&w, icerik.toStdString()), false);
+        }
+    }
+
     // 6. Attachments appended whole, each with a top-level bookmark to its first page.
     QPDFPageDocumentHelper belgeler(w);
     const int ana_sayfa = static_cast<int>(w.getAllPages().size());
@@ -954,20 +1090,22 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
     cikis_amaci(w);
     pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt);
 
-    // 11. Write: the whole file in memory, then atomically over the target.
-    QByteArray bayt;
-    {
-        QPDFWriter yazici(w);
-        yazici.setOutputMemory();
-        yazici.setPreserveEncryption(false);
-        yazici.setDeterministicID(true);
-        yazici.write();
-        std::shared_ptr<Buffer> b = yazici.getBufferSharedPointer();
-        bayt = QByteArray(reinterpret_cast<const char*>(b->getBuffer()), static_cast<int>(b->getSize()));
-    }
+    // 11. Write: straight into a new file beside the target (the image data
+    // are not held twice), which then replaces the target.
     const int son_sayfa = static_cast<int>(w.getAllPages().size());
+    dosya::atomik_akis_yaz(
+        hedef,
+        [&](std::FILE* f) {
+            QPDFWriter yazici(w);
+            yazici.setOutputFile(QFile::encodeName(hedef).constData(), f, false);
+            yazici.setPreserveEncryption(false);
+            yazici.setDeterministicID(true);
+            if (onalti_bit)
+                yazici.setMinimumPDFVersion("1.5");
+            yazici.write();
+        },
+        QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
     yabancilar.clear();
-    dosya::atomik_yaz(hedef, bayt, QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
 
     // 12. Result; the ToUnicode check reads the raw file again.
     auto r = ac(ham, QStringLiteral("Ham PDF dosyası"));

@@ -1,13 +1,20 @@
-// Page geometry, fonts, text formats and the warning triangle.
+// Page geometry, fonts, text formats, the warning triangle and the raster-image
+// object.
 #include "pdf/pdf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBrush>
 #include <QColor>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 
 #include "nv/nv.h"
+
+// The toolkit's reference resolution of layout units, by which its image
+// handler scales an image format's size to the layout's paint device.
+Q_GUI_EXPORT int qt_defaultDpi();
 
 namespace nv::pdf {
 
@@ -103,6 +110,35 @@ void _Ucgen::drawObject(QPainter* p, const QRectF& r, QTextDocument*, int, const
     p->drawRect(QRectF(cx - 0.05 * h, r.top() + 0.32 * h, 0.1 * h, 0.36 * h));
     p->drawEllipse(QPointF(cx, r.top() + 0.8 * h), 0.06 * h, 0.06 * h);
     p->restore();
+}
+
+QSizeF _Resim::intrinsicSize(QTextDocument* doc, int, const QTextFormat& fmt)
+{
+    // As the toolkit sizes an inline image with both sizes given: each
+    // rounded to whole layout units, then scaled to the paint device and
+    // rounded again.
+    const QTextImageFormat f = fmt.toImageFormat();
+    QSize boy(qRound(f.width()), qRound(f.height()));
+    if (const QPaintDevice* aygit = doc->documentLayout()->paintDevice())
+        boy *= qreal(aygit->logicalDpiY()) / qreal(qt_defaultDpi());
+    return QSizeF(boy);
+}
+
+void _Resim::drawObject(QPainter* p, const QRectF& r, QTextDocument*, int pos, const QTextFormat& fmt)
+{
+    if (sayfa < 0)
+        return;
+    const QTransform t = p->combinedTransform();
+    const QRectF kutu = t.mapRect(r);
+    const QRectF kirp = p->hasClipping() ? t.mapRect(p->clipBoundingRect()) : QRectF(0, 0, SAYFA_W, SAYFA_H);
+    if (!kutu.intersects(kirp))
+        return;
+    const int sira = fmt.intProperty(RESIM_SIRASI);
+    // A page painted twice records its images once.
+    for (const Yer& y : yerler)
+        if (y.sayfa == sayfa && y.konum == pos && y.kutu == kutu)
+            return;
+    yerler.push_back({sayfa, sira, pos, fmt.stringProperty(RESIM_ETIKETI), kutu, kirp});
 }
 
 }  // namespace nv::pdf

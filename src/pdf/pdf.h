@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -46,6 +47,9 @@ class QPainter;
 
 namespace nv::sozluk {
 class Sozluk;
+}
+namespace nv::resim_akisi {
+class Resim;
 }
 
 namespace nv::pdf {
@@ -81,6 +85,12 @@ double icerik_h_duzen();
 inline constexpr QFont::StyleStrategy STRATEJI = QFont::PreferNoShaping;
 // Object type of the inline warning triangle.
 inline constexpr int UCGEN = QTextFormat::UserObject + 1;
+// Object type of an inline raster image placed by post-processing, and the
+// format properties it carries: its index in the handler's images and the
+// code and revision text it is listed under when its data fail.
+inline constexpr int RESIM = QTextFormat::UserObject + 2;
+inline constexpr int RESIM_SIRASI = QTextFormat::UserProperty + 1;
+inline constexpr int RESIM_ETIKETI = QTextFormat::UserProperty + 2;
 // Page-rule thresholds in device pixels: room a heading needs below it, and
 // the tolerance of the split-line check.
 inline constexpr double YETIM_ESIK = 40 * PT;
@@ -124,6 +134,36 @@ public:
     // 13.8 pt by 12 pt, in device pixels.
     QSizeF intrinsicSize(QTextDocument* doc, int pos, const QTextFormat& fmt) override;
     void drawObject(QPainter* p, const QRectF& r, QTextDocument* doc, int pos, const QTextFormat& fmt) override;
+};
+
+// ---------------------------------------------------------------- raster images
+
+// Inline text object of type RESIM: the room of a raster image whose stream
+// data post-processing places (nv::resim_akisi). Sized exactly as the
+// toolkit's image handler sizes an image format of the same width and height
+// (layout units), so the layout is the one an inline image gives. Painting
+// draws nothing: while `sayfa` is set, it records where the image landed.
+class _Resim : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    // Where an image was drawn, in device pixels of the sheet: its box and
+    // the painter's clip (the page's content area).
+    struct Yer {
+        int sayfa;
+        int sira;     // index in `resimler`
+        int konum;    // document position of the object
+        QString etiket;
+        QRectF kutu;
+        QRectF kirp;
+    };
+    explicit _Resim(QObject* ust = nullptr) : QObject(ust) {}
+    QSizeF intrinsicSize(QTextDocument* doc, int pos, const QTextFormat& fmt) override;
+    void drawObject(QPainter* p, const QRectF& r, QTextDocument* doc, int pos, const QTextFormat& fmt) override;
+
+    std::vector<std::shared_ptr<const resim_akisi::Resim>> resimler;
+    int sayfa = -1;  // page index (cover 0) being painted; -1: record nothing
+    std::vector<Yer> yerler;
 };
 
 // ---------------------------------------------------------------- typesetter
@@ -256,11 +296,15 @@ public:
     cozucu::Cozucu& cz;
     const Deger E;
     _Ucgen* ucgen;
+    _Resim* resim_nesnesi;
     std::unique_ptr<QTextDocument> doc_;
     QTextDocument* doc;
     QTextCursor cur;
     bool bos = true;
-    std::map<QString, std::pair<QString, QImage>> resimler;  // path -> (resource name, image)
+    // path -> (resource name, image); the image is null for one placed by
+    // post-processing: akis_sirasi holds its index in resim_nesnesi->resimler.
+    std::map<QString, std::pair<QString, QImage>> resimler;
+    std::map<QString, int> akis_sirasi;
     QList<KayitGirdisi> kayit;
     QList<BaslikGirdisi> basliklar;
     QList<QTextTable*> uyarilar;

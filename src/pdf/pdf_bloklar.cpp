@@ -13,6 +13,7 @@
 #include "nv/belge.h"
 #include "nv/kaynak.h"
 #include "nv/metin.h"
+#include "nv/resim_akisi.h"
 #include "pdf/pdf.h"
 
 namespace nv::pdf {
@@ -248,21 +249,36 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
     const QTextCharFormat duz = _cf();
     const QTextBlock p = paragraf(_bf(6, 2, 0, Qt::AlignHCenter, kes), duz);
     if (!yol.isEmpty() && resimler.find(yol) == resimler.end()) {
-        const QImage resim(yol);
-        if (!resim.isNull()) {
-            const QString ad = QStringLiteral("resim") + QString::number(resimler.size() + 1);
+        const QString ad = QStringLiteral("resim") + QString::number(resimler.size() + 1);
+        if (auto akis = resim_akisi::hazirla(yol)) {
+            // Post-processing places its stream data; the layout keeps its room.
+            akis_sirasi[yol] = static_cast<int>(resim_nesnesi->resimler.size());
+            resim_nesnesi->resimler.push_back(std::move(akis));
+            resimler[yol] = {ad, QImage()};
+        } else if (const QImage resim(yol); !resim.isNull()) {
             doc->addResource(QTextDocument::ImageResource, QUrl(ad), resim);
             resimler[yol] = {ad, resim};
         }
     }
     if (const auto r = yol.isEmpty() ? resimler.end() : resimler.find(yol); r != resimler.end()) {
+        const auto akis = akis_sirasi.find(yol);
         const QImage& resim = r->second.second;
+        const int gen = akis != akis_sirasi.end() ? resim_nesnesi->resimler[akis->second]->genislik() : resim.width();
+        const int yuk = akis != akis_sirasi.end() ? resim_nesnesi->resimler[akis->second]->yukseklik() : resim.height();
         QTextImageFormat f;
         f.setName(r->second.first);
         const double en = 0.8 * ICERIK_W_U;
         f.setWidth(en);
-        f.setHeight(en * resim.height() / std::max(resim.width(), 1));
-        cur.insertImage(f);
+        f.setHeight(en * yuk / std::max(gen, 1));
+        if (akis != akis_sirasi.end()) {
+            f.setObjectType(RESIM);
+            f.setProperty(RESIM_SIRASI, akis->second);
+            f.setProperty(RESIM_ETIKETI, metin::kirp((json::bul(bag_, "kod") ? kod : QStringLiteral("?")) +
+                                                     QLatin1Char(' ') + rev));
+            cur.insertText(QString(QChar::ObjectReplacementCharacter), f);
+        } else {
+            cur.insertImage(f);
+        }
     } else {
         const QString kod_ = json::bul(bag_, "kod") ? kod : QStringLiteral("?");
         bulunamayan << metin::kirp(kod_ + QLatin1Char(' ') + rev);

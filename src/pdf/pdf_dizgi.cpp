@@ -55,6 +55,8 @@ _Dizgi::_Dizgi(const belge::Belge& belge_, const QString& dil_, const sozluk::So
     d->setPageSize(QSizeF(0, 0));
     ucgen = new _Ucgen(d.get());
     d->documentLayout()->registerHandler(UCGEN, ucgen);
+    resim_nesnesi = new _Resim(d.get());
+    d->documentLayout()->registerHandler(RESIM, resim_nesnesi);
     doc_ = std::move(d);
     doc = doc_.get();
     cur = QTextCursor(doc);

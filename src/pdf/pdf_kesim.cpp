@@ -180,6 +180,7 @@ private:
         s->setDefaultFont(ana_->defaultFont());
         s->setPageSize(QSizeF(0, 0));
         s->documentLayout()->registerHandler(UCGEN, d_.ucgen);
+        s->documentLayout()->registerHandler(RESIM, d_.resim_nesnesi);
         for (const auto& [yol, r] : d_.resimler)
             s->addResource(QTextDocument::ImageResource, QUrl(r.first), r.second);
         return s;

@@ -35,6 +35,7 @@
 #include "nv/gunluk.h"
 #include "nv/nv.h"
 #include "nv/pdf_kayit.h"
+#include "nv/resim_akisi.h"
 #include "nv/son_islem.h"
 #include "nv/sozluk.h"
 #include "pdf/pdf.h"
@@ -303,6 +304,25 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
     return tum_belgede_diz(belge, dil, sozluk, yazici, bag, sayfa_kurali);
 }
 
+// The raster images the painting recorded, in points, into the record. An
+// image whose data could not be made (damage the header did not show) is
+// left out and listed once per figure with the images not found.
+void resimleri_kaydet(const _Resim& r, PdfLayoutRecord& kayit, QStringList& bulunamayan)
+{
+    QSet<int> listelenen;
+    for (const _Resim::Yer& y : r.yerler) {
+        const std::shared_ptr<const resim_akisi::Resim>& resim = r.resimler.at(static_cast<size_t>(y.sira));
+        if (!resim->veri().hata.isEmpty()) {
+            if (!listelenen.contains(y.konum))
+                bulunamayan << y.etiket;
+            listelenen.insert(y.konum);
+            continue;
+        }
+        kayit.resimler.append({y.sayfa, y.kutu.x() / PT, y.kutu.y() / PT, y.kutu.width() / PT, y.kutu.height() / PT,
+                               y.kirp.x() / PT, y.kirp.y() / PT, y.kirp.width() / PT, y.kirp.height() / PT, resim});
+    }
+}
+
 Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
              const yayin::PublicationRecord* yayim, const QString& ham, const QElapsedTimer& saat)
 {
@@ -357,6 +377,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             p.translate(SOL, UST - i * hq);
             const QRectF r(0, i * hq, ICERIK_W, hq);
             p.setClipRect(r);
+            d.resim_nesnesi->sayfa = i + 1;
             sayfa_boya(p, d, kokler, r);
             p.restore();
             cizgi += _cizgiler(p, araliklar, i);
@@ -390,6 +411,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         kayit.revizyon = bag.revizyon;
 
         bulunamayan = d.bulunamayan;
+        resimleri_kaydet(*d.resim_nesnesi, kayit, bulunamayan);
         doldur = d.cz.doldur;
         baslik = d.cz.kapak(QStringLiteral("belge_adi"));
     }

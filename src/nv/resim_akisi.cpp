@@ -1,0 +1,682 @@
+#include "nv/resim_akisi.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <thread>
+#include <vector>
+
+#include "nv/dosya.h"
+
+namespace nv::resim_akisi {
+
+namespace {
+
+// Largest picture taken, in pixels (as many as a 256 MB RGBA image holds).
+constexpr int64_t PIKSEL_SINIRI = 64ll * 1024 * 1024;
+// Deflate level of decoded pictures: on rendered pictures with alpha, level 1
+// of zlib takes less than half the time of the default level 6 for a fifth
+// more bytes (a quarter more than the PNG files).
+constexpr int SIKISTIRMA = 1;
+
+const char PNG_IMZA[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+
+uint32_t be32(const uchar* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t be16(const uchar* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+enum class Tur { Yok, Jpeg, PngAktar, PngCoz };
+
+// What the header tells.
+struct Baslik {
+    Tur tur = Tur::Yok;
+    int w = 0, h = 0;
+    int renk = 0;  // JPEG components, PNG colour type
+    int bit = 0;   // PNG bit depth
+};
+
+// ---------------------------------------------------------------- headers
+
+// The JPEG markers up to the frame header: an 8-bit baseline, extended or
+// progressive frame of one or three components, the three not flagged as
+// anything but YCbCr. `oku(konum, n, hedef)` reads n bytes at a position.
+template <class Okuyucu>
+Baslik jpeg_basligi(Okuyucu&& oku, int64_t boy)
+{
+    Baslik b;
+    uchar m[4];
+    int64_t k = 2;
+    bool adobe_rgb = false;
+    while (k + 4 <= boy) {
+        if (!oku(k, 2, m) || m[0] != 0xFF)
+            return {};
+        const uchar tur = m[1];
+        if (tur == 0xFF) {  // fill byte
+            ++k;
+            continue;
+        }
+        if (tur == 0x01 || (tur >= 0xD0 && tur <= 0xD7)) {
+            k += 2;
+            continue;
+        }
+        if (tur == 0xD8 || tur == 0xD9 || tur == 0xDA)  // SOI, EOI or scan before a frame
+            return {};
+        if (!oku(k + 2, 2, m))
+            return {};
+        const int uzunluk = be16(m);
+        if (uzunluk < 2 || k + 2 + uzunluk > boy)
+            return {};
+        if (tur == 0xEE && uzunluk >= 14) {  // APP14 "Adobe": byte 11 of its data is the transform
+            uchar a[12];
+            if (!oku(k + 4, 12, a))
+                return {};
+            if (std::memcmp(a, "Adobe", 5) == 0 && a[11] != 1)
+                adobe_rgb = true;
+        }
+        if (tur >= 0xC0 && tur <= 0xCF && tur != 0xC4 && tur != 0xC8 && tur != 0xCC) {
+            if (tur > 0xC2 || uzunluk < 8)
+                return {};  // lossless, hierarchical or arithmetic coding
+            uchar s[6];
+            if (!oku(k + 4, 6, s))
+                return {};
+            b.bit = s[0];
+            b.h = be16(s + 1);
+            b.w = be16(s + 3);
+            b.renk = s[5];
+            if (b.bit != 8 || b.w == 0 || b.h == 0 || (b.renk != 1 && b.renk != 3) || (b.renk == 3 && adobe_rgb))
+                return {};
+            b.tur = Tur::Jpeg;
+            return b;
+        }
+        k += 2 + uzunluk;
+    }
+    return {};
+}
+
+// The PNG chunk structure: IHDR first and valid, chunk lengths inside the
+// file, consecutive IDAT chunks, PLTE for a palette, IEND at the end. Reads
+// only the chunk headers. `oku(konum, n, hedef)` reads n bytes at a position.
+template <class Okuyucu>
+Baslik png_basligi(Okuyucu&& oku, int64_t boy)
+{
+    uchar ihdr[8 + 13 + 4];
+    if (boy < 8 + 25 + 12 || !oku(8, sizeof ihdr, ihdr))
+        return {};
+    if (be32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0)
+        return {};
+    if (crc32(crc32(0, nullptr, 0), ihdr + 4, 17) != be32(ihdr + 21))
+        return {};
+    Baslik b;
+    const uint32_t w = be32(ihdr + 8), h = be32(ihdr + 12);
+    const int derinlik = ihdr[16], tur = ihdr[17], sik = ihdr[18], suz = ihdr[19], ser = ihdr[20];
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF || int64_t(w) * h > PIKSEL_SINIRI || sik != 0 ||
+        suz != 0 || ser > 1)
+        return {};
+    const bool gecerli = (tur == 0 && (derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8 ||
+                                       derinlik == 16)) ||
+                         (tur == 3 && (derinlik == 1 || derinlik == 2 || derinlik == 4 || derinlik == 8)) ||
+                         ((tur == 2 || tur == 4 || tur == 6) && (derinlik == 8 || derinlik == 16));
+    if (!gecerli)
+        return {};
+    bool trns = false, plte = false, idat = false, idat_bitti = false, son = false;
+    int64_t k = 8 + 25;
+    uchar p[8];
+    while (k + 12 <= boy) {
+        if (!oku(k, 8, p))
+            return {};
+        const uint32_t n = be32(p);
+        if (n > 0x7FFFFFFF || k + 12 + int64_t(n) > boy)
+            return {};
+        const bool bu_idat = std::memcmp(p + 4, "IDAT", 4) == 0;
+        if (bu_idat) {
+            if (idat_bitti)
+                return {};
+            idat = true;
+        } else if (idat) {
+            idat_bitti = true;
+        }
+        if (std::memcmp(p + 4, "tRNS", 4) == 0)
+            trns = true;
+        else if (std::memcmp(p + 4, "PLTE", 4) == 0)
+            plte = true;
+        else if (std::memcmp(p + 4, "IHDR", 4) == 0)
+            return {};
+        k += 12 + int64_t(n);
+        if (std::memcmp(p + 4, "IEND", 4) == 0) {
+            son = true;
+            break;
+        }
+    }
+    if (!son || !idat || (tur == 3 && !plte))
+        return {};
+    b.w = int(w);
+    b.h = int(h);
+    b.renk = tur;
+    b.bit = derinlik;
+    b.tur = (ser == 0 && !trns && (tur == 0 || tur == 2) && derinlik >= 8) ? Tur::PngAktar : Tur::PngCoz;
+    return b;
+}
+
+Baslik dosya_basligi(const QString& yol, int64_t boy)
+{
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const auto oku = [&f](int64_t konum, int n, uchar* hedef) {
+        return f.seek(konum) && f.read(reinterpret_cast<char*>(hedef), n) == n;
+    };
+    uchar imza[8];
+    if (!oku(0, 8, imza))
+        return {};
+    if (imza[0] == 0xFF && imza[1] == 0xD8)
+        return jpeg_basligi(oku, boy);
+    if (std::memcmp(imza, PNG_IMZA, 8) == 0)
+        return png_basligi(oku, boy);
+    return {};
+}
+
+Baslik bellek_basligi(const QByteArray& v)
+{
+    const auto oku = [&v](int64_t konum, int n, uchar* hedef) {
+        if (konum < 0 || konum + n > v.size())
+            return false;
+        std::memcpy(hedef, v.constData() + konum, size_t(n));
+        return true;
+    };
+    if (v.size() >= 2 && uchar(v[0]) == 0xFF && uchar(v[1]) == 0xD8)
+        return jpeg_basligi(oku, v.size());
+    if (v.size() >= 8 && std::memcmp(v.constData(), PNG_IMZA, 8) == 0)
+        return png_basligi(oku, v.size());
+    return {};
+}
+
+// ---------------------------------------------------------------- stream data
+
+Veri hatali(const QString& neden)
+{
+    Veri v;
+    v.hata = neden;
+    return v;
+}
+
+// The IDAT data of a PNG whose structure png_basligi accepted, each chunk's
+// checksum verified.
+bool idat_topla(const QByteArray& dosya, QByteArray& cikti)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(dosya.constData());
+    const int64_t boy = dosya.size();
+    int64_t toplam = 0;
+    for (int64_t k = 8; k + 12 <= boy;) {
+        const uint32_t n = be32(p + k);
+        if (std::memcmp(p + k + 4, "IDAT", 4) == 0)
+            toplam += n;
+        k += 12 + int64_t(n);
+    }
+    cikti.reserve(toplam);
+    for (int64_t k = 8; k + 12 <= boy;) {
+        const uint32_t n = be32(p + k);
+        if (std::memcmp(p + k + 4, "IDAT", 4) == 0) {
+            if (crc32(crc32(0, nullptr, 0), p + k + 4, n + 4) != be32(p + k + 8 + n))
+                return false;
+            cikti.append(reinterpret_cast<const char*>(p + k + 8), n);
+        }
+        if (std::memcmp(p + k + 4, "IEND", 4) == 0)
+            break;
+        k += 12 + int64_t(n);
+    }
+    return true;
+}
+
+// One deflate stream fed row by row, each row with the PNG "Up" predictor.
+class Satirlar {
+public:
+    explicit Satirlar(int bayt) : onceki_(size_t(bayt), 0), satir_(size_t(bayt) + 1)
+    {
+        z_.zalloc = Z_NULL;
+        z_.zfree = Z_NULL;
+        z_.opaque = Z_NULL;
+        tamam_ = deflateInit(&z_, SIKISTIRMA) == Z_OK;
+    }
+    ~Satirlar() { deflateEnd(&z_); }
+    Satirlar(const Satirlar&) = delete;
+    Satirlar& operator=(const Satirlar&) = delete;
+
+    void ekle(const uchar* s)
+    {
+        const size_t n = onceki_.size();
+        satir_[0] = 2;
+        for (size_t i = 0; i < n; ++i)
+            satir_[i + 1] = uchar(s[i] - onceki_[i]);
+        std::memcpy(onceki_.data(), s, n);
+        sik(satir_.data(), satir_.size(), Z_NO_FLUSH);
+    }
+    // The finished stream; false when zlib failed.
+    bool bitir(QByteArray& cikti)
+    {
+        sik(nullptr, 0, Z_FINISH);
+        veri_.squeeze();
+        cikti = std::move(veri_);
+        return tamam_;
+    }
+
+private:
+    void sik(const uchar* p, size_t n, int kip)
+    {
+        if (!tamam_)
+            return;
+        z_.next_in = const_cast<Bytef*>(p);
+        z_.avail_in = uInt(n);
+        do {
+            if (veri_.capacity() - veri_.size() < 16384)
+                veri_.reserve(std::max<qsizetype>(veri_.capacity() * 2, 65536));
+            const qsizetype eski = veri_.size();
+            const uInt bos = uInt(std::min<qsizetype>(veri_.capacity() - eski, 1 << 30));
+            veri_.resize(eski + bos);
+            z_.next_out = reinterpret_cast<Bytef*>(veri_.data() + eski);
+            z_.avail_out = bos;
+            const int r = deflate(&z_, kip);
+            veri_.resize(eski + (bos - z_.avail_out));
+            if (r == Z_STREAM_ERROR) {
+                tamam_ = false;
+                return;
+            }
+            if (kip == Z_FINISH && r == Z_STREAM_END)
+                return;
+        } while (z_.avail_in > 0 || z_.avail_out == 0 || kip == Z_FINISH);
+    }
+
+    z_stream z_{};
+    std::vector<uchar> onceki_;
+    std::vector<uchar> satir_;
+    QByteArray veri_;
+    bool tamam_ = false;
+};
+
+// The state of one libpng decode; kept out of the function that holds the
+// jump buffer.
+struct PngCozum {
+    const uchar* veri = nullptr;
+    size_t boy = 0;
+    size_t konum = 0;
+    char hata[200] = {};
+    std::unique_ptr<Satirlar> renk, alfa;
+    std::vector<uchar> goruntu;  // the whole picture of an interlaced file
+    std::vector<png_bytep> satirlar;
+    std::vector<uchar> satir, renk_satiri, alfa_satiri;
+    int w = 0, h = 0, kanal = 0;
+    bool saydam = false;  // some pixel not opaque
+};
+
+void png_oku(png_structp png, png_bytep hedef, size_t n)
+{
+    auto* c = static_cast<PngCozum*>(png_get_io_ptr(png));
+    if (c->boy - c->konum < n)
+        png_error(png, "dosya erken bitiyor");
+    std::memcpy(hedef, c->veri + c->konum, n);
+    c->konum += n;
+}
+
+void png_hata(png_structp png, png_const_charp ileti)
+{
+    auto* c = static_cast<PngCozum*>(png_get_error_ptr(png));
+    std::snprintf(c->hata, sizeof c->hata, "%s", ileti);
+    png_longjmp(png, 1);
+}
+
+void png_uyari(png_structp, png_const_charp) {}
+
+// Splits one decoded row into colour and alpha and feeds both streams.
+void satir_isle(PngCozum& c, const uchar* s)
+{
+    const int renk = c.kanal >= 3 ? 3 : 1;
+    if (c.kanal == renk) {
+        c.renk->ekle(s);
+        return;
+    }
+    uchar* r = c.renk_satiri.data();
+    uchar* a = c.alfa_satiri.data();
+    for (int x = 0; x < c.w; ++x) {
+        for (int k = 0; k < renk; ++k)
+            *r++ = s[k];
+        *a = s[renk];
+        c.saydam |= *a != 255;
+        ++a;
+        s += c.kanal;
+    }
+    c.renk->ekle(c.renk_satiri.data());
+    c.alfa->ekle(c.alfa_satiri.data());
+}
+
+// Decodes with libpng to 8-bit gray or RGB plus alpha; false with c.hata set
+// on failure. No object with a destructor lives in this frame.
+bool png_coz(PngCozum* c)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, c, png_hata, png_uyari);
+    if (!png)
+        return false;
+    png_infop bilgi = png_create_info_struct(png);
+    if (!bilgi || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, bilgi ? &bilgi : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, c, png_oku);
+    png_read_info(png, bilgi);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    const int gecis = png_set_interlace_handling(png);
+    png_read_update_info(png, bilgi);
+    c->w = int(png_get_image_width(png, bilgi));
+    c->h = int(png_get_image_height(png, bilgi));
+    c->kanal = png_get_channels(png, bilgi);
+    const size_t satir = png_get_rowbytes(png, bilgi);
+    if (png_get_bit_depth(png, bilgi) != 8 || c->kanal < 1 || c->kanal > 4 || satir != size_t(c->w) * size_t(c->kanal))
+        png_error(png, "beklenmeyen piksel düzeni");
+    const int renk = c->kanal >= 3 ? 3 : 1;
+    c->renk = std::make_unique<Satirlar>(c->w * renk);
+    if (c->kanal == 2 || c->kanal == 4) {
+        c->alfa = std::make_unique<Satirlar>(c->w);
+        c->renk_satiri.resize(size_t(c->w) * size_t(renk));
+        c->alfa_satiri.resize(size_t(c->w));
+    }
+    if (gecis > 1) {
+        c->goruntu.resize(satir * size_t(c->h));
+        c->satirlar.resize(size_t(c->h));
+        for (int y = 0; y < c->h; ++y)
+            c->satirlar[size_t(y)] = c->goruntu.data() + satir * size_t(y);
+        png_read_image(png, c->satirlar.data());
+        for (int y = 0; y < c->h; ++y)
+            satir_isle(*c, c->satirlar[size_t(y)]);
+        std::vector<uchar>().swap(c->goruntu);
+    } else {
+        c->satir.resize(satir);
+        for (int y = 0; y < c->h; ++y) {
+            png_read_row(png, c->satir.data(), nullptr);
+            satir_isle(*c, c->satir.data());
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &bilgi, nullptr);
+    return true;
+}
+
+Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
+{
+    QByteArray dosya;
+    try {
+        if (dosya::damga(yol) != damga)
+            return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
+        dosya = dosya::oku(yol);
+    } catch (const dosya::DosyaHatasi&) {
+        return hatali(QString::fromUtf8("dosya okunamadı"));
+    }
+    const Baslik yine = bellek_basligi(dosya);
+    if (yine.tur != b.tur || yine.w != b.w || yine.h != b.h || yine.renk != b.renk || yine.bit != b.bit)
+        return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
+    Veri v;
+    switch (b.tur) {
+    case Tur::Jpeg:
+        v.akis = std::move(dosya);
+        v.dct = true;
+        v.renk = b.renk;
+        v.bit = 8;
+        return v;
+    case Tur::PngAktar:
+        if (!idat_topla(dosya, v.akis))
+            return hatali(QString::fromUtf8("görüntü verisinin sağlama toplamı tutmuyor"));
+        v.renk = b.renk == 2 ? 3 : 1;
+        v.bit = b.bit;
+        v.ongorucu = true;
+        return v;
+    case Tur::PngCoz: {
+        PngCozum c;
+        c.veri = reinterpret_cast<const uchar*>(dosya.constData());
+        c.boy = size_t(dosya.size());
+        if (!png_coz(&c))
+            return hatali(QString::fromUtf8("PNG çözülemedi: %1").arg(QString::fromUtf8(c.hata)));
+        if (c.w != b.w || c.h != b.h)
+            return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
+        dosya = QByteArray();
+        QByteArray maske;
+        if (!c.renk->bitir(v.akis) || (c.alfa && !c.alfa->bitir(maske)))
+            return hatali(QString::fromUtf8("görüntü sıkıştırılamadı"));
+        if (c.saydam)
+            v.maske = std::move(maske);
+        v.renk = c.kanal >= 3 ? 3 : 1;
+        v.bit = 8;
+        v.ongorucu = true;
+        return v;
+    }
+    case Tur::Yok:
+        break;
+    }
+    return hatali(QString::fromUtf8("desteklenmeyen resim"));
+}
+
+// ---------------------------------------------------------------- cache
+
+struct Girdi {
+    QString yol;
+    dosya::Damga damga;
+    std::shared_ptr<Resim> resim;
+};
+
+struct Cep {
+    std::mutex kilit;
+    std::list<Girdi> girdiler;  // most recently used first
+    std::atomic<bool> kapali{false};
+
+    // Drops the data of images no one else holds, oldest first, until the
+    // kept data fit the limit. Under the lock.
+    void kirp()
+    {
+        int64_t toplam = 0;
+        for (const Girdi& g : girdiler)
+            toplam += g.resim->boyut();
+        for (auto it = girdiler.end(); toplam > CEP_SINIRI && it != girdiler.begin();) {
+            --it;
+            if (it->resim.use_count() == 1 && it->resim->hazir()) {
+                toplam -= it->resim->boyut();
+                it = girdiler.erase(it);
+            }
+        }
+    }
+};
+
+// A few worker threads taking tasks in order, started as tasks come; they
+// end with the process, dropping the tasks not started.
+class Havuz {
+public:
+    explicit Havuz(int n) : sinir_(n) {}
+    ~Havuz()
+    {
+        {
+            std::lock_guard<std::mutex> l(kilit_);
+            bitti_ = true;
+            isler_.clear();  // waiting readers run their own
+        }
+        var_.notify_all();
+        for (std::thread& t : isciler_)
+            t.join();
+    }
+    void ekle(std::function<void()> is)
+    {
+        std::lock_guard<std::mutex> l(kilit_);
+        isler_.push_back(std::move(is));
+        if (bos_ == 0 && static_cast<int>(isciler_.size()) < sinir_)
+            isciler_.emplace_back([this] { calis(); });
+        else
+            var_.notify_one();
+    }
+
+private:
+    void calis()
+    {
+        std::unique_lock<std::mutex> l(kilit_);
+        while (true) {
+            ++bos_;
+            var_.wait(l, [this] { return bitti_ || !isler_.empty(); });
+            --bos_;
+            if (isler_.empty())
+                return;
+            std::function<void()> is = std::move(isler_.front());
+            isler_.pop_front();
+            l.unlock();
+            is();
+            l.lock();
+        }
+    }
+
+    const int sinir_;
+    std::mutex kilit_;
+    std::condition_variable var_;
+    std::deque<std::function<void()>> isler_;
+    std::vector<std::thread> isciler_;
+    int bos_ = 0;  // workers waiting for a task
+    bool bitti_ = false;
+};
+
+// The cache outlives the pool: the pool's tasks are done before it goes.
+struct Ortam {
+    Cep cep;
+    Havuz havuz{std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4)};
+};
+
+Ortam& ortam()
+{
+    static Ortam o;
+    return o;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Resim
+
+Resim::Resim(QString yol, int genislik, int yukseklik, std::function<Veri()> is)
+    : yol_(std::move(yol)), genislik_(genislik), yukseklik_(yukseklik), is_(std::move(is))
+{
+}
+
+void Resim::calistir() const
+{
+    std::function<Veri()> is;
+    {
+        std::lock_guard<std::mutex> l(kilit_);
+        if (durum_ != 0)
+            return;
+        durum_ = 1;
+        is = std::move(is_);
+    }
+    Veri v;
+    try {
+        v = is();
+    } catch (const std::bad_alloc&) {
+        v = hatali(QString::fromUtf8("bellek yetmedi"));
+    } catch (...) {
+        v = hatali(QString::fromUtf8("resim hazırlanamadı"));
+    }
+    {
+        std::lock_guard<std::mutex> l(kilit_);
+        veri_ = std::move(v);
+        durum_ = 2;
+    }
+    bitti_.notify_all();
+    Cep& c = ortam().cep;
+    std::lock_guard<std::mutex> l(c.kilit);
+    c.kirp();
+}
+
+const Veri& Resim::veri() const
+{
+    calistir();
+    std::unique_lock<std::mutex> l(kilit_);
+    bitti_.wait(l, [this] { return durum_ == 2; });
+    return veri_;
+}
+
+bool Resim::hazir() const
+{
+    std::lock_guard<std::mutex> l(kilit_);
+    return durum_ == 2;
+}
+
+int64_t Resim::boyut() const
+{
+    std::lock_guard<std::mutex> l(kilit_);
+    return durum_ == 2 ? int64_t(veri_.akis.size()) + veri_.maske.size() : 0;
+}
+
+// ---------------------------------------------------------------- hazirla
+
+std::shared_ptr<const Resim> hazirla(const QString& yol)
+{
+    Ortam& o = ortam();
+    if (o.cep.kapali || yol.isEmpty())
+        return {};
+    const QFileInfo bilgi(yol);
+    if (!bilgi.isFile())
+        return {};
+    const QString tam = bilgi.canonicalFilePath();
+    if (tam.isEmpty())
+        return {};
+    dosya::Damga damga;
+    try {
+        damga = dosya::damga(tam);
+    } catch (const dosya::DosyaHatasi&) {
+        return {};
+    }
+    const auto bul = [&]() -> std::shared_ptr<const Resim> {
+        for (auto it = o.cep.girdiler.begin(); it != o.cep.girdiler.end(); ++it) {
+            if (it->yol != tam)
+                continue;
+            if (it->damga != damga) {
+                o.cep.girdiler.erase(it);
+                return {};
+            }
+            o.cep.girdiler.splice(o.cep.girdiler.begin(), o.cep.girdiler, it);
+            return it->resim;
+        }
+        return {};
+    };
+    {
+        std::lock_guard<std::mutex> l(o.cep.kilit);
+        if (auto r = bul())
+            return r;
+    }
+    const Baslik b = dosya_basligi(tam, damga.boyut);
+    if (b.tur == Tur::Yok)
+        return {};
+    auto r = std::make_shared<Resim>(tam, b.w, b.h, [tam, damga, b] { return uret(tam, damga, b); });
+    {
+        std::lock_guard<std::mutex> l(o.cep.kilit);
+        // Another thread may have prepared the same file meanwhile.
+        if (auto baska = bul())
+            return baska;
+        o.cep.girdiler.push_front({tam, damga, r});
+        o.cep.kirp();
+    }
+    o.havuz.ekle([z = std::weak_ptr<const Resim>(r)] {
+        if (const auto r = z.lock())
+            r->calistir();
+    });
+    return r;
+}
+
+namespace test {
+void kapat(bool evet) { ortam().cep.kapali = evet; }
+void cep_bosalt()
+{
+    Cep& c = ortam().cep;
+    std::lock_guard<std::mutex> l(c.kilit);
+    c.girdiler.clear();
+}
+}  // namespace test
+
+}  // namespace nv::resim_akisi

@@ -1,0 +1,95 @@
+// Raster images as ready-to-place PDF image streams.
+//
+// A linked JPEG or PNG is turned into the data of a PDF image XObject once
+// per file per process and shared by every output written from it (both
+// languages, in threads of their own). hazirla reads only the file's header
+// and returns at once; the stream data are made by a task in a small thread
+// pool and waited for when first read (a reader that finds the task not yet
+// started runs it itself).
+//
+// - JPEG (baseline or progressive, 8-bit, gray or YCbCr) is passed through
+//   as /DCTDecode, never decoded.
+// - PNG, non-interlaced gray or RGB of 8 or 16 bits without tRNS, is passed
+//   through: its IDAT data become a /FlateDecode stream with the PNG
+//   predictors (/Predictor 15), neither inflated nor deflated again.
+// - Every other PNG (palette, alpha, tRNS, interlaced, 1 to 4 bits) is
+//   decoded with libpng to 8-bit gray or RGB, and its alpha, when some pixel
+//   is not opaque, to an 8-bit soft mask; both are deflated at a fast level
+//   with the PNG "Up" predictor.
+// Anything else (other formats, CMYK or 12-bit JPEG, a damaged header or
+// chunk structure) gives none: the caller keeps its own way of drawing it.
+//
+// The prepared images are cached by canonical path, size and modification
+// time; the data of images nobody holds are dropped, least recently used
+// first, beyond CEP_SINIRI bytes. Everything here is thread-safe.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace nv::resim_akisi {
+
+// Bytes of stream data the cache keeps for images no one holds.
+inline constexpr int64_t CEP_SINIRI = 96ll * 1024 * 1024;
+
+// The data of one image XObject and of its soft mask.
+struct Veri {
+    QString hata;            // empty when the data were made; else why not (Turkish)
+    QByteArray akis;         // the image stream as stored (encoded)
+    bool dct = false;        // /DCTDecode; else /FlateDecode
+    int renk = 3;            // colour components: 1 DeviceGray, 3 DeviceRGB
+    int bit = 8;             // bits per component
+    bool ongorucu = false;   // PNG predictors (/Predictor 15 with /Colors, /BitsPerComponent, /Columns)
+    QByteArray maske;        // 8-bit gray soft mask, /FlateDecode with PNG predictors; empty: opaque
+};
+
+class Resim {
+public:
+    Resim(QString yol, int genislik, int yukseklik, std::function<Veri()> is);
+    Resim(const Resim&) = delete;
+    Resim& operator=(const Resim&) = delete;
+
+    const QString& yol() const { return yol_; }  // canonical path
+    int genislik() const { return genislik_; }   // pixels
+    int yukseklik() const { return yukseklik_; }
+
+    // The stream data; waits for the task (or runs it when it has not
+    // started). Never throws: a failure is told by Veri::hata.
+    const Veri& veri() const;
+    // True when the data are there (without waiting).
+    bool hazir() const;
+    // Bytes of stream data held (0 until made).
+    int64_t boyut() const;
+
+    // Runs the task when no one has started it (the pool's entry).
+    void calistir() const;
+
+private:
+    const QString yol_;
+    const int genislik_;
+    const int yukseklik_;
+    mutable std::mutex kilit_;
+    mutable std::condition_variable bitti_;
+    mutable int durum_ = 0;  // 0 waiting, 1 running, 2 done
+    mutable std::function<Veri()> is_;
+    mutable Veri veri_;
+};
+
+// The image of `yol` prepared as a PDF image stream, or none when the file is
+// not one this module takes (see above) or cannot be read.
+std::shared_ptr<const Resim> hazirla(const QString& yol);
+
+namespace test {
+// While set, hazirla gives none for every file (the callers' own path).
+void kapat(bool evet);
+// Drops every cache entry.
+void cep_bosalt();
+}  // namespace test
+
+}  // namespace nv::resim_akisi

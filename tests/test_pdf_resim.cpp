@@ -1,0 +1,304 @@
+// Raster images in written PDFs: post-processing places the prepared image
+// streams where the layout left their room, exactly where the toolkit's own
+// image drawing (the path kept for files the image module does not take)
+// puts them, with the same pages and text.
+#include <QtTest>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <poppler-qt6.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "nv/belge.h"
+#include "nv/json.h"
+#include "nv/kaynak.h"
+#include "nv/resim_akisi.h"
+#include "nv/sozluk_bag.h"
+#include "ortak.h"
+#include "pdf/pdf.h"
+
+using namespace nv;
+using json::Deger;
+using ortak::js;
+
+namespace {
+
+const QString PAKET_AILE = QStringLiteral(NV_AILE_PAKET);
+
+// An image drawn on a page: its box in points (PDF coordinates) and the
+// filter of its stream.
+struct Cizim {
+    int sayfa;
+    double x, y, w, h;
+    std::string suzgec;
+    bool maske;
+};
+
+// Follows the transformation matrix through a page's content and records
+// every image XObject drawn.
+class Izleyici : public QPDFObjectHandle::ParserCallbacks {
+public:
+    Izleyici(int sayfa, std::map<std::string, QPDFObjectHandle> resimler, std::vector<Cizim>& cizimler)
+        : sayfa_(sayfa), resimler_(std::move(resimler)), cizimler_(cizimler)
+    {
+    }
+    void handleObject(QPDFObjectHandle o) override
+    {
+        if (!o.isOperator()) {
+            islenen_.push_back(o);
+            return;
+        }
+        const std::string op = o.getOperatorValue();
+        if (op == "q") {
+            yigin_.push_back(m_);
+        } else if (op == "Q" && !yigin_.empty()) {
+            m_ = yigin_.back();
+            yigin_.pop_back();
+        } else if (op == "cm" && islenen_.size() == 6) {
+            double n[6];
+            for (int i = 0; i < 6; ++i)
+                n[i] = islenen_[size_t(i)].getNumericValue();
+            const std::array<double, 6> e = m_;
+            m_ = {n[0] * e[0] + n[1] * e[2], n[0] * e[1] + n[1] * e[3], n[2] * e[0] + n[3] * e[2],
+                  n[2] * e[1] + n[3] * e[3], n[4] * e[0] + n[5] * e[2] + e[4], n[4] * e[1] + n[5] * e[3] + e[5]};
+        } else if (op == "Do" && islenen_.size() == 1) {
+            const auto r = resimler_.find(islenen_[0].getName());
+            if (r != resimler_.end()) {
+                QPDFObjectHandle d = r->second.getDict();
+                QPDFObjectHandle f = d.getKey("/Filter");
+                cizimler_.push_back({sayfa_, std::min(m_[4], m_[4] + m_[0]), std::min(m_[5], m_[5] + m_[3]),
+                                     std::abs(m_[0]), std::abs(m_[3]), f.isName() ? f.getName() : std::string(),
+                                     d.hasKey("/SMask")});
+            }
+        }
+        if (o.isOperator())
+            islenen_.clear();
+    }
+    void handleEOF() override {}
+
+private:
+    int sayfa_;
+    std::map<std::string, QPDFObjectHandle> resimler_;
+    std::vector<Cizim>& cizimler_;
+    std::array<double, 6> m_{1, 0, 0, 1, 0, 0};
+    std::vector<std::array<double, 6>> yigin_;
+    std::vector<QPDFObjectHandle> islenen_;
+};
+
+// The images drawn where they show: reaching into the page's content area
+// (the toolkit also draws an image starting at the top of a page on the
+// page before, below that page's content area, where it cannot show).
+std::vector<Cizim> cizimler(const QString& yol)
+{
+    QPDF q;
+    q.processFile(QFile::encodeName(yol).constData());
+    std::vector<Cizim> l, gorunen;
+    int i = 0;
+    for (QPDFPageObjectHelper s : QPDFPageDocumentHelper(q).getAllPages()) {
+        const size_t bas = l.size();
+        Izleyici iz(i++, s.getImages(), l);
+        s.parseContents(&iz);
+        const double ust = s.getMediaBox().getArrayItem(3).getNumericValue();
+        const double alan_ust = ust - pdf::UST / pdf::PT, alan_alt = alan_ust - pdf::icerik_h_duzen() / pdf::PT;
+        for (size_t k = bas; k < l.size(); ++k)
+            if (l[k].y < alan_ust - 0.01 && l[k].y + l[k].h > alan_alt + 0.01)
+                gorunen.push_back(l[k]);
+    }
+    return gorunen;
+}
+
+// A picture file of flat colour fields (one only where `tek`); `alfa`: the
+// corners transparent. (The toolkit's drawing stores pictures as JPEG: its
+// colours bleed a little across the edges of the fields.)
+void resim_yaz(const QString& yol, int w, int h, QColor renk, bool alfa = false, const char* bicim = nullptr,
+               bool tek = false)
+{
+    QImage im(w, h, alfa ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    im.fill(renk);
+    QPainter p(&im);
+    if (!tek) {
+        p.fillRect(0, 0, w / 2, h / 2, QColor(20, 40, 200));
+        p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(250, 250, 250));
+    }
+    if (alfa) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(0, 0, w / 4, h / 4, Qt::transparent);
+        p.fillRect(w - w / 4, h - h / 4, w / 4, h / 4, Qt::transparent);
+    }
+    p.end();
+    QVERIFY(im.save(yol, bicim, 95));
+}
+
+QByteArray paragraflar(const char* onek, int n)
+{
+    QByteArray s;
+    for (int i = 0; i < n; ++i)
+        s += "{'kimlik':'" + QByteArray(onek) + QByteArray::number(i) +
+             "','tur':'paragraf','metin':'Makine çalıştırılmadan önce koruyucuların yerinde olduğu ve acil durdurma "
+             "düğmesinin çalıştığı denetlenir; ĞÜŞÖÇİ harfleri doğru çıkmalıdır.'},";
+    return s;
+}
+
+QByteArray resim_blogu(const char* kimlik, const char* kod)
+{
+    return "{'kimlik':'" + QByteArray(kimlik) + "','tur':'resim','metin':'Görünüm " + kimlik +
+           "','baglar':[{'tur':'parca','kod':'" + kod + "','revizyon':'R00'}]},";
+}
+
+belge::Belge belge_yap(const QString& klasor, const QByteArray& bloklar)
+{
+    Deger bl = js("[" + bloklar + paragraflar("son", 1).chopped(1) + "]");
+    for (Deger& x : bl)
+        x["metin"] = Deger{{"tr", x["metin"]}, {"en", x["metin"]}};
+    belge::Belge b;
+    b.kimlik = QStringLiteral("nresim001");
+    b.yol = klasor + QStringLiteral("/belge.tnvl");
+    b.bloklar = belge::Bloklar::json_den(bl);
+    b.icindekiler = false;
+    b.kapak = js("{'belge_adi':{'tr':'Resimli Kılavuz','en':'Manual'}}");
+    return b;
+}
+
+ortak::Sonuc qpdf_denetle(const QString& yol)
+{
+    return ortak::calistir(QStringLiteral("qpdf"), {QStringLiteral("--check"), yol}, 60000);
+}
+
+// Share of the page's pixels whose colour differs by more than `esik` in a channel.
+double renk_farki(const QImage& a, const QImage& b, int esik)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > esik || std::abs(qGreen(p) - qGreen(q)) > esik ||
+                std::abs(qBlue(p) - qBlue(q)) > esik)
+                ++n;
+        }
+    return double(n) / (a.width() * a.height());
+}
+
+}  // namespace
+
+class PdfResimTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir klasor;
+
+    Deger yaz(const belge::Belge& b, const QString& ad, bool eski_yol)
+    {
+        resim_akisi::test::kapat(eski_yol);
+        const Deger r = pdf::yaz(b, QStringLiteral("tr"), klasor.filePath(ad), sozluk_bag::sozluk());
+        resim_akisi::test::kapat(false);
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TS_NUVEL_AILE", PAKET_AILE.toUtf8());
+        sozluk_bag::test::sifirla();
+        kaynak::cikti_kaydi_ayarla(std::nullopt);
+        QVERIFY(klasor.isValid());
+        QVERIFY(QDir().mkpath(klasor.filePath(QStringLiteral("kaynaklar"))));
+    }
+
+    // PNG passed through, PNG with alpha, JPEG and a picture three and a half
+    // content pages tall: the same pages, text and image boxes as the
+    // toolkit's drawing, and the same look.
+    void eski_yolla_ayni()
+    {
+        const QString k = klasor.filePath(QStringLiteral("kaynaklar/"));
+        resim_yaz(k + QStringLiteral("DUZ_R00.png"), 120, 80, QColor(230, 30, 30));
+        resim_yaz(k + QStringLiteral("ALFA_R00.png"), 100, 100, QColor(30, 160, 60), true);
+        resim_yaz(k + QStringLiteral("FOTO_R00.jpg"), 160, 90, QColor(240, 200, 20), false, "JPG");
+        resim_yaz(k + QStringLiteral("UZUN_R00.png"), 30, 190, QColor(230, 30, 30), false, nullptr, true);
+        const belge::Belge b =
+            belge_yap(klasor.path(), paragraflar("a", 6) + resim_blogu("r1", "DUZ") + paragraflar("b", 5) +
+                                         resim_blogu("r2", "ALFA") + paragraflar("c", 3) + resim_blogu("r3", "FOTO") +
+                                         paragraflar("d", 2) + resim_blogu("r4", "UZUN") + resim_blogu("r5", "DUZ"));
+
+        const Deger eski = yaz(b, QStringLiteral("eski.pdf"), true);
+        const Deger yeni = yaz(b, QStringLiteral("yeni.pdf"), false);
+        const QString ey = klasor.filePath(QStringLiteral("eski.pdf")), yy = klasor.filePath(QStringLiteral("yeni.pdf"));
+        const auto [kod, cikti] = qpdf_denetle(yy);
+        QVERIFY2(kod == 0 && !cikti.contains(QStringLiteral("WARNING")), qPrintable(cikti));
+        QCOMPARE(yeni["pdfa"], Deger("2b"));
+        QCOMPARE(yeni["bulunamayan"], Deger::array());
+        QCOMPARE(yeni["sayfa"], eski["sayfa"]);
+
+        // Each image once per page it shows on, in the same box within 0.01 pt.
+        // The toolkit's own drawing may show one picture twice in the same
+        // box of a page; the boxes are compared.
+        const std::vector<Cizim> y = cizimler(yy);
+        std::vector<Cizim> e;
+        for (const Cizim& c : cizimler(ey))
+            if (e.empty() || e.back().sayfa != c.sayfa || std::abs(e.back().y - c.y) > 0.01 ||
+                std::abs(e.back().h - c.h) > 0.01)
+                e.push_back(c);
+        QCOMPARE(y.size(), e.size());
+        for (size_t i = 0; i < y.size(); ++i) {
+            QCOMPARE(y[i].sayfa, e[i].sayfa);
+            for (const auto& [a, c] : {std::pair(y[i].x, e[i].x), {y[i].y, e[i].y}, {y[i].w, e[i].w}, {y[i].h, e[i].h}})
+                QVERIFY2(std::abs(a - c) < 0.01, qPrintable(QStringLiteral("image %1: %2 != %3").arg(i).arg(a).arg(c)));
+        }
+        // r1, r2, r3, r4 on four pages, r5: the same PNG as r1.
+        QCOMPARE(y.size(), size_t(8));
+        QCOMPARE(y[0].suzgec, std::string("/FlateDecode"));
+        QVERIFY(!y[0].maske);
+        QVERIFY(y[1].maske);
+        QCOMPARE(y[2].suzgec, std::string("/DCTDecode"));
+        for (int i = 4; i < 7; ++i) {
+            QCOMPARE(y[size_t(i)].sayfa, y[3].sayfa + i - 3);
+            QCOMPARE(y[size_t(i)].h, y[3].h);
+        }
+        QVERIFY(y[3].h > 3 * pdf::icerik_h_duzen() / pdf::PT);
+
+        // Text and look page by page; the tall picture's red only inside the
+        // content area of each of its pages.
+        std::unique_ptr<Poppler::Document> pe = Poppler::Document::load(ey), py = Poppler::Document::load(yy);
+        QVERIFY(pe && py);
+        QCOMPARE(py->numPages(), pe->numPages());
+        const double dpi = 30;
+        for (int s = 0; s < py->numPages(); ++s) {
+            QCOMPARE(py->page(s)->text(QRectF()), pe->page(s)->text(QRectF()));
+            const QImage a = pe->page(s)->renderToImage(dpi, dpi), c = py->page(s)->renderToImage(dpi, dpi);
+            QVERIFY2(renk_farki(a, c, 60) < 0.005, qPrintable(QStringLiteral("page %1: %2").arg(s + 1).arg(renk_farki(a, c, 60))));
+            if (s < y[3].sayfa || s > y[6].sayfa)
+                continue;
+            int ust = c.height(), alt = -1;
+            for (int r = 0; r < c.height(); ++r)
+                for (int x = 0; x < c.width(); ++x)
+                    if (const QRgb p = c.pixel(x, r); qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80)
+                        ust = std::min(ust, r), alt = std::max(alt, r);
+            QVERIFY2(alt >= 0, qPrintable(QStringLiteral("no red on page %1").arg(s + 1)));
+            QVERIFY(ust >= int(pdf::UST / pdf::RES * dpi));
+            QVERIFY(alt <= int((pdf::UST + pdf::icerik_h_duzen()) / pdf::RES * dpi) + 1);
+        }
+    }
+
+    // Damage past the header shows when the data are made: the figure keeps
+    // its room, draws nothing and is listed with the images not found.
+    void bozuk_veri()
+    {
+        const QString yol = klasor.filePath(QStringLiteral("kaynaklar/BOZUK_R00.png"));
+        resim_yaz(yol, 60, 40, QColor(230, 30, 30));
+        QByteArray d = ortak::dosya_oku(yol);
+        d[d.indexOf("IDAT") + 8] = char(d[d.indexOf("IDAT") + 8] ^ 0x5A);
+        ortak::dosya_yaz(yol, d);
+        const belge::Belge b = belge_yap(klasor.path(), paragraflar("a", 2) + resim_blogu("r1", "BOZUK"));
+        const Deger r = yaz(b, QStringLiteral("bozuk.pdf"), false);
+        QCOMPARE(r["bulunamayan"], js("['BOZUK R00']"));
+        QVERIFY(cizimler(klasor.filePath(QStringLiteral("bozuk.pdf"))).empty());
+        QCOMPARE(qpdf_denetle(klasor.filePath(QStringLiteral("bozuk.pdf"))).kod, 0);
+    }
+};
+
+QTEST_MAIN(PdfResimTest)
+#include "test_pdf_resim.moc"

@@ -1,0 +1,360 @@
+// Raster images as PDF image streams: which files are taken, the stream
+// data (inflated and un-predicted, compared with the pixels written), the
+// damage found before and after the header, and the cache.
+#include <QtTest>
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <thread>
+#include <vector>
+
+#include "nv/resim_akisi.h"
+#include "ortak.h"
+
+using namespace nv;
+
+namespace {
+
+// A test picture of 8-bit RGBA pixels.
+struct Goruntu {
+    int w = 0, h = 0;
+    std::vector<uchar> rgba;
+    uchar* p(int x, int y) { return &rgba[size_t(y * w + x) * 4]; }
+};
+
+// 7 x 5 pixels of four colours (gray ones where `gri`); the top-left
+// quarter transparent where `alfa`.
+Goruntu goruntu(bool gri, bool alfa)
+{
+    static const uchar renk[4][3] = {{255, 0, 0}, {0, 170, 68}, {17, 34, 255}, {255, 255, 255}};
+    static const uchar gri_[4] = {0, 85, 170, 255};
+    Goruntu g;
+    g.w = 7;
+    g.h = 5;
+    g.rgba.resize(size_t(g.w * g.h) * 4);
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) {
+            const int k = (x + 2 * y) % 4;
+            uchar* q = g.p(x, y);
+            for (int c = 0; c < 3; ++c)
+                q[c] = gri ? gri_[k] : renk[k][c];
+            q[3] = alfa && x < 3 && y < 2 ? 0 : 255;
+        }
+    return g;
+}
+
+// A PNG of the picture in colour type `tur` and `derinlik` bits; a palette
+// takes the four colours, `trns` marks the last one transparent.
+QByteArray png_yaz(const Goruntu& g, int tur, int derinlik, bool ser = false, bool trns = false)
+{
+    static QByteArray cikti;
+    cikti.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop bilgi = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &bilgi);
+        return {};
+    }
+    png_set_write_fn(
+        png, nullptr, [](png_structp, png_bytep v, size_t n) { cikti.append(reinterpret_cast<char*>(v), qsizetype(n)); },
+        nullptr);
+    png_set_IHDR(png, bilgi, png_uint_32(g.w), png_uint_32(g.h), derinlik, tur,
+                 ser ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palet;
+    if (tur == PNG_COLOR_TYPE_PALETTE) {
+        Goruntu renkler = goruntu(false, false);
+        for (int k = 0; k < 4; ++k) {
+            const uchar* q = renkler.p(k, 0);
+            palet.push_back({q[0], q[1], q[2]});
+        }
+        png_set_PLTE(png, bilgi, palet.data(), 4);
+    }
+    png_byte seffaf[4] = {255, 255, 255, 0};
+    png_color_16 seffaf_renk{};
+    if (trns && tur == PNG_COLOR_TYPE_PALETTE) {
+        png_set_tRNS(png, bilgi, seffaf, 4, nullptr);
+    } else if (trns) {
+        seffaf_renk.red = seffaf_renk.green = seffaf_renk.blue = seffaf_renk.gray = 255;
+        png_set_tRNS(png, bilgi, nullptr, 0, &seffaf_renk);
+    }
+    png_write_info(png, bilgi);
+    const int kanal = tur == 0 ? 1 : tur == 2 ? 3 : tur == 3 ? 1 : tur == 4 ? 2 : 4;
+    std::vector<std::vector<uchar>> satirlar;
+    for (int y = 0; y < g.h; ++y) {
+        std::vector<uchar> s;
+        int bit = 0, bayt = 0;
+        for (int x = 0; x < g.w; ++x) {
+            const uchar* q = const_cast<Goruntu&>(g).p(x, y);
+            uchar v[4] = {q[0], q[1], q[2], q[3]};
+            if (tur == 3)
+                v[0] = uchar((x + 2 * y) % 4);
+            else if (tur == 0 || tur == 4)
+                v[1] = q[3];
+            for (int c = 0; c < kanal; ++c) {
+                if (derinlik == 16) {
+                    s.push_back(v[c]);
+                    s.push_back(v[c]);
+                } else if (derinlik < 8) {
+                    const int deger = tur == 3 ? v[c] : v[c] * ((1 << derinlik) - 1) / 255;
+                    bayt = bayt << derinlik | deger;
+                    bit += derinlik;
+                    if (bit == 8) {
+                        s.push_back(uchar(bayt));
+                        bit = bayt = 0;
+                    }
+                } else {
+                    s.push_back(v[c]);
+                }
+            }
+        }
+        if (bit)
+            s.push_back(uchar(bayt << (8 - bit)));
+        satirlar.push_back(s);
+    }
+    std::vector<png_bytep> p;
+    for (auto& s : satirlar)
+        p.push_back(s.data());
+    png_write_image(png, p.data());
+    png_write_end(png, bilgi);
+    png_destroy_write_struct(&png, &bilgi);
+    return cikti;
+}
+
+QByteArray jpeg_yaz(bool gri, bool asamali)
+{
+    QImage im(24, 16, gri ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    im.fill(QColor(200, 60, 30));
+    QByteArray b;
+    QBuffer tampon(&b);
+    tampon.open(QIODevice::WriteOnly);
+    QImageWriter y(&tampon, "jpeg");
+    y.setProgressiveScanWrite(asamali);
+    y.write(im);
+    return b;
+}
+
+// The rows of a stream with PNG predictors, inflated and un-predicted.
+QByteArray cozulmus(const QByteArray& akis, int satir_bayti, int piksel_bayti)
+{
+    QByteArray ham(1 << 16, '\0');
+    uLongf n = uLongf(ham.size());
+    if (uncompress(reinterpret_cast<Bytef*>(ham.data()), &n, reinterpret_cast<const Bytef*>(akis.constData()),
+                   uLong(akis.size())) != Z_OK)
+        return "inflate failed";
+    QByteArray cikti;
+    std::vector<uchar> onceki(size_t(satir_bayti), 0);
+    for (uLongf k = 0; k + uLongf(satir_bayti) < n; k += uLongf(satir_bayti) + 1) {
+        const int suz = uchar(ham[qsizetype(k)]);
+        std::vector<uchar> s(static_cast<size_t>(satir_bayti));
+        for (int i = 0; i < satir_bayti; ++i) {
+            const int x = uchar(ham[qsizetype(k) + 1 + i]);
+            const int a = i >= piksel_bayti ? s[size_t(i - piksel_bayti)] : 0;
+            const int b = onceki[size_t(i)];
+            const int c = i >= piksel_bayti ? onceki[size_t(i - piksel_bayti)] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            const int tahmin = suz == 1 ? a : suz == 2 ? b : suz == 3 ? (a + b) / 2 : suz == 4 ? paeth : 0;
+            s[size_t(i)] = uchar(x + tahmin);
+        }
+        cikti.append(reinterpret_cast<const char*>(s.data()), satir_bayti);
+        onceki = s;
+    }
+    return cikti;
+}
+
+// Channels of the picture: gray or RGB (`renk` 1 or 3) or its alpha, at
+// `bit` bits (16: each byte twice, big-endian).
+QByteArray kanallar(const Goruntu& g, int renk, int bit, bool alfa = false)
+{
+    QByteArray b;
+    for (int i = 0; i < g.w * g.h; ++i) {
+        const uchar* q = &g.rgba[size_t(i) * 4];
+        for (int c = 0; c < (alfa ? 1 : renk); ++c)
+            for (int k = 0; k < bit / 8; ++k)
+                b += char(alfa ? q[3] : q[c]);
+    }
+    return b;
+}
+
+}  // namespace
+
+class ResimAkisiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir klasor;
+
+    QString yaz(const QString& ad, const QByteArray& icerik)
+    {
+        const QString yol = klasor.filePath(ad);
+        QFile::remove(yol);
+        ortak::dosya_yaz(yol, icerik);
+        return yol;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(klasor.isValid()); }
+
+    // PNG: colour type and depth, interlace, tRNS; the expected channels.
+    void png_data()
+    {
+        QTest::addColumn<QByteArray>("dosya");
+        QTest::addColumn<int>("renk");
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<bool>("aktarilir");  // IDAT passed through
+        QTest::addColumn<QByteArray>("beklenen");
+        QTest::addColumn<QByteArray>("maske");  // empty: opaque
+        const Goruntu gri = goruntu(true, false), rgb = goruntu(false, false), rgba = goruntu(false, true),
+                      gri_a = goruntu(true, true);
+        Goruntu trns = rgb;  // the white pixels transparent
+        for (int i = 0; i < trns.w * trns.h; ++i)
+            trns.rgba[size_t(i) * 4 + 3] = trns.rgba[size_t(i) * 4] == 255 && trns.rgba[size_t(i) * 4 + 1] == 255 ? 0 : 255;
+        QTest::newRow("gri 8") << png_yaz(gri, 0, 8) << 1 << 8 << true << kanallar(gri, 1, 8) << QByteArray();
+        QTest::newRow("gri 16") << png_yaz(gri, 0, 16) << 1 << 16 << true << kanallar(gri, 1, 16) << QByteArray();
+        QTest::newRow("rgb 8") << png_yaz(rgb, 2, 8) << 3 << 8 << true << kanallar(rgb, 3, 8) << QByteArray();
+        QTest::newRow("rgb 16") << png_yaz(rgb, 2, 16) << 3 << 16 << true << kanallar(rgb, 3, 16) << QByteArray();
+        QTest::newRow("gri 2 bit") << png_yaz(gri, 0, 2) << 1 << 8 << false << kanallar(gri, 1, 8) << QByteArray();
+        QTest::newRow("rgb satır atlamalı") << png_yaz(rgb, 2, 8, true) << 3 << 8 << false << kanallar(rgb, 3, 8)
+                                           << QByteArray();
+        QTest::newRow("rgba") << png_yaz(rgba, 6, 8) << 3 << 8 << false << kanallar(rgba, 3, 8)
+                              << kanallar(rgba, 1, 8, true);
+        QTest::newRow("rgba 16") << png_yaz(rgba, 6, 16) << 3 << 8 << false << kanallar(rgba, 3, 8)
+                                 << kanallar(rgba, 1, 8, true);
+        QTest::newRow("rgba hep opak") << png_yaz(rgb, 6, 8) << 3 << 8 << false << kanallar(rgb, 3, 8)
+                                       << QByteArray();
+        QTest::newRow("gri alfa") << png_yaz(gri_a, 4, 8) << 1 << 8 << false << kanallar(gri_a, 1, 8)
+                                  << kanallar(gri_a, 1, 8, true);
+        QTest::newRow("palet") << png_yaz(rgb, 3, 4) << 3 << 8 << false << kanallar(rgb, 3, 8) << QByteArray();
+        QTest::newRow("palet tRNS") << png_yaz(rgb, 3, 8, false, true) << 3 << 8 << false << kanallar(rgb, 3, 8)
+                                    << kanallar(trns, 1, 8, true);
+        QTest::newRow("rgb tRNS") << png_yaz(rgb, 2, 8, false, true) << 3 << 8 << false << kanallar(rgb, 3, 8)
+                                  << kanallar(trns, 1, 8, true);
+    }
+    void png()
+    {
+        QFETCH(QByteArray, dosya);
+        QFETCH(int, renk);
+        QFETCH(int, bit);
+        QFETCH(bool, aktarilir);
+        QFETCH(QByteArray, beklenen);
+        QFETCH(QByteArray, maske);
+        const auto r = resim_akisi::hazirla(yaz(QStringLiteral("a.png"), dosya));
+        QVERIFY(r);
+        QCOMPARE(r->genislik(), 7);
+        QCOMPARE(r->yukseklik(), 5);
+        const resim_akisi::Veri& v = r->veri();
+        QCOMPARE(v.hata, QString());
+        QVERIFY(!v.dct);
+        QVERIFY(v.ongorucu);
+        QCOMPARE(v.renk, renk);
+        QCOMPARE(v.bit, bit);
+        const int piksel = renk * bit / 8;
+        QCOMPARE(cozulmus(v.akis, 7 * piksel, piksel), beklenen);
+        if (maske.isEmpty())
+            QVERIFY(v.maske.isEmpty());
+        else
+            QCOMPARE(cozulmus(v.maske, 7, 1), maske);
+        if (aktarilir) {
+            // The IDAT data as they are: the file holds the stream.
+            QVERIFY(dosya.contains(v.akis));
+        }
+    }
+
+    void jpeg_data()
+    {
+        QTest::addColumn<bool>("gri");
+        QTest::addColumn<bool>("asamali");
+        QTest::newRow("gri temel") << true << false;
+        QTest::newRow("renkli aşamalı") << false << true;
+    }
+    // JPEG is passed through whole.
+    void jpeg()
+    {
+        QFETCH(bool, gri);
+        QFETCH(bool, asamali);
+        const QByteArray dosya = jpeg_yaz(gri, asamali);
+        const auto r = resim_akisi::hazirla(yaz(QStringLiteral("a.jpg"), dosya));
+        QVERIFY(r);
+        QCOMPARE(r->genislik(), 24);
+        QCOMPARE(r->yukseklik(), 16);
+        const resim_akisi::Veri& v = r->veri();
+        QVERIFY(v.dct);
+        QCOMPARE(v.renk, gri ? 1 : 3);
+        QCOMPARE(v.akis, dosya);
+        QVERIFY(v.maske.isEmpty());
+    }
+
+    void alinmayanlar_data()
+    {
+        QTest::addColumn<QByteArray>("dosya");
+        QByteArray kesik = png_yaz(goruntu(false, false), 2, 8);
+        kesik.chop(20);
+        QByteArray ihdr = png_yaz(goruntu(false, false), 2, 8);
+        ihdr[20] = char(ihdr[20] ^ 1);
+        QByteArray dort = jpeg_yaz(false, false);  // the frame header says four components
+        dort[dort.indexOf("\xFF\xC0") + 9] = 4;
+        QByteArray bmp;
+        QBuffer t(&bmp);
+        t.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&t, "BMP");
+        QTest::newRow("kesik png") << kesik;
+        QTest::newRow("bozuk IHDR") << ihdr;
+        QTest::newRow("dört bileşenli jpeg") << dort;
+        QTest::newRow("bmp") << bmp;
+        QTest::newRow("metin") << QByteArray("resim değil");
+    }
+    // Files the module does not take give none (the caller draws them its way).
+    void alinmayanlar()
+    {
+        QFETCH(QByteArray, dosya);
+        QVERIFY(!resim_akisi::hazirla(yaz(QStringLiteral("b.dat"), dosya)));
+    }
+
+    // Damage inside the image data shows only when the data are made.
+    void bozuk_veri()
+    {
+        QByteArray dosya = png_yaz(goruntu(false, false), 2, 8);
+        const int idat = dosya.indexOf("IDAT");
+        dosya[idat + 6] = char(dosya[idat + 6] ^ 0x55);
+        const auto r = resim_akisi::hazirla(yaz(QStringLiteral("c.png"), dosya));
+        QVERIFY(r);
+        QVERIFY(!r->veri().hata.isEmpty());
+    }
+
+    // One object per unchanged file, from any thread; a new one once it changes.
+    void cep()
+    {
+        const QString yol = yaz(QStringLiteral("d.png"), png_yaz(goruntu(false, false), 2, 8));
+        std::shared_ptr<const resim_akisi::Resim> a, b;
+        std::thread t([&] { b = resim_akisi::hazirla(yol); });
+        a = resim_akisi::hazirla(klasor.filePath(QStringLiteral("./d.png")));
+        t.join();
+        QVERIFY(a);
+        QCOMPARE(a.get(), b.get());
+        QCOMPARE(a->yol(), QFileInfo(yol).canonicalFilePath());
+        QCOMPARE(a->veri().renk, 3);
+
+        ortak::dosya_yaz(yol, png_yaz(goruntu(true, false), 0, 8));
+        QFile f(yol);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        f.close();
+        const auto c = resim_akisi::hazirla(yol);
+        QVERIFY(c && c.get() != a.get());
+        QCOMPARE(c->veri().renk, 1);
+        QCOMPARE(a->veri().hata, QString());  // the old one stays whole for whoever holds it
+        QCOMPARE(a->veri().renk, 3);
+
+        resim_akisi::test::kapat(true);
+        QVERIFY(!resim_akisi::hazirla(yol));
+        resim_akisi::test::kapat(false);
+    }
+};
+
+QTEST_MAIN(ResimAkisiTest)
+#include "test_resim_akisi.moc"
