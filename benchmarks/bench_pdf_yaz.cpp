@@ -9,9 +9,8 @@
 // several sizes the ratio of the last to the first.
 //
 // Usage: bench_pdf_yaz [--tohum N] [--sayfa pages...]   (default: seed 1,
-// about 100 and 200 pages). Each size runs in a process of its own, so that
-// each peak memory is its own; the manual is generated before the clock
-// starts. NV_OLCUM_KLASOR=<folder> keeps the manuals and PDFs there;
+// about 100 and 200 pages). Per size one process generates the manual and
+// another one measures it, so that each peak memory is the writers' own. NV_OLCUM_KLASOR=<folder> keeps the manuals and PDFs there;
 // NV_OLCUM_TUM_BELGE=1 takes the page rules on the whole document (the
 // reference path).
 #include <QCoreApplication>
@@ -54,20 +53,26 @@ void asama_yaz(const char* ad, const pdf::test::Asama& a)
     std::printf(", %s %.2f/%.2f", ad, a.duvar, a.islemci);
 }
 
-// One size in this process.
-int olc(uint32_t tohum, int sayfa)
+// Generates the manual of one size into `klasor` (a process of its own, so
+// that drawing its pictures does not count in the writer's peak memory).
+int uret(uint32_t tohum, int sayfa, const QDir& klasor)
 {
-    QTemporaryDir gecici;
-    const QString sakla = qEnvironmentVariable("NV_OLCUM_KLASOR");
-    const QDir klasor(sakla.isEmpty() ? gecici.path() : sakla);
     uretec::Ayar ayar;
     ayar.tohum = tohum;
     ayar.sayfa_hedefi = sayfa;
     uretec::Ozet ozet;
-    const belge::Belge b = uretec::kilavuz(ayar, klasor.filePath(QStringLiteral("kilavuz%1").arg(sayfa)), &ozet);
+    uretec::kilavuz(ayar, klasor.path(), &ozet);
     std::printf("pages %d (seed %u): %d blocks, %d tables, %d warnings, %d pictures (%d with alpha, %d JPG, %.1f MB)\n",
                 sayfa, tohum, ozet.blok, ozet.tablo, ozet.uyari, ozet.resim, ozet.alfa, ozet.jpg,
                 ozet.resim_bayt / 1048576.0);
+    std::fflush(stdout);
+    return 0;
+}
+
+// One size in this process, on the manual `uret` saved.
+int olc(uint32_t tohum, int sayfa, const QDir& klasor)
+{
+    const belge::Belge b = belge::Belge::ac(klasor.filePath(uretec::dosya_adi(tohum)));
     pdf::test::tum_belgede_ayarla(qEnvironmentVariableIntValue("NV_OLCUM_TUM_BELGE") == 1);
 
     QElapsedTimer hepsi;
@@ -124,41 +129,51 @@ int main(int argc, char** argv)
 {
     uint32_t tohum = 1;
     QList<int> boylar;
-    bool tek = false;
+    QString kip, klasor;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--tohum" && i + 1 < argc)
             tohum = QByteArray(argv[++i]).toUInt();
-        else if (a == "--tek")
-            tek = true;
+        else if ((a == "--uret" || a == "--olc") && i + 1 < argc)
+            kip = QString::fromLatin1(a), klasor = QString::fromLocal8Bit(argv[++i]);
         else if (a != "--sayfa")
             boylar << a.toInt();
     }
     if (boylar.isEmpty())
         boylar = {100, 200};
-    if (tek || boylar.size() == 1) {
+    if (!kip.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         QGuiApplication app(argc, argv);
         if (qEnvironmentVariableIsEmpty("TS_NUVEL_AILE"))
             qputenv("TS_NUVEL_AILE", NV_AILE_PAKET);
-        return olc(tohum, boylar.first());
+        return kip == QLatin1String("--uret") ? uret(tohum, boylar.first(), QDir(klasor))
+                                               : olc(tohum, boylar.first(), QDir(klasor));
     }
-    // One process per size, so that each peak memory is its own.
+    // Per size, a process generates the manual and another one measures it,
+    // so that each peak memory is the writers' own.
+    QTemporaryDir gecici;
+    const QString sakla = qEnvironmentVariable("NV_OLCUM_KLASOR");
+    const QDir kok(sakla.isEmpty() ? gecici.path() : sakla);
     QList<double> sureler, cpu;
     for (int sayfa : boylar) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QString::fromLocal8Bit(argv[0]),
-                {QStringLiteral("--tek"), QStringLiteral("--tohum"), QString::number(tohum), QString::number(sayfa)});
-        p.waitForFinished(-1);
-        const QByteArray cikti = p.readAllStandardOutput();
-        std::fputs(cikti.constData(), stdout);
+        const QString k = kok.filePath(QStringLiteral("kilavuz%1").arg(sayfa));
+        QByteArray cikti;
+        for (const QString& kip_ : {QStringLiteral("--uret"), QStringLiteral("--olc")}) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QString::fromLocal8Bit(argv[0]),
+                    {kip_, k, QStringLiteral("--tohum"), QString::number(tohum), QString::number(sayfa)});
+            p.waitForFinished(-1);
+            cikti = p.readAllStandardOutput();
+            std::fputs(cikti.constData(), stdout);
+            std::fflush(stdout);
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                return 1;
+        }
         sureler << sayi_sonra(cikti, "both languages ");
         cpu << sayi_sonra(cikti, "s, cpu ");
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return 1;
     }
-    if (sureler.first() > 0)
+    if (boylar.size() > 1 && sureler.first() > 0)
         std::printf("ratio %d/%d pages: %.2f, cpu %.2f\n", boylar.last(), boylar.first(),
                     sureler.last() / sureler.first(), cpu.first() > 0 ? cpu.last() / cpu.first() : 0.0);
     return 0;

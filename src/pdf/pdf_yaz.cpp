@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextLine>
@@ -22,7 +23,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -519,18 +519,21 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
         return raporlar;
     }
     // Every language in a thread of its own: its text document, writer and
-    // painter are made, used and destroyed there.
-    std::vector<std::thread> isler;
-    for (qsizetype i = 0; i < n; ++i)
-        isler.emplace_back([&, i] {
+    // painter are made, used and destroyed there. The toolkit's threads, so
+    // that the text layout finds the timers it expects.
+    std::vector<std::unique_ptr<QThread>> isler;
+    for (qsizetype i = 0; i < n; ++i) {
+        isler.emplace_back(QThread::create([&, i] {
             try {
                 raporlar[static_cast<size_t>(i)] = yaz(belge, hedefler[i].first, hedefler[i].second, sozluk, yayim);
             } catch (...) {
                 hatalar[static_cast<size_t>(i)] = std::current_exception();
             }
-        });
-    for (std::thread& t : isler)
-        t.join();
+        }));
+        isler.back()->start();
+    }
+    for (const auto& t : isler)
+        t->wait();
     for (const std::exception_ptr& h : hatalar)
         if (h)
             std::rethrow_exception(h);
