@@ -25,6 +25,7 @@
 
 #include "nv/belge.h"
 #include "nv/docx.h"
+#include "nv/resim_akisi.h"
 #include "nv/sozluk_bag.h"
 #include "pdf/pdf.h"
 #include "uretec.h"
@@ -75,8 +76,22 @@ int olc(uint32_t tohum, int sayfa, const QDir& klasor)
     const belge::Belge b = belge::Belge::ac(klasor.filePath(uretec::dosya_adi(tohum)));
     pdf::test::tum_belgede_ayarla(qEnvironmentVariableIntValue("NV_OLCUM_TUM_BELGE") == 1);
 
+    // First both languages at once, as publishing and the output command
+    // write them, in a process that has decoded no picture yet: its peak
+    // memory is this run's.
     QElapsedTimer hepsi;
     hepsi.start();
+    const double c1 = islemci_sn();
+    pdf::yaz_diller(b,
+                    {{QStringLiteral("tr"), klasor.filePath(QStringLiteral("%1_tr_birlikte.pdf").arg(sayfa))},
+                     {QStringLiteral("en"), klasor.filePath(QStringLiteral("%1_en_birlikte.pdf").arg(sayfa))}},
+                    sozluk_bag::sozluk());
+    const double pdf_duvar = hepsi.nsecsElapsed() / 1e9, pdf_cpu = islemci_sn() - c1;
+    const double pdf_bellek = tepe_bellek_mb();
+
+    // Then one after the other, with the stages apart, from a cold picture cache.
+    resim_akisi::test::cep_bosalt();
+    hepsi.restart();
     for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();
@@ -96,15 +111,6 @@ int olc(uint32_t tohum, int sayfa, const QDir& klasor)
         std::fflush(stdout);
     }
     const double sira_duvar = hepsi.nsecsElapsed() / 1e9;
-    // Both languages at once, as publishing and the output command write them.
-    hepsi.restart();
-    const double c1 = islemci_sn();
-    pdf::yaz_diller(b,
-                    {{QStringLiteral("tr"), klasor.filePath(QStringLiteral("%1_tr_birlikte.pdf").arg(sayfa))},
-                     {QStringLiteral("en"), klasor.filePath(QStringLiteral("%1_en_birlikte.pdf").arg(sayfa))}},
-                    sozluk_bag::sozluk());
-    const double pdf_duvar = hepsi.nsecsElapsed() / 1e9, pdf_cpu = islemci_sn() - c1;
-    const double pdf_bellek = tepe_bellek_mb();
     for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
         QElapsedTimer t;
         t.start();

@@ -193,9 +193,9 @@ QString Karsilastirma::satir() const
 {
     const QString sure = QStringLiteral("cut %1 s, reference %2 s").arg(kesimli.sn, 0, 'f', 1).arg(tum.sn, 0, 'f', 1);
     if (!kesimli.hata.isEmpty())
-        return QStringLiteral("THREW \"%1\" (reference %2 pages; %3)").arg(kesimli.hata).arg(tum.sayfa).arg(sure);
+        return QStringLiteral("THREW \"%1\" (reference %2 pages; %3)").arg(kesimli.hata, QString::number(tum.sayfa), sure);
     if (!tum.hata.isEmpty())
-        return QStringLiteral("REFERENCE THREW \"%1\" (cut %2 pages; %3)").arg(tum.hata).arg(kesimli.sayfa).arg(sure);
+        return QStringLiteral("REFERENCE THREW \"%1\" (cut %2 pages; %3)").arg(tum.hata, QString::number(kesimli.sayfa), sure);
     QString s;
     if (yedek)
         s = QStringLiteral("FELL BACK to the reference path");

@@ -429,6 +429,35 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(tr2));
     }
 
+    void bos_sayfa_yok_data()
+    {
+        QTest::addColumn<bool>("sonda");
+        QTest::newRow("tablo sonda") << true;
+        QTest::newRow("tablodan sonra paragraf") << false;
+    }
+
+    // The empty line after a table that falls on a page boundary leaves no
+    // page without content: every content page carries some of the body.
+    void bos_sayfa_yok()
+    {
+        QFETCH(bool, sonda);
+        QByteArray s = "[";
+        for (int i = 0; i < 33; ++i)
+            s += "{'kimlik':'p" + QByteArray::number(i) + "','tur':'paragraf','metin':'Satır " + QByteArray::number(i) +
+                 " dolgu metni.'},";
+        s += "{'kimlik':'t1','tur':'tablo','metin':'Tablo','sutunlar':['A','B'],'satirlar':[['hücre','hücre']]}";
+        if (!sonda)
+            s += ",{'kimlik':'son','tur':'paragraf','metin':'Son paragraf.'}";
+        s += "]";
+        const QString hedef = klasor.filePath(QStringLiteral("bos_sayfa.pdf"));
+        const Deger r = pdf::yaz(belge_yap(s, false), QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        const QStringList sayfalar = sayfa_metinleri(hedef);
+        QCOMPARE(sayfalar.size(), r["sayfa"].get<int>());
+        static const QRegularExpression govde(QStringLiteral("Satır|Tablo|hücre|Son paragraf"));
+        for (int i = 1; i < sayfalar.size(); ++i)
+            QVERIFY2(sayfalar[i].contains(govde), qPrintable(QStringLiteral("page %1 has no content").arg(i + 1)));
+    }
+
     void hatalar_data()
     {
         QTest::addColumn<QString>("qr");

@@ -820,9 +820,7 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
         if (i < 0 || i >= ham_sayfa)
             throw SonIslemHatasi(
                 QString::fromUtf8("%1 ham PDF'te olmayan bir sayfayı gösteriyor (sayfa sırası %2, sayfa sayısı %3).")
-                    .arg(ne)
-                    .arg(i)
-                    .arg(ham_sayfa));
+                    .arg(ne, QString::number(i), QString::number(ham_sayfa)));
         return sayfalar[static_cast<size_t>(i)];
     };
 

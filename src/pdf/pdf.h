@@ -313,6 +313,7 @@ public:
     QList<EkGirdisi> ekler;
     QStringList bulunamayan;
     QList<QTextBlock> basliklar_tablo;
+    QTextBlock bosluk_satiri;  // the last empty line written after a table
 
 private:
     QString _etiket(const char* anahtar) const;

@@ -88,6 +88,7 @@ void _Dizgi::tablodan_cik(double bosluk)
     cur.setBlockFormat(_bf(0, 0));
     cur.setBlockCharFormat(_cf(bosluk));
     cur.insertBlock(_bf(0, 0), _cf(bosluk));
+    bosluk_satiri = cur.block();
     bos = false;
 }
 
@@ -215,6 +216,13 @@ void _Dizgi::diz(bool duzenle_)
         }
     }
 
+    // A document that ends with a table or a box ends with the block that
+    // closes it: no space follows the last of its content.
+    if (bosluk_satiri.isValid() && doc->lastBlock() == bosluk_satiri && bosluk_satiri.length() == 1) {
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::End);
+        c.deletePreviousChar();
+    }
     cur.endEditBlock();
     if (duzenle_)
         duzenle();

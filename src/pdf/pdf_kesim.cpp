@@ -382,7 +382,8 @@ private:
                 const int konum = b.position() - k.kayma + bas;
                 if (konum > son || (konum == son && !son_dahil))
                     break;
-                if ((konum == bas && k.bas > 0 && tablolar_[k.bas]) || k.doc->frameAt(b.position()) != kok)
+                if ((konum == bas && k.bas > 0 && tablolar_[k.bas]) || k.doc->frameAt(b.position()) != kok ||
+                    b.length() <= 1)
                     continue;
                 const double ust = l->blockBoundingRect(b).top() + y;
                 const QTextLayout* tl = b.layout();

@@ -77,7 +77,9 @@ QList<BolunenSatir> _Dizgi::bolunen_satirlar() const
     QTextFrame* kok = doc->rootFrame();
     QAbstractTextDocumentLayout* l = doc->documentLayout();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (doc->frameAt(b.position()) != kok)
+        // An empty line (the space after a table) has nothing to cut: moving
+        // it would only leave a page blank.
+        if (doc->frameAt(b.position()) != kok || b.length() <= 1)
             continue;
         const double ust = l->blockBoundingRect(b).top();
         const QTextLayout* tl = b.layout();

@@ -22,6 +22,8 @@
 #include <iterator>
 #include <atomic>
 #include <exception>
+#include <string_view>
+#include <typeinfo>
 #include <mutex>
 #include <cstdio>
 #include <ctime>
@@ -50,9 +52,9 @@ std::function<Deger(const QString&, const QString&)>& son_islem_yerine()
     return f;
 }
 
-bool& tum_belgede()
+std::atomic<bool>& tum_belgede()
 {
-    static bool b = false;
+    static std::atomic<bool> b{false};
     return b;
 }
 
@@ -256,8 +258,8 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
     saat.isaretle(saat.a.son_duzen);
     if (baslik_sayfalari(*d) != sayfalar)
         throw belge::BelgeHatasi(QString::fromUtf8(
-            "PDF yazılamadı: içindekilerdeki sayfa numaraları yazıldıktan sonra başlıklar başka sayfalara kaydı. "
-            "Belgeyi kaydedip yeniden deneyin; sorun sürerse günlükle birlikte bildirin."));
+            "İçindekilerin sayfa numaraları düzenle tutmadı: numaralar yazıldıktan sonra başlıklar başka sayfalara "
+            "kaydı, PDF yazılamadı. Belgeyi kaydedip yeniden deneyin; sorun sürerse günlükle birlikte bildirin."));
     return d;
 }
 
@@ -339,7 +341,10 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         yazici.setPageMargins(QMarginsF(0, 0, 0, 0));
         yazici.setResolution(RES);
         yazici.setCreator(AD + QLatin1Char(' ') + SURUM);
-        yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
+        {
+            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
+        }
 
         saat_().baslat();
         {
@@ -381,7 +386,10 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             sayfa_boya(p, d, kokler, r);
             p.restore();
             cizgi += _cizgiler(p, araliklar, i);
-            _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
+            {
+                std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+                _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
+            }
         }
         p.end();
 
@@ -413,7 +421,10 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         bulunamayan = d.bulunamayan;
         resimleri_kaydet(*d.resim_nesnesi, kayit, bulunamayan);
         doldur = d.cz.doldur;
-        baslik = d.cz.kapak(QStringLiteral("belge_adi"));
+        {
+            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            baslik = d.cz.kapak(QStringLiteral("belge_adi"));
+        }
     }
     saat_().isaretle(saat_().a.boyama);  // the typesetter, then the writer, are gone: the raw file is complete and closed
 
@@ -425,6 +436,8 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         const Geometri geo{json::alan(g, "sayfa_w").get<double>(), json::alan(g, "sayfa_h").get<double>(),
                            json::alan(g, "sol").get<double>(), json::alan(g, "sag").get<double>(),
                            json::alan(g, "alt").get<double>()};
+        // Post-processing reads cover values through the dictionary component.
+        std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
         sonuc = son_islem::isle(ham, hedef, kayit, belge, dil, geo, baslik);
     }
     saat_().isaretle(saat_().a.son_islem);
@@ -490,7 +503,12 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
         ham_sil(ham);
         throw;
     } catch (const std::exception& e) {
-        // A library's own error carries no sentence for the user.
+        // The program's own errors carry their sentence; a library's error
+        // (the standard library's, the JSON or the PDF library's) does not.
+        if (std::string_view(typeid(e).name()).substr(0, 4) == "N2nv") {
+            ham_sil(ham);
+            throw;
+        }
         ham_sil(ham);
         {
             std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
@@ -521,22 +539,36 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
     // Every language in a thread of its own: its text document, writer and
     // painter are made, used and destroyed there. The toolkit's threads, so
     // that the text layout finds the timers it expects.
-    std::vector<std::unique_ptr<QThread>> isler;
+    std::vector<char> bitti(static_cast<size_t>(n), 0);
+    struct Isler {
+        std::vector<std::unique_ptr<QThread>> l;
+        // Every thread started is waited for, however this call ends.
+        ~Isler()
+        {
+            for (const auto& t : l)
+                t->wait();
+        }
+    } isler;
     for (qsizetype i = 0; i < n; ++i) {
-        isler.emplace_back(QThread::create([&, i] {
+        isler.l.emplace_back(QThread::create([&, i] {
             try {
                 raporlar[static_cast<size_t>(i)] = yaz(belge, hedefler[i].first, hedefler[i].second, sozluk, yayim);
             } catch (...) {
                 hatalar[static_cast<size_t>(i)] = std::current_exception();
             }
+            bitti[static_cast<size_t>(i)] = 1;
         }));
-        isler.back()->start();
+        isler.l.back()->start();
     }
-    for (const auto& t : isler)
+    for (const auto& t : isler.l)
         t->wait();
-    for (const std::exception_ptr& h : hatalar)
-        if (h)
-            std::rethrow_exception(h);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (hatalar[static_cast<size_t>(i)])
+            std::rethrow_exception(hatalar[static_cast<size_t>(i)]);
+        if (!bitti[static_cast<size_t>(i)])
+            throw belge::BelgeHatasi(QStringLiteral("PDF yazılamadı: %1 dili için iş parçacığı başlatılamadı.")
+                                         .arg(hedefler[i].first));
+    }
     return raporlar;
 }
 

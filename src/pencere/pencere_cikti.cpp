@@ -114,9 +114,15 @@ QStringList AnaPencere::cikti(const QString& tur, const QStringList& diller, con
                 QList<QPair<QString, QString>> hedefler;
                 for (const QString& dil : diller)
                     hedefler.append({dil, hedef_yolu(dil)});
-                const std::vector<json::Deger> r = yazicilar.pdf_diller(*belge, hedefler, *sz, nullptr);
-                for (qsizetype i = 0; i < diller.size() && i < qsizetype(r.size()); ++i)
-                    hazir[diller[i]] = r[size_t(i)];
+                try {
+                    const std::vector<json::Deger> r = yazicilar.pdf_diller(*belge, hedefler, *sz, nullptr);
+                    for (qsizetype i = 0; i < diller.size() && i < qsizetype(r.size()); ++i)
+                        hazir[diller[i]] = r[size_t(i)];
+                } catch (const std::exception&) {
+                    // Each language once more on its own: what can be written
+                    // is reported and opened, the failing one shows its error.
+                    hazir.clear();
+                }
             }
             for (const QString& dil : diller) {
                 const QString hedef = hedef_yolu(dil);
