@@ -144,7 +144,10 @@ QByteArray _zip(const QList<QPair<QString, QByteArray>>& girdiler)
             zip_source_free(kaynak);
             zip_hatasi(g.first, zip_get_error(arsiv.get()));
         }
-        if (zip_set_file_compression(arsiv.get(), zip_uint64_t(i), ZIP_CM_DEFLATE, 0) != 0)
+        // Pictures come compressed already: the fastest level keeps their
+        // entries from costing most of the package's time.
+        const bool resim = g.first.startsWith(QLatin1String("word/media/"));
+        if (zip_set_file_compression(arsiv.get(), zip_uint64_t(i), ZIP_CM_DEFLATE, resim ? 1 : 0) != 0)
             zip_hatasi(g.first, zip_get_error(arsiv.get()));
     }
     if (zip_close(arsiv.get()) != 0)
