@@ -131,6 +131,27 @@ QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteAr
     return gecici_yerel;
 }
 
+// A file about to be replaced atomically: its folder (which must exist), its
+// path in the system's encoding and the permissions the new file keeps (those
+// of the file it replaces, else the default ones).
+struct YerineYazilan {
+    QString klasor;
+    QByteArray yerel;
+    mode_t kip;
+};
+
+YerineYazilan yerine_yazilan(const QString& hedef)
+{
+    const QFileInfo bilgi(hedef);
+    const QString klasor = bilgi.absolutePath();
+    if (!QFileInfo(klasor).isDir())
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+    struct stat eski {};
+    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
+    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+    return {klasor, hedef_yerel, kip};
+}
+
 }  // namespace
 
 QString gecici_olustur(const QString& klasor, const QString& onek, const QString& sonek)
@@ -143,17 +164,9 @@ QString gecici_olustur(const QString& klasor, const QString& onek, const QString
 void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
                 const std::function<void()>& degistirmeden_once)
 {
-    const QFileInfo bilgi(hedef);
-    const QString klasor = bilgi.absolutePath();
-    if (!QFileInfo(klasor).isDir())
-        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
-
-    // The new file keeps the permissions of the one it replaces.
-    struct stat eski {};
-    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
-    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
-
-    const QByteArray gecici_yerel = gecici_yaz(hedef, klasor, icerik, kip, onek, sonek);
+    const YerineYazilan y = yerine_yazilan(hedef);
+    const QByteArray& hedef_yerel = y.yerel;
+    const QByteArray gecici_yerel = gecici_yaz(hedef, y.klasor, icerik, y.kip, onek, sonek);
     if (degistirmeden_once) {
         try {
             degistirmeden_once();
@@ -173,15 +186,10 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& o
 void atomik_akis_yaz(const QString& hedef, const std::function<void(std::FILE*)>& yazici, const QString& onek,
                      const QString& sonek)
 {
-    const QFileInfo bilgi(hedef);
-    const QString klasor = bilgi.absolutePath();
-    if (!QFileInfo(klasor).isDir())
-        throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
-    struct stat eski {};
-    const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
-    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
-
-    const auto [gecici, fd] = gecici_ac(klasor, onek, sonek, hedef);
+    const YerineYazilan y = yerine_yazilan(hedef);
+    const QByteArray& hedef_yerel = y.yerel;
+    const mode_t kip = y.kip;
+    const auto [gecici, fd] = gecici_ac(y.klasor, onek, sonek, hedef);
     const QByteArray gecici_yerel = yerel(gecici);
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {

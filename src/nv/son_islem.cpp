@@ -923,19 +923,7 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
         form = w.copyForeignObject(form);
 
         QPDFPageObjectHelper ph(s);
-        Nesne kaynak = ph.getAttribute("/Resources", true);
-        if (!kaynak.isDictionary()) {
-            kaynak = Nesne::newDictionary();
-            s.replaceKey("/Resources", kaynak);
-        }
-        Nesne xo = kaynak.getKey("/XObject");
-        if (!xo.isDictionary()) {
-            xo = Nesne::newDictionary();
-            kaynak.replaceKey("/XObject", xo);
-        } else if (xo.isIndirect()) {
-            xo = xo.shallowCopy();
-            kaynak.replaceKey("/XObject", xo);
-        }
+        Nesne xo = xobject_sozlugu(s);
         int n = 1;
         while (xo.hasKey("/Fx" + std::to_string(n)))
             ++n;

@@ -220,6 +220,11 @@ bool kutu_bolunmus_mu(double ust, double alt);
 // A line cut by a page boundary by more than SINIR_PAYI at both ends.
 bool satir_bolunmus_mu(double satir_ust, double yukseklik);
 
+// The first line of a main-flow paragraph whose top lies at `ust` that a
+// page boundary cuts (satir_bolunmus_mu), or -1. An empty line (the space
+// after a table) has nothing to cut: moving it would only leave a page blank.
+int bolunen_satir(const QTextBlock& blok, double ust);
+
 struct BolunenSatir {
     QTextBlock blok;
     int satir;

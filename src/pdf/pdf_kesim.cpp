@@ -382,18 +382,10 @@ private:
                 const int konum = b.position() - k.kayma + bas;
                 if (konum > son || (konum == son && !son_dahil))
                     break;
-                if ((konum == bas && k.bas > 0 && tablolar_[k.bas]) || k.doc->frameAt(b.position()) != kok ||
-                    b.length() <= 1)
+                if ((konum == bas && k.bas > 0 && tablolar_[k.bas]) || k.doc->frameAt(b.position()) != kok)
                     continue;
-                const double ust = l->blockBoundingRect(b).top() + y;
-                const QTextLayout* tl = b.layout();
-                for (int s = 0; s < tl->lineCount(); ++s) {
-                    const QTextLine satir = tl->lineAt(s);
-                    if (satir_bolunmus_mu(ust + satir.y(), satir.height())) {
-                        sonuc.push_back(konum);
-                        break;
-                    }
-                }
+                if (bolunen_satir(b, l->blockBoundingRect(b).top() + y) >= 0)
+                    sonuc.push_back(konum);
             }
         }
         return sonuc;

@@ -35,6 +35,19 @@ bool satir_bolunmus_mu(double satir_ust, double yukseklik)
     return icerik_sayfasi(satir_ust + SINIR_PAYI) != icerik_sayfasi(satir_ust + yukseklik - SINIR_PAYI);
 }
 
+int bolunen_satir(const QTextBlock& blok, double ust)
+{
+    if (blok.length() <= 1)
+        return -1;
+    const QTextLayout* tl = blok.layout();
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine satir = tl->lineAt(i);
+        if (satir_bolunmus_mu(ust + satir.y(), satir.height()))
+            return i;
+    }
+    return -1;
+}
+
 namespace {
 
 void once_kes(QTextDocument* doc, const QTextBlock& blk)
@@ -77,20 +90,11 @@ QList<BolunenSatir> _Dizgi::bolunen_satirlar() const
     QTextFrame* kok = doc->rootFrame();
     QAbstractTextDocumentLayout* l = doc->documentLayout();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        // An empty line (the space after a table) has nothing to cut: moving
-        // it would only leave a page blank.
-        if (doc->frameAt(b.position()) != kok || b.length() <= 1)
+        if (doc->frameAt(b.position()) != kok)
             continue;
         const double ust = l->blockBoundingRect(b).top();
-        const QTextLayout* tl = b.layout();
-        for (int i = 0; i < tl->lineCount(); ++i) {
-            const QTextLine satir = tl->lineAt(i);
-            const double st = ust + satir.y();
-            if (satir_bolunmus_mu(st, satir.height())) {
-                sonuc.append({b, i, st});
-                break;
-            }
-        }
+        if (const int i = bolunen_satir(b, ust); i >= 0)
+            sonuc.append({b, i, ust + b.layout()->lineAt(i).y()});
     }
     return sonuc;
 }

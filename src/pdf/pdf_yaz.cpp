@@ -75,9 +75,9 @@ std::atomic<bool>& kesim_tutmaz()
 // the daily log are made for one thread. The typesetting and the cover take
 // this lock; the page rules, the final layout, the page bodies and
 // post-processing run side by side.
-std::recursive_mutex& ortak_kilit()
+std::mutex& ortak_kilit()
 {
-    static std::recursive_mutex m;
+    static std::mutex m;
     return m;
 }
 
@@ -238,7 +238,7 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
     saat.a.tum_belge = true;
     std::unique_ptr<_Dizgi> d;
     {
-        std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+        std::lock_guard<std::mutex> kilit(ortak_kilit());
         d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
         d->diz();
     }
@@ -277,7 +277,7 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
     Saat& saat = saat_();
     std::unique_ptr<_Dizgi> d;
     {
-        std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+        std::lock_guard<std::mutex> kilit(ortak_kilit());
         d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
         d->diz(false);
     }
@@ -299,9 +299,11 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
         neden = QStringLiteral("belgenin biçimi parçalara bölünemedi");
     }
     ++yedek();
-    std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
-    gunluk::uyari(QStringLiteral("PDF sayfa kuralları"),
-                  QStringLiteral("%1 dili bütün belge üzerinden dizildi: %2").arg(dil, neden));
+    {
+        std::lock_guard<std::mutex> kilit(ortak_kilit());
+        gunluk::uyari(QStringLiteral("PDF sayfa kuralları"),
+                      QStringLiteral("%1 dili bütün belge üzerinden dizildi: %2").arg(dil, neden));
+    }
     d.reset();
     return tum_belgede_diz(belge, dil, sozluk, yazici, bag, sayfa_kurali);
 }
@@ -342,13 +344,13 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         yazici.setResolution(RES);
         yazici.setCreator(AD + QLatin1Char(' ') + SURUM);
         {
-            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
             yazici.setTitle(belge.kapak_degeri(QStringLiteral("belge_adi"), dil));
         }
 
         saat_().baslat();
         {
-            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
             bag = yayin::baglam(belge, dil, yayim);
         }
         std::unique_ptr<_Dizgi> dizgi = dizgi_hazirla(belge, dil, sozluk, yazici, bag, sayfa_kurali);
@@ -362,7 +364,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         n = d.doc->pageCount();
         Deger ozetler;
         if (belge.tur == QLatin1String("hesap_raporu")) {
-            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
             ozetler = yayin::ek_ozetleri(belge);
         }
         QPainter p;
@@ -370,7 +372,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, ham,
                                      QString::fromUtf8("Geçici PDF dosyası yazılamadı: %1").arg(ham));
         {
-            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
             _kapak(p, belge, d.cz, sozluk, bag.taslak, bag.yayin ? bag.revizyon : QString(),
                    ozetler.is_null() ? nullptr : &ozetler);
         }
@@ -387,7 +389,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             p.restore();
             cizgi += _cizgiler(p, araliklar, i);
             {
-                std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+                std::lock_guard<std::mutex> kilit(ortak_kilit());
                 _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
             }
         }
@@ -422,7 +424,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         resimleri_kaydet(*d.resim_nesnesi, kayit, bulunamayan);
         doldur = d.cz.doldur;
         {
-            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
             baslik = d.cz.kapak(QStringLiteral("belge_adi"));
         }
     }
@@ -437,7 +439,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
                            json::alan(g, "sol").get<double>(), json::alan(g, "sag").get<double>(),
                            json::alan(g, "alt").get<double>()};
         // Post-processing reads cover values through the dictionary component.
-        std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+        std::lock_guard<std::mutex> kilit(ortak_kilit());
         sonuc = son_islem::isle(ham, hedef, kayit, belge, dil, geo, baslik);
     }
     saat_().isaretle(saat_().a.son_islem);
@@ -511,7 +513,7 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
         }
         ham_sil(ham);
         {
-            std::lock_guard<std::recursive_mutex> kilit(ortak_kilit());
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
             gunluk::hata(QStringLiteral("PDF yazılamadı"), &e, QFileInfo(hedef).fileName());
         }
         throw belge::BelgeHatasi(
@@ -539,7 +541,6 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
     // Every language in a thread of its own: its text document, writer and
     // painter are made, used and destroyed there. The toolkit's threads, so
     // that the text layout finds the timers it expects.
-    std::vector<char> bitti(static_cast<size_t>(n), 0);
     struct Isler {
         std::vector<std::unique_ptr<QThread>> l;
         // Every thread started is waited for, however this call ends.
@@ -556,7 +557,6 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
             } catch (...) {
                 hatalar[static_cast<size_t>(i)] = std::current_exception();
             }
-            bitti[static_cast<size_t>(i)] = 1;
         }));
         isler.l.back()->start();
     }
@@ -565,7 +565,8 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
     for (qsizetype i = 0; i < n; ++i) {
         if (hatalar[static_cast<size_t>(i)])
             std::rethrow_exception(hatalar[static_cast<size_t>(i)]);
-        if (!bitti[static_cast<size_t>(i)])
+        // A thread that never ran leaves neither a report nor an error.
+        if (raporlar[static_cast<size_t>(i)].is_null())
             throw belge::BelgeHatasi(QStringLiteral("PDF yazılamadı: %1 dili için iş parçacığı başlatılamadı.")
                                          .arg(hedefler[i].first));
     }
