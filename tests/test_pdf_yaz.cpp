@@ -285,6 +285,9 @@ private Q_SLOTS:
                 s += "{'kimlik':'t" + QByteArray::number(k) + "','tur':'tablo','metin':'T','sutunlar':['A','B'],"
                      "'satirlar':[" + satirlar + "]},";
             }
+            if (k == 19)  // a row taller than a page: its cells run across pages
+                s += "{'kimlik':'uzun','tur':'tablo','metin':'U','sutunlar':['A','B'],'satirlar':[['" + kelimeler(4) +
+                     "','" + kelimeler(900) + "']]},";
         }
         s.chop(1);
         s += "]";

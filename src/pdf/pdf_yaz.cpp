@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QThread>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QTextLayout>
 #include <QTextLine>
 
@@ -170,6 +171,55 @@ std::vector<KokBlok> kok_bloklar(const _Dizgi& d)
     return l;
 }
 
+// A paragraph in a table cell that a page top cuts: Qt lays cells out in
+// their own coordinates, so its origin in the document comes with it.
+struct KesikHucre {
+    QTextBlock blok;
+    QPointF koken;
+};
+
+// Cell paragraphs of the tables in `cerceve` that run across the height `y`.
+void kesik_hucreler(const QAbstractTextDocumentLayout* duzen, QTextFrame* cerceve, double y,
+                    std::vector<KesikHucre>& l, int derinlik = 0)
+{
+    if (derinlik > 8)
+        return;
+    for (QTextFrame* alt : cerceve->childFrames()) {
+        const QRectF fr = duzen->frameBoundingRect(alt);
+        if (!(fr.top() < y && fr.bottom() > y))
+            continue;
+        if (auto* t = qobject_cast<QTextTable*>(alt)) {
+            for (int r = 0; r < t->rows(); ++r)
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCell h = t->cellAt(r, c);
+                    if (h.row() != r || h.column() != c)
+                        continue;  // covered by a merged cell
+                    for (QTextFrame::iterator it = h.begin(); !it.atEnd(); ++it) {
+                        const QTextBlock b = it.currentBlock();
+                        if (!b.isValid() || !b.layout() || b.layout()->lineCount() == 0)
+                            continue;
+                        const QRectF br = duzen->blockBoundingRect(b);
+                        if (br.top() < y && br.bottom() > y)
+                            l.push_back({b, br.topLeft() - b.layout()->boundingRect().topLeft()});
+                    }
+                }
+        }
+        kesik_hucreler(duzen, alt, y, l, derinlik + 1);
+    }
+}
+
+// Paints the lines of `tl` (laid out with its origin at `koken`) that lie
+// between `ust` and `alt`.
+void satirlari_boya(QPainter& p, const QTextLayout* tl, const QPointF& koken, double ust, double alt)
+{
+    for (int s = 0; s < tl->lineCount(); ++s) {
+        const QTextLine satir = tl->lineAt(s);
+        const double sust = koken.y() + satir.y(), salt = sust + satir.height();
+        if (salt > ust && sust < alt)
+            satir.draw(&p, koken);
+    }
+}
+
 // Paints the slice `r` of the laid-out document (the painter translated and
 // clipped to it) so that each line goes into the page that holds it. The
 // layout paints every line that touches the slice, and within a paragraph
@@ -177,9 +227,12 @@ std::vector<KokBlok> kok_bloklar(const _Dizgi& d)
 // would go, clipped away but still in the text layer, into the next page too.
 // So the layout gets the slice less the split-line tolerance at both edges,
 // and a paragraph that runs on from the page before is left out of it and
-// painted line by line, only the lines inside the slice.
+// painted line by line, only the lines inside the slice: a paragraph of the
+// main flow by starting the layout's slice below it, one in a table cell by
+// hiding it while the layout paints.
 void sayfa_boya(QPainter& p, const _Dizgi& d, const std::vector<KokBlok>& kokler, const QRectF& r)
 {
+    QAbstractTextDocumentLayout* duzen = d.doc->documentLayout();
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = r.adjusted(0, SINIR_PAYI, 0, -SINIR_PAYI);
     const double ust = ctx.clip.top(), alt = ctx.clip.bottom();
@@ -190,19 +243,19 @@ void sayfa_boya(QPainter& p, const _Dizgi& d, const std::vector<KokBlok>& kokler
         suren = &*std::prev(it);
     if (suren)
         ctx.clip.setTop(std::min(std::nextafter(suren->alt, suren->alt + 1), alt));
+    std::vector<KesikHucre> hucreler;
+    kesik_hucreler(duzen, d.doc->rootFrame(), ust, hucreler);
+    for (KesikHucre& h : hucreler)
+        h.blok.setVisible(false);
     if (ctx.clip.height() > 0)
-        d.doc->documentLayout()->draw(&p, ctx);
-    if (!suren)
-        return;
-    const QTextLayout* tl = suren->blok.layout();
-    const QPointF konum = tl->position();
+        duzen->draw(&p, ctx);
+    for (KesikHucre& h : hucreler)
+        h.blok.setVisible(true);
     p.setPen(ctx.palette.color(QPalette::Text));
-    for (int s = 0; s < tl->lineCount(); ++s) {
-        const QTextLine satir = tl->lineAt(s);
-        const double sust = suren->ust + satir.y(), salt = sust + satir.height();
-        if (salt > ust && sust < alt)
-            satir.draw(&p, konum);
-    }
+    for (const KesikHucre& h : hucreler)
+        satirlari_boya(p, h.blok.layout(), h.koken, ust, alt);
+    if (suren)
+        satirlari_boya(p, suren->blok.layout(), suren->blok.layout()->position(), ust, alt);
 }
 
 // Page number (cover 1) of every heading, by identifier.
