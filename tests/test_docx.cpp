@@ -2,6 +2,7 @@
 // its write, checked with outside readers (Python's zipfile and XML parser,
 // zipcmp, LibreOffice and poppler).
 #include <QtTest>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -487,6 +488,46 @@ private Q_SLOTS:
         docx::yaz(belge, "tr", ikinci, sz());
         const Sonuc k = calistir(QStringLiteral("zipcmp"), {QStringLiteral("-t"), hedef, ikinci});
         QVERIFY2(k.kod == 0, qPrintable(k.cikti));
+    }
+
+    // Pictures of 64 KB and more go in as stored deflate streams made while
+    // the archive is written: an outside reader finds DEFLATE entries whose
+    // bytes and checksums are the picture's, at the block edges too.
+    void buyuk_resimler_data()
+    {
+        QTest::addColumn<int>("boyut");
+        QTest::newRow("sınırın altı") << 65535;
+        QTest::newRow("bir blok ve bir bayt") << 65536;
+        QTest::newRow("tam iki blok") << 131070;
+        QTest::newRow("iki blok ve bir bayt") << 131071;
+        QTest::newRow("bir megabayt") << 1000003;
+    }
+    void buyuk_resimler()
+    {
+        QFETCH(int, boyut);
+        QByteArray veri(boyut, Qt::Uninitialized);
+        quint32 x = 2463534242u + quint32(boyut);
+        for (char& c : veri) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        const QByteArray zip = docx::_zip({{QStringLiteral("word/document.xml"), QByteArray("<a/>")},
+                                           {QStringLiteral("word/media/resim1.png"), veri},
+                                           {QStringLiteral("word/media/resim2.png"), veri.left(100)}});
+        const QString yol_ = yol(QStringLiteral("resimli_%1.zip").arg(boyut));
+        dosya::yaz(yol_, zip);
+        const Sonuc s = calistir(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys,zipfile,hashlib;z=zipfile.ZipFile(sys.argv[1]);assert z.testzip() is None;"
+                            "print(*[i.compress_type for i in z.infolist()]);"
+                            "print(hashlib.sha256(z.read('word/media/resim1.png')).hexdigest())"),
+             yol_});
+        QVERIFY2(s.kod == 0, qPrintable(s.cikti));
+        const QStringList satirlar = s.cikti.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(satirlar.value(0), QStringLiteral("8 8 8"));
+        QCOMPARE(satirlar.value(1),
+                 QString::fromLatin1(QCryptographicHash::hash(veri, QCryptographicHash::Sha256).toHex()));
     }
 
     void rapor()

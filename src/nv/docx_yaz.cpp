@@ -6,9 +6,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 #include "nv/belge.h"
 #include "nv/cozucu.h"
@@ -119,10 +122,117 @@ struct KaynakBirak {
             .toStdString());
 }
 
+// A picture handed to the archive as deflated data. Pictures are PNG and
+// JPEG, compressed already: deflating them again gains well under one per
+// cent and cost most of the package's time. So each goes in as a deflate
+// stream of stored blocks (the entry is still a DEFLATE entry, as every
+// entry of the package is), made while libzip reads it, through a source
+// that reports its data as deflated already, so libzip copies it as it
+// stands.
+struct Sikisik {
+    QByteArray ham;
+    uLong crc = 0;
+    zip_uint64_t konum = 0;  // read position in the deflate stream
+    zip_error_t hata;
+    explicit Sikisik(const QByteArray& veri)
+        : ham(veri), crc(crc32_z(0L, reinterpret_cast<const Bytef*>(veri.constData()), size_t(veri.size())))
+    {
+        zip_error_init(&hata);
+    }
+    ~Sikisik() { zip_error_fini(&hata); }
+    Sikisik(const Sikisik&) = delete;
+    Sikisik& operator=(const Sikisik&) = delete;
+
+    // A stored block: a byte with the last-block bit, the length and its
+    // complement (little-endian), then the bytes.
+    static constexpr zip_uint64_t BLOK = 65535;
+    static constexpr zip_uint64_t BASLIK = 5;
+    zip_uint64_t boyut() const { return zip_uint64_t(ham.size()); }
+    zip_uint64_t blok_sayisi() const { return std::max<zip_uint64_t>(1, (boyut() + BLOK - 1) / BLOK); }
+    zip_uint64_t akis_boyu() const { return boyut() + blok_sayisi() * BASLIK; }
+
+    zip_uint64_t oku(unsigned char* hedef, zip_uint64_t n)
+    {
+        zip_uint64_t yazilan = 0;
+        while (yazilan < n && konum < akis_boyu()) {
+            const zip_uint64_t k = konum / (BLOK + BASLIK), o = konum % (BLOK + BASLIK);
+            const zip_uint64_t uzunluk = std::min(BLOK, boyut() - std::min(boyut(), k * BLOK));
+            zip_uint64_t m;
+            if (o < BASLIK) {
+                const unsigned char baslik[BASLIK] = {
+                    static_cast<unsigned char>(k + 1 == blok_sayisi() ? 1 : 0),
+                    static_cast<unsigned char>(uzunluk & 0xff), static_cast<unsigned char>(uzunluk >> 8),
+                    static_cast<unsigned char>(~uzunluk & 0xff), static_cast<unsigned char>((~uzunluk >> 8) & 0xff)};
+                m = std::min(BASLIK - o, n - yazilan);
+                std::memcpy(hedef + yazilan, baslik + o, size_t(m));
+            } else {
+                m = std::min(uzunluk - (o - BASLIK), n - yazilan);
+                std::memcpy(hedef + yazilan, ham.constData() + k * BLOK + (o - BASLIK), size_t(m));
+            }
+            yazilan += m;
+            konum += m;
+        }
+        return yazilan;
+    }
+};
+
+// Pictures below this size go through libzip as they are.
+constexpr qsizetype ONCEDEN_SINIR = 64 * 1024;
+
+// The libzip source of a picture deflated beforehand.
+zip_int64_t sikisik_kaynak(void* kullanici, void* veri, zip_uint64_t n, zip_source_cmd_t komut)
+{
+    auto* s = static_cast<Sikisik*>(kullanici);
+    switch (komut) {
+    case ZIP_SOURCE_OPEN:
+        s->konum = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+        return zip_int64_t(s->oku(static_cast<unsigned char*>(veri), n));
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (n < sizeof(zip_stat_t)) {
+            zip_error_set(&s->hata, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* st = static_cast<zip_stat_t*>(veri);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = s->boyut();
+        st->comp_size = s->akis_boyu();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = zip_uint32_t(s->crc);
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->hata, veri, n);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->hata, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The large pictures among `girdiler` as stored deflate streams; an entry
+// left null (small, or not a picture) is deflated by libzip.
+std::vector<std::unique_ptr<Sikisik>> resimleri_sikistir(const QList<QPair<QString, QByteArray>>& girdiler)
+{
+    std::vector<std::unique_ptr<Sikisik>> sonuc(size_t(girdiler.size()));
+    for (qsizetype i = 0; i < girdiler.size(); ++i)
+        if (girdiler[i].first.startsWith(QLatin1String("word/media/")) && girdiler[i].second.size() >= ONCEDEN_SINIR)
+            sonuc[size_t(i)] = std::make_unique<Sikisik>(girdiler[i].second);
+    return sonuc;
+}
+
 }  // namespace
 
 QByteArray _zip(const QList<QPair<QString, QByteArray>>& girdiler)
 {
+    const std::vector<std::unique_ptr<Sikisik>> sikisik = resimleri_sikistir(girdiler);
     zip_error_t hata;
     zip_error_init(&hata);
     std::unique_ptr<zip_source_t, KaynakBirak> tampon(zip_source_buffer_create(nullptr, 0, 0, &hata));
@@ -135,8 +245,12 @@ QByteArray _zip(const QList<QPair<QString, QByteArray>>& girdiler)
         zip_source_free(tampon.get());  // the reference the archive did not take
         zip_hatasi(QStringLiteral("arşiv"), &hata);
     }
-    for (const auto& g : girdiler) {
-        zip_source_t* kaynak = zip_source_buffer(arsiv.get(), g.second.constData(), zip_uint64_t(g.second.size()), 0);
+    for (qsizetype j = 0; j < girdiler.size(); ++j) {
+        const auto& g = girdiler[j];
+        Sikisik* hazir = sikisik[size_t(j)].get();
+        zip_source_t* kaynak =
+            hazir ? zip_source_function(arsiv.get(), sikisik_kaynak, hazir)
+                  : zip_source_buffer(arsiv.get(), g.second.constData(), zip_uint64_t(g.second.size()), 0);
         if (!kaynak)
             zip_hatasi(g.first, zip_get_error(arsiv.get()));
         const zip_int64_t i = zip_file_add(arsiv.get(), g.first.toUtf8().constData(), kaynak, ZIP_FL_ENC_UTF_8);
