@@ -200,7 +200,8 @@ Json dosya_oku(const QString& ad)
         d = sinirli_oku(bayt.constData(), bayt.constData() + bayt.size());
     } catch (const CokDerin&) {
         throw Hata{AILE_HATA_GECERSIZ_DEGER,
-                   QStringLiteral("Sözlük dosyası çok derin iç içe (en çok %1 düzey): %2").arg(DERINLIK_SINIRI).arg(yol)};
+                   QStringLiteral("Sözlük dosyası çok derin iç içe (en çok %1 düzey): %2")
+                       .arg(QString::number(DERINLIK_SINIRI), yol)};
     } catch (const Json::parse_error& h) {
         throw Hata{AILE_HATA_GECERSIZ_DEGER,
                    QStringLiteral("Sözlük dosyası bozuk: %1 (%2)").arg(yol, QString::fromUtf8(h.what()))};

@@ -55,7 +55,7 @@ QString denetim_yeri(const DenetimHatasi& h)
     const qsizetype src = dosya.lastIndexOf(QStringLiteral("/src/"));
     if (src >= 0)
         dosya = dosya.mid(src + 5);
-    return QStringLiteral("  denetim: %1:%2\n").arg(dosya).arg(h.satir());
+    return QStringLiteral("  denetim: %1:%2\n").arg(dosya, QString::number(h.satir()));
 }
 
 // The trace of the error being handled (called inside a catch block).

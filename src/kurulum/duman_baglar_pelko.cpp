@@ -146,7 +146,8 @@ QString sayfa_metni(const QString& pdf)
     for (int i = 0; i < belge->numPages(); ++i) {
         const std::unique_ptr<Poppler::Page> sayfa = belge->page(i);
         if (!sayfa)
-            throw std::runtime_error(QString::fromUtf8("PDF sayfası okunamadı: %1 (%2)").arg(pdf).arg(i + 1).toStdString());
+            throw std::runtime_error(
+                QString::fromUtf8("PDF sayfası okunamadı: %1 (%2)").arg(pdf, QString::number(i + 1)).toStdString());
         hepsi += sayfa->text(QRectF());
     }
     QString sonuc;

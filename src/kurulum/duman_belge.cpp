@@ -56,8 +56,7 @@ QString pdf_metni(const QString& yol, int en_cok)
         std::unique_ptr<Poppler::Page> p = d->page(i);
         if (!p)
             throw std::runtime_error(QStringLiteral("PDF sayfası okunamadı: %1, sayfa %2")
-                                         .arg(QFileInfo(yol).fileName())
-                                         .arg(i + 1)
+                                         .arg(QFileInfo(yol).fileName(), QString::number(i + 1))
                                          .toStdString());
         sayfalar << p->text(QRectF());
     }

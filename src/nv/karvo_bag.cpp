@@ -309,8 +309,8 @@ yayin::GateResult kapi(const belge::Belge& belge, const QStringList& diller)
         if (son.is_number() && son >= Deger(r))
             sonuc.emplace_back(std::nullopt, QStringLiteral("Karvo'de %1 için R%2 var; bu yayın R%3 olur ve Karvo "
                                                             "eski revizyonu almaz.")
-                                                 .arg(json::metne(json::alan(kayit, "belge_no")), json::metne(son))
-                                                 .arg(r));
+                                                 .arg(json::metne(json::alan(kayit, "belge_no")), json::metne(son),
+                                                      QString::number(r)));
     }
     std::vector<std::pair<Deger, Deger>> gecerli;
     const Deger& risk = json::alan(y, "risk");

@@ -448,15 +448,11 @@ void onizleme_adimlari(const Belge& belge, const Deger& v, ManagementPreview& o)
         if (rv >= sonraki)
             o.uyarilar << QStringLiteral("KARVO'de %1 için R%2 var; bu belgenin sonraki yayını R%3 — KARVO eski "
                                          "revizyonu almaz, yayın durur.")
-                              .arg(no)
-                              .arg(rv)
-                              .arg(sonraki);
+                              .arg(no, QString::number(rv), QString::number(sonraki));
         else if (sonraki > rv + 1)
             o.uyarilar << QStringLiteral("KARVO'de %1 son sürümü R%2; bu belgenin sonraki yayını R%3 (KARVO uyarıyla "
                                          "alır).")
-                              .arg(no)
-                              .arg(rv)
-                              .arg(sonraki);
+                              .arg(no, QString::number(rv), QString::number(sonraki));
     }
     const Deger& kendi = json::alan(v, "uyarilar");
     if (kendi.is_array())

@@ -90,8 +90,7 @@ Matris matris(const QString& metin)
     }
     if (!kod)
         throw belge::BelgeHatasi(QString::fromUtf8("QR metni en büyük QR simgesine sığmıyor (%1 bayt): %2")
-                                     .arg(bayt.size())
-                                     .arg(metin.left(80)));
+                                     .arg(QString::number(bayt.size()), metin.left(80)));
     const int surum = kod->version;
     int duzey = 1;
     // The encoder never raises the level itself: Q, then H, at the same symbol.

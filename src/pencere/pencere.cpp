@@ -280,7 +280,7 @@ bool AnaPencere::yeni(const QString& sablon, bool sor)
     auto b = std::make_shared<belge::Belge>(taslak::yeni_belge(sablon));
     _belge_kur(b);
     gunluk::bilgi(QStringLiteral("Yeni belge"),
-                  QStringLiteral("taslak %1 · %2 blok").arg(sablon).arg(belge->bloklar.size()));
+                  QStringLiteral("taslak %1 · %2 blok").arg(sablon, QString::number(belge->bloklar.size())));
     return true;
 }
 

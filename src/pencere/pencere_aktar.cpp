@@ -102,9 +102,8 @@ bool AnaPencere::karvo_bilgisi_al(const QString& yol)
         [this](const ManagementInfoRead& r, const ManagementPreview& o) {
             const json::Deger* no = json::bul(belge->kapak, "belge_no");
             return QStringLiteral("%1 · %2 · +%3 ~%4 madde")
-                .arg(r.dosya, karvo_bag::yazi(no ? *no : json::Deger()))
-                .arg(o.ekle.size())
-                .arg(o.degisen.size());
+                .arg(r.dosya, karvo_bag::yazi(no ? *no : json::Deger()), QString::number(o.ekle.size()),
+                     QString::number(o.degisen.size()));
         });
 }
 
@@ -123,10 +122,8 @@ bool AnaPencere::pelko_al(const QString& yol)
         [](const ObjectsListRead& r, const ObjectsListPreview& o) {
             const json::Deger* k = r.veri.is_object() ? json::bul(r.veri, "belge_kimligi") : nullptr;
             return QStringLiteral("%1 · %2 · +%3 ~%4 \u2212%5 nesne")
-                .arg(r.dosya, k ? json::metin(*k) : QString())
-                .arg(o.eklenen.size())
-                .arg(o.degisen.size())
-                .arg(o.cikan.size());
+                .arg(r.dosya, k ? json::metin(*k) : QString(), QString::number(o.eklenen.size()),
+                     QString::number(o.degisen.size()), QString::number(o.cikan.size()));
         });
 }
 
@@ -221,7 +218,7 @@ QList<json::Deger*> AnaPencere::ortak_blok_al(const QString& verilen, const std:
         sec(json::metin(json::alan(*yeni.first(), "kimlik")));
     _baslik();
     gunluk::bilgi(QStringLiteral("Ortak blok"),
-                  QStringLiteral("%1 · %2 blok").arg(QFileInfo(yol).fileName()).arg(yeni.size()));
+                  QStringLiteral("%1 · %2 blok").arg(QFileInfo(yol).fileName(), QString::number(yeni.size())));
     return yeni;
 }
 

@@ -75,8 +75,7 @@ QStringList AnaPencere::cikti(const QString& tur, const QStringList& diller, con
     const belge::DenetimSonucu sorunlar = belge->denetle(*sz);
     if (!sorunlar.isEmpty()
         && !soru(nv::AD, QStringLiteral("Belgede %1 sorun var (ör. %2).\nYine de yazılsın mı?")
-                             .arg(sorunlar.size())
-                             .arg(sorunlar.first().metin)))
+                             .arg(QString::number(sorunlar.size()), sorunlar.first().metin)))
         return {};
 
     for (const QString& dil : diller) {

@@ -27,7 +27,8 @@ QString suzgec() { return QStringLiteral("NUVEL belgesi (*") + nv::UZANTI + QLat
 // "{dosya} · {n} blok · sürüm {surum}" of the open and save log lines.
 QString ozet(const QString& yol, const belge::Belge& b)
 {
-    return QStringLiteral("%1 · %2 blok · sürüm %3").arg(QFileInfo(yol).fileName()).arg(b.bloklar.size()).arg(b.surum);
+    return QStringLiteral("%1 · %2 blok · sürüm %3")
+        .arg(QFileInfo(yol).fileName(), QString::number(b.bloklar.size()), QString::number(b.surum));
 }
 
 QString ayar_metni(const QSettings* ayar, const QString& anahtar)
@@ -76,8 +77,7 @@ bool AnaPencere::ac(const QString& yol)
     if (!eksik.isEmpty()) {
         uyari(nv::AD, QStringLiteral("Belgenin yayın kaydında %1 blok sürümü bulunamadı (ör. %2 %3). "
                                      "Dosya bozuk olabilir; önceki hâl .bak'ta.")
-                          .arg(eksik.size())
-                          .arg(eksik.first().revizyon, eksik.first().kimlik));
+                          .arg(QString::number(eksik.size()), eksik.first().revizyon, eksik.first().kimlik));
         QStringList ayrinti;
         for (const yayin::Cozulemeyen& c : eksik.mid(0, 5))
             ayrinti << QStringLiteral("%1 %2 sürüm %3")

@@ -158,8 +158,8 @@ bool AnaPencere::yeni_firma(const QString& yol, bool sor)
     }
     _belge_kur(b);
     gunluk::bilgi(QStringLiteral("Yeni belge"), QStringLiteral("firma taslağı %1 · %2 blok")
-                                                    .arg(QFileInfo(yol).fileName())
-                                                    .arg(belge->bloklar.size()));
+                                                    .arg(QFileInfo(yol).fileName(),
+                                                         QString::number(belge->bloklar.size())));
     return true;
 }
 
