@@ -135,7 +135,7 @@ void AnaPencere::_blok_bosalt()
     duzey->setEnabled(false);
     bolum_duzeyi->setEnabled(false);
     for (QLineEdit* alan : {bag_kod, bag_rev, bag_cihaz, bag_dosya}) {
-        alan->clear();
+        alan->setText(QString());  // unlike clear(), no edit pending afterwards
         alan->setEnabled(false);
     }
     tablo->hide();
