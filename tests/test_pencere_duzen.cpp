@@ -81,6 +81,17 @@ std::shared_ptr<belge::Belge> ornek(const Deger& ek = Deger::object())
 
 QString kimligi(const Deger& b) { return json::metin(json::alan(b, "kimlik")); }
 
+// The source of shared blocks: one approved paragraph "bkaynak01".
+void kaynak_yaz(const QString& yol)
+{
+    belge::Belge kaynak(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nkaynak01"}, {"tur", "kullanim_kilavuzu"},
+                              {"bloklar", Deger::array({Deger{{"kimlik", "bkaynak01"}, {"tur", "paragraf"},
+                                                              {"surum", 1}, {"durum", "onayli"},
+                                                              {"metin", {{"tr", "Makine"}, {"en", "Machine"}}},
+                                                              {"onay", {{"kim", "Ali"}, {"tarih", "01.02.2026"}}}}})}});
+    kaynak.kaydet(yol);
+}
+
 QStringList sira(const belge::Belge& b)
 {
     QStringList l;
@@ -807,15 +818,7 @@ private slots:
         const QString klasor = gecici.filePath(QStringLiteral("suzgec_") + islem);
         QDir().mkpath(klasor);
         const QString kaynak_yolu = klasor + QStringLiteral("/kaynak.tnvl");
-        {
-            belge::Belge kaynak(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nkaynak01"},
-                                      {"tur", "kullanim_kilavuzu"},
-                                      {"bloklar", Deger::array({Deger{{"kimlik", "bkaynak01"}, {"tur", "paragraf"},
-                                                                      {"surum", 1}, {"durum", "onayli"},
-                                                                      {"metin", {{"tr", "Makine"}, {"en", "Machine"}}},
-                                                                      {"onay", {{"kim", "Ali"}, {"tarih", "01.02.2026"}}}}})}});
-            kaynak.kaydet(kaynak_yolu);
-        }
+        kaynak_yaz(kaynak_yolu);
         auto b = ornek();
         b->kaydet(klasor + QStringLiteral("/hedef.tnvl"));
         const QString o = kimligi(
@@ -876,8 +879,8 @@ private slots:
         // language map only when an edit is written; nothing of it is lost.
         QFETCH(QString, islem);
         QFETCH(QString, beklenen);
-        auto b = belge_yap(Deger::array(
-            {blok("bp0000001", "paragraf"), blok("bp0000002", "paragraf", Deger{{"metin", "Pompa 400 V ile çalışır"}})}));
+        auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf"),
+                                         blok("bp0000002", "paragraf", Deger{{"metin", "Pompa 400 V ile çalışır"}})}));
         Kayit k;
         auto p = pencere_ac(k, b);
         const QString a = QStringLiteral("bp0000002");
@@ -914,15 +917,7 @@ private slots:
         const QString klasor = gecici.filePath(QStringLiteral("ortak"));
         QDir().mkpath(klasor);
         const QString kaynak_yolu = klasor + QStringLiteral("/kaynak.tnvl");
-        {
-            belge::Belge kaynak(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nkaynak01"},
-                                      {"tur", "kullanim_kilavuzu"},
-                                      {"bloklar", Deger::array({Deger{{"kimlik", "bkaynak01"}, {"tur", "paragraf"},
-                                                                      {"surum", 1}, {"durum", "onayli"},
-                                                                      {"metin", {{"tr", "Makine"}, {"en", "Machine"}}},
-                                                                      {"onay", {{"kim", "Ali"}, {"tarih", "01.02.2026"}}}}})}});
-            kaynak.kaydet(kaynak_yolu);
-        }
+        kaynak_yaz(kaynak_yolu);
         auto b = ornek();
         b->kaydet(klasor + QStringLiteral("/hedef.tnvl"));
         const auto yeni = ortak_blok::al(*b, ortak_blok::kaynak_ac(kaynak_yolu), {QStringLiteral("bkaynak01")}, 1);

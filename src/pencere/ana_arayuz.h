@@ -76,7 +76,6 @@ public:
     }
     bool isEmpty() const { return liste_.isEmpty(); }
     qsizetype size() const { return liste_.size(); }
-    const UndoSnapshot& at(qsizetype i) const { return liste_.at(i); }
 
 private:
     QList<UndoSnapshot> liste_;
