@@ -65,6 +65,21 @@ std::optional<Hata> hatasi(const std::function<void()>& f)
     return std::nullopt;
 }
 
+#ifdef QT_WIDGETS_LIB
+// A picture of a widget as the user sees it once it has settled: the events
+// still pending (layout requests above all, which a text just set on a label
+// posts) are processed before grab(), so the picture shows the layout that
+// follows them.
+inline QPixmap goruntu(QWidget* w)
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    return w->grab();
+}
+#endif
+
 inline QByteArray dosya_oku(const QString& yol)
 {
     QFile f(yol);

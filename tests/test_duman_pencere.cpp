@@ -37,7 +37,7 @@ public:
             if (auto* p = dynamic_cast<pencere::AnaPencere*>(o)) {
                 yol = QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/duman_pencere.png");
                 QDir().mkpath(QFileInfo(yol).absolutePath());
-                if (!p->grab().save(yol))
+                if (!ortak::goruntu(p).save(yol))
                     yol = QStringLiteral("<kaydedilemedi>");
             }
         return false;

@@ -346,7 +346,8 @@ private slots:
         QCOMPARE(p.sec_sayisi, once + 1);
 
         QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran"));
-        QVERIFY(p.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/ana_pencere.png")));
+        QVERIFY(ortak::goruntu(&p).save(QCoreApplication::applicationDirPath()
+                                        + QStringLiteral("/ekran/ana_pencere.png")));
     }
 
     void bos_belge()

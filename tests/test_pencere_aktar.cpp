@@ -262,7 +262,7 @@ private slots:
             QCOMPARE(alanlar[1]->text(), QString());
             alanlar[0]->setText(QStringLiteral("  Pres hattı "));
             alanlar[1]->setText(QStringLiteral(" "));
-            QVERIFY(w->grab().save(ekran(QStringLiteral("taslak_adi.png"))));
+            QVERIFY(ortak::goruntu(w).save(ekran(QStringLiteral("taslak_adi.png"))));
             tikla(w, QDialogButtonBox::Ok);
         });
         cevap = p->taslak_adi_sor(ortak::js("{'tr': 'Pres'}"));
@@ -758,7 +758,7 @@ private slots:
                               l->visualItemRect(l->item(2)).center());
             QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier,
                               l->visualItemRect(l->item(0)).center());
-            QVERIFY(w->grab().save(ekran(QStringLiteral("ortak_blok_sec.png"))));
+            QVERIFY(ortak::goruntu(w).save(ekran(QStringLiteral("ortak_blok_sec.png"))));
             tikla(w, QDialogButtonBox::Ok);
         });
         QCOMPARE(p->blok_sec_penceresi(kaynak, bloklar), (QStringList{"bAAAAAAAA", "bCCCCCCCC"}));

@@ -474,7 +474,7 @@ private slots:
         QVERIFY(metin.contains(QStringLiteral("Günde 400")));
 
         p.show();
-        QVERIFY(p.grab().save(ekran(QStringLiteral("orvik_notlari.png"))));
+        QVERIFY(ortak::goruntu(&p).save(ekran(QStringLiteral("orvik_notlari.png"))));
         QVERIFY(!QImage(ekran(QStringLiteral("orvik_notlari.png"))).isNull());
 
         // The save proposes the idea's document folder and title; the folder

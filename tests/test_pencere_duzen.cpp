@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -23,6 +24,7 @@
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "ortak.h"
+#include "pencere/bul_pencere.h"
 #include "pencere/pencere.h"
 
 using namespace nv;
@@ -78,6 +80,17 @@ std::shared_ptr<belge::Belge> ornek(const Deger& ek = Deger::object())
 }
 
 QString kimligi(const Deger& b) { return json::metin(json::alan(b, "kimlik")); }
+
+// The source of shared blocks: one approved paragraph "bkaynak01".
+void kaynak_yaz(const QString& yol)
+{
+    belge::Belge kaynak(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nkaynak01"}, {"tur", "kullanim_kilavuzu"},
+                              {"bloklar", Deger::array({Deger{{"kimlik", "bkaynak01"}, {"tur", "paragraf"},
+                                                              {"surum", 1}, {"durum", "onayli"},
+                                                              {"metin", {{"tr", "Makine"}, {"en", "Machine"}}},
+                                                              {"onay", {{"kim", "Ali"}, {"tarih", "01.02.2026"}}}}})}});
+    kaynak.kaydet(yol);
+}
 
 QStringList sira(const belge::Belge& b)
 {
@@ -235,6 +248,45 @@ private slots:
         yaz(p->metin.value(QStringLiteral("tr")), QStringLiteral("bosa"));
         QVERIFY(!p->belge->degisti_mi);
         QVERIFY(p->_geri.isEmpty());
+    }
+
+    void bos_degistirme_data()
+    {
+        QTest::addColumn<QString>("yerine");
+        QTest::addColumn<bool>("aramadan_sonra_degisir");
+        QTest::newRow("yer tutucu reddedilir") << "{alan:makine}" << false;
+        QTest::newRow("hiçbir yer değişmez") << "x" << true;
+    }
+
+    void bos_degistirme()
+    {
+        // A replace run that changes nothing leaves a full undo list as it
+        // was: every one of the 50 steps can still be undone.
+        Kayit k;
+        auto p = pencere_ac(k);
+        QFETCH(QString, yerine);
+        QFETCH(bool, aramadan_sonra_degisir);
+        const QStringList bas = sira(*p->belge);
+        goster(*p, bas.first());
+        for (int i = 0; i < pencere::GERI_AL_SINIRI; ++i)
+            p->blok_ekle(QStringLiteral("paragraf"));
+        QCOMPARE(p->_geri.size(), pencere::GERI_AL_SINIRI);
+
+        pencere::BulPenceresi* w = p->bul_penceresi(true);
+        w->aranan->setText(QStringLiteral("Metin bp0000002"));
+        QTest::mouseClick(w->bul_dugme, Qt::LeftButton);
+        QCOMPARE(w->liste->topLevelItemCount(), 1);
+        if (aramadan_sonra_degisir)
+            p->belge->metin_yaz(QStringLiteral("bp0000002"), QStringLiteral("tr"), QStringLiteral("Başka"));
+        w->yerine->setText(yerine);
+        QTest::mouseClick(w->tum_dugme, Qt::LeftButton);
+        QVERIFY(!w->durum->text().startsWith(QStringLiteral("1 yer değişti")));
+        QCOMPARE(p->_geri.size(), pencere::GERI_AL_SINIRI);
+
+        for (int i = 0; i < pencere::GERI_AL_SINIRI; ++i)
+            QVERIFY(p->geri_al());
+        QVERIFY(!p->geri_al());
+        QCOMPARE(sira(*p->belge), bas);
     }
 
     void geri_al_aramayi_temizler()
@@ -403,6 +455,40 @@ private slots:
         QVERIFY(k.uyarilar.isEmpty());
     }
 
+    void bekleyen_bag_data()
+    {
+        QTest::addColumn<int>("tus");
+        QTest::addColumn<int>("degistirici");
+        QTest::newRow("Alt+Aşağı") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Yukarı") << int(Qt::Key_Up) << int(Qt::AltModifier);
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << int(Qt::ControlModifier);
+    }
+
+    void bekleyen_bag()
+    {
+        // A part code typed but not finished is written before a block
+        // command's shortcut runs (the focus stays in the field).
+        QFETCH(int, tus);
+        QFETCH(int, degistirici);
+        Kayit k;
+        auto p = pencere_ac(k);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const QString a = QStringLiteral("bp0000002");
+        goster(*p, a);
+        p->bag_kod->setFocus();
+        QTest::keyClicks(p->bag_kod, QStringLiteral("P-1"));
+        QTest::keyClick(p.get(), Qt::Key(tus), Qt::KeyboardModifiers(degistirici));
+        QVERIFY(p->bag_kod->hasFocus());
+        QVERIFY(!p->_geri.isEmpty());  // the command ran
+        if (!sira(*p->belge).contains(a))
+            QVERIFY(p->geri_al());  // deleted: its snapshot holds the link
+        QCOMPARE(duz(p->belge->blok(a)["baglar"]),
+                 QStringLiteral(R"([{"tur": "parca", "kod": "P-1", "revizyon": "R00"}])"));
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
     void tur_degisimi()
     {
         Kayit k;
@@ -542,7 +628,7 @@ private slots:
         QCOMPARE(json::metin(sona["gorunum"]), QStringLiteral("teknik_resim"));
         QCOMPARE(p->_geri.size(), 5);
         QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
-        QVERIFY(p->grab().save(ekran("duzen_ekleme.png")));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran("duzen_ekleme.png")));
     }
 
     void cogaltma_reddi_data()
@@ -716,20 +802,122 @@ private slots:
 
     // ------------------------------------------------------------ shared blocks
 
+    void suzgecten_sonra_data()
+    {
+        QTest::addColumn<QString>("islem");
+        QTest::newRow("tür") << "tur";
+        QTest::newRow("kaynaktan güncelle") << "guncelle";
+        QTest::newRow("bağı kopar") << "kopar";
+    }
+
+    void suzgecten_sonra()
+    {
+        // After a search the list has no current row: a change of the shown
+        // block still shows the block again, found by its identifier.
+        QFETCH(QString, islem);
+        const QString klasor = gecici.filePath(QStringLiteral("suzgec_") + islem);
+        QDir().mkpath(klasor);
+        const QString kaynak_yolu = klasor + QStringLiteral("/kaynak.tnvl");
+        kaynak_yaz(kaynak_yolu);
+        auto b = ornek();
+        b->kaydet(klasor + QStringLiteral("/hedef.tnvl"));
+        const QString o = kimligi(
+            *ortak_blok::al(*b, ortak_blok::kaynak_ac(kaynak_yolu), {QStringLiteral("bkaynak01")}, 1).at(0));
+        b->kaydet();
+        {
+            belge::Belge kb = belge::Belge::ac(kaynak_yolu);
+            kb.metin_yaz(QStringLiteral("bkaynak01"), QStringLiteral("tr"), QStringLiteral("Makine gövdesi"));
+            kb.onayla(QStringLiteral("bkaynak01"), QStringLiteral("Veli"));
+            kb.kaydet();
+        }
+
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        const QString kimlik = islem == QLatin1String("tur") ? QStringLiteral("bp0000001") : o;
+        goster(*p, kimlik);
+        QTest::keyClicks(p->ara, QStringLiteral("e"));
+        QVERIFY(!p->liste->currentIndex().isValid());
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+
+        if (islem == QLatin1String("tur")) {
+            // Paragraf, Madde, Güvenlik uyarısı: the new warning gets its level box.
+            QVERIFY(!p->duzey->isVisible());
+            QTest::keyClick(p->tur, Qt::Key_Down);
+            QTest::keyClick(p->tur, Qt::Key_Down);
+            QCOMPARE(json::metin(b->blok(kimlik)["tur"]), QStringLiteral("guvenlik_uyarisi"));
+            QVERIFY(p->duzey->isVisible());
+        } else if (islem == QLatin1String("guncelle")) {
+            QVERIFY(p->ortak_guncel->isEnabled());
+            QTest::mouseClick(p->ortak_guncel, Qt::LeftButton);
+            QCOMPARE(json::metin(b->blok(kimlik)["metin"]["tr"]), QStringLiteral("Makine gövdesi"));
+            QCOMPARE(tr->toPlainText(), QStringLiteral("Makine gövdesi"));
+            QVERIFY(!p->ortak_guncel->isEnabled());
+        } else {
+            QVERIFY(tr->isReadOnly());
+            QTest::mouseClick(p->ortak_kopar, Qt::LeftButton);
+            QVERIFY(!json::bul(b->ortak, json::s(kimlik)));
+            QVERIFY(!tr->isReadOnly());
+            QVERIFY(!p->metin.value(QStringLiteral("en"))->isReadOnly());
+            QVERIFY(!p->ortak_kopar->isVisible());
+        }
+        QCOMPARE(p->kimlik, std::optional<QString>(kimlik));
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void dilsiz_metin_data()
+    {
+        QTest::addColumn<QString>("islem");
+        QTest::addColumn<QString>("beklenen");
+        QTest::newRow("Türkçesine yazılır") << "tr" << R"({"tr": "Pompa 400 V ile çalışır.", "en": ""})";
+        QTest::newRow("İngilizcesine yazılır") << "en" << R"({"tr": "Pompa 400 V ile çalışır", "en": "Pump"})";
+        QTest::newRow("bul ve değiştir") << "bul" << R"({"tr": "Pompa 230 V ile çalışır", "en": ""})";
+    }
+
+    void dilsiz_metin()
+    {
+        // A text without languages shows as the Turkish one and becomes a
+        // language map only when an edit is written; nothing of it is lost.
+        QFETCH(QString, islem);
+        QFETCH(QString, beklenen);
+        auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf"),
+                                         blok("bp0000002", "paragraf", Deger{{"metin", "Pompa 400 V ile çalışır"}})}));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        const QString a = QStringLiteral("bp0000002");
+        goster(*p, a);
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+        QCOMPARE(tr->toPlainText(), QStringLiteral("Pompa 400 V ile çalışır"));
+        QCOMPARE(en->toPlainText(), QString());
+        QVERIFY(!tr->isReadOnly());
+        QCOMPARE(b->blok(a)["metin"], Deger("Pompa 400 V ile çalışır"));
+        QVERIFY(!b->degisti_mi);
+
+        if (islem == QLatin1String("bul")) {
+            pencere::BulPenceresi* w = p->bul_penceresi(true);
+            w->aranan->setText(QStringLiteral("400 V"));
+            QTest::mouseClick(w->bul_dugme, Qt::LeftButton);
+            QCOMPARE(w->liste->topLevelItemCount(), 1);
+            w->yerine->setText(QStringLiteral("230 V"));
+            QTest::mouseClick(w->tum_dugme, Qt::LeftButton);
+            QCOMPARE(tr->toPlainText(), QStringLiteral("Pompa 230 V ile çalışır"));
+        } else {
+            QPlainTextEdit* e = islem == QLatin1String("tr") ? tr : en;
+            e->setFocus();
+            e->moveCursor(QTextCursor::End);
+            QTest::keyClicks(e, islem == QLatin1String("tr") ? QStringLiteral(".") : QStringLiteral("Pump"));
+        }
+        QCOMPARE(duz(b->blok(a)["metin"]), beklenen);
+        QVERIFY(b->degisti_mi);
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
     void ortak_bloklar()
     {
         const QString klasor = gecici.filePath(QStringLiteral("ortak"));
         QDir().mkpath(klasor);
         const QString kaynak_yolu = klasor + QStringLiteral("/kaynak.tnvl");
-        {
-            belge::Belge kaynak(Deger{{"bicim", json::s(nv::BICIM)}, {"kimlik", "nkaynak01"},
-                                      {"tur", "kullanim_kilavuzu"},
-                                      {"bloklar", Deger::array({Deger{{"kimlik", "bkaynak01"}, {"tur", "paragraf"},
-                                                                      {"surum", 1}, {"durum", "onayli"},
-                                                                      {"metin", {{"tr", "Makine"}, {"en", "Machine"}}},
-                                                                      {"onay", {{"kim", "Ali"}, {"tarih", "01.02.2026"}}}}})}});
-            kaynak.kaydet(kaynak_yolu);
-        }
+        kaynak_yaz(kaynak_yolu);
         auto b = ornek();
         b->kaydet(klasor + QStringLiteral("/hedef.tnvl"));
         const auto yeni = ortak_blok::al(*b, ortak_blok::kaynak_ac(kaynak_yolu), {QStringLiteral("bkaynak01")}, 1);
@@ -797,7 +985,7 @@ private slots:
         QVERIFY(!p->metin.value(QStringLiteral("tr"))->isReadOnly());
         QVERIFY(!p->ortak_kopar->isVisible());
         QCOMPARE(json::metin(b->blok(o)["metin"]["tr"]), QStringLiteral("Makine gövdesi"));
-        QVERIFY(p->grab().save(ekran("duzen_ortak.png")));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran("duzen_ortak.png")));
         QVERIFY(p->geri_al());
         QVERIFY(!json::bul(b->ortak, json::s(o)));
         QVERIFY(!p->ortak_bagi_kopar());  // no longer shared: not even asked

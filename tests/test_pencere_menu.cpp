@@ -267,7 +267,7 @@ private slots:
         QTest::keyClick(p->liste, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(p->belge->bloklar.size(), once);
         QDir().mkpath(QStringLiteral(NV_CIKTI_KLASORU));
-        QVERIFY(p->grab().save(QStringLiteral(NV_CIKTI_KLASORU "/ana_pencere.png")));
+        QVERIFY(ortak::goruntu(p.get()).save(QStringLiteral(NV_CIKTI_KLASORU "/ana_pencere.png")));
         kapanis = QStringLiteral("kaydetme");
     }
 
@@ -325,7 +325,7 @@ private slots:
         p->show();
         p->yeni_menu->popup(p->mapToGlobal(QPoint(10, 10)));
         QVERIFY(QTest::qWaitForWindowExposed(p->yeni_menu));
-        QVERIFY(p->yeni_menu->grab().save(QStringLiteral(NV_CIKTI_KLASORU "/yeni_menusu.png")));
+        QVERIFY(ortak::goruntu(p->yeni_menu).save(QStringLiteral(NV_CIKTI_KLASORU "/yeni_menusu.png")));
         p->yeni_menu->hide();
 
         // A built-in template damaged later: the submenu is left empty, the error logged.

@@ -693,7 +693,7 @@ private slots:
         QVERIFY(p->bag_bilerek->isVisible());
         QVERIFY(!p->bag_bilerek->isChecked());
         QVERIFY(!p->windowTitle().contains(QStringLiteral(" *")));
-        QVERIFY(p->sekmeler->widget(0)->grab().save(ekran("secim_eski_resim.png")));
+        QVERIFY(ortak::goruntu(p->sekmeler->widget(0)).save(ekran("secim_eski_resim.png")));
 
         p->bag_bilerek->click();
         QCOMPARE(ortak::duz(b->bilerek),
@@ -858,7 +858,7 @@ private slots:
         QCOMPARE(gunluk_.count(QStringLiteral("Beklenmeyen hata")), 1);
         QCOMPARE(kayit_.uyarilar,
                  QStringList{nv::AD + QStringLiteral(" | bb0000009 bloğunun bölüm düzeyi bir tam sayı değil: \"iki\".")});
-        QCOMPARE(*p->kimlik, QStringLiteral("bb0000009"));
+        QVERIFY(!p->kimlik);  // no block shown (see yarim_gosterim)
         QVERIFY(!p->_yukleniyor);
         goster(*p, QStringLiteral("bu0000001"));
         QCOMPARE(p->duzey->currentText(), QStringLiteral("DİKKAT"));
@@ -869,6 +869,64 @@ private slots:
         QCOMPARE(surumler(), once);
         QVERIFY(p->_geri.isEmpty());
         QCOMPARE(json::metne(b->blok(QStringLiteral("bb0000009"))["duzey"]), QStringLiteral("iki"));
+    }
+
+    void yarim_gosterim()
+    {
+        // Showing the section heading fails part-way (its level "2." is no
+        // whole number): the tab is left empty and read-only, and nothing
+        // typed or commanded reaches that block or the one shown before.
+        auto b = belge_yap(Deger::array(
+            {blok("bp0000001", "paragraf", Deger{{"baglar", Deger::array({resim_bagi("P1", "R01")})}}),
+             blok("bb0000002", "bolum", Deger{{"duzey", "2."}})}));
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        QCOMPARE(*p->kimlik, QStringLiteral("bp0000001"));
+        const QString once = ortak::duz(b->bloklar[0]) + ortak::duz(b->bloklar[1]);
+
+        const auto tikla = [&](int satir) {
+            QTest::mouseClick(p->liste->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              p->liste->visualRect(p->model->index(satir)).center());
+        };
+        tikla(1);
+        QCOMPARE(kayit_.uyarilar.size(), 1);
+        QVERIFY(!p->kimlik);
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+        for (QPlainTextEdit* e : {tr, en}) {
+            QCOMPARE(e->toPlainText(), QString());
+            QVERIFY(e->isReadOnly());
+        }
+        for (QLineEdit* e : {p->bag_kod, p->bag_rev, p->bag_cihaz, p->bag_dosya}) {
+            QCOMPARE(e->text(), QString());
+            QVERIFY(!e->isEnabled());
+        }
+        QVERIFY(!p->tur->isEnabled());
+        QCOMPARE(p->blok_bilgi->text(), QString());
+
+        tr->setFocus();
+        QTest::keyClicks(tr, QStringLiteral("yeni"));
+        en->setFocus();
+        QTest::keyClicks(en, QStringLiteral("new"));
+        QTest::keyClick(p.get(), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(p.get(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(ortak::duz(b->bloklar[0]) + ortak::duz(b->bloklar[1]), once);
+        QCOMPARE(b->bloklar.size(), 2);
+        QVERIFY(!b->degisti_mi);
+
+        // A block shown in full is writable again.
+        tikla(0);
+        QCOMPARE(*p->kimlik, QStringLiteral("bp0000001"));
+        QVERIFY(!tr->isReadOnly());
+        QVERIFY(p->tur->isEnabled());
+        QVERIFY(p->bag_kod->isEnabled());
+        QCOMPARE(p->bag_kod->text(), QStringLiteral("P1"));
+        QCOMPARE(tr->toPlainText(), QStringLiteral("Metin bp0000001"));
+        QCOMPARE(kayit_.uyarilar.size(), 1);
     }
 
     void secim_ve_arama()
@@ -909,8 +967,8 @@ private slots:
         p->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.get()));
         goster(*p, QStringLiteral("bt0000002"));
-        QVERIFY(p->sekmeler->widget(0)->grab().save(ekran("secim_pelko_tablosu.png")));
-        QVERIFY(p->grab().save(ekran("secim_pelko_penceresi.png")));
+        QVERIFY(ortak::goruntu(p->sekmeler->widget(0)).save(ekran("secim_pelko_tablosu.png")));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran("secim_pelko_penceresi.png")));
     }
 };
 

@@ -281,7 +281,7 @@ private slots:
         emit p->terim_oneri->itemDoubleClicked(p->terim_oneri->item(1));
         QCOMPARE(en->toPlainText(), QStringLiteral("See Operating Instructions"));
 
-        QVERIFY(p->grab().save(ekran("blok_sekmesi.png")));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran("blok_sekmesi.png")));
     }
 
     // ------------------------------------------------------------ Kapak tab
@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(p->pelko_etiket->text(),
                  QStringLiteral("pompa.ttn.json · alındı 06.03.2026 11:00 · belge kimliği P-100 · 3 test edilecek "
                                 "nesne — besleme alanları yalnız yeniden almayla değişir"));
-        QVERIFY(p->grab().save(ekran("kapak_sekmesi.png")));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran("kapak_sekmesi.png")));
 
         b->pelko.erase("nesneler");
         p->_kapak_goster();
@@ -454,19 +454,86 @@ private slots:
 
     void kapanirken_odak()
     {
-        // A cover editor that still has the focus while the window goes away
-        // reports nothing into the document.
+        // A cover editor that still has the focus while the window closes:
+        // the close writes its value first and so asks about it. When the
+        // window itself goes away, its editor reports nothing any more.
         auto p = pencere_ac();
         p->sekmeler->setCurrentIndex(1);
         p->show();
         QVERIFY(QTest::qWaitForWindowActive(p.get()));
         auto b = p->belge;
         b->degisti_mi = false;
+        int sorulan = 0;
+        p->kapanis_sorusu = [&sorulan] {
+            ++sorulan;
+            return QStringLiteral("kaydetme");
+        };
         QLineEdit* musteri = alan(*p, QStringLiteral("musteri"));
         musteri->setFocus();
         yaz(musteri, QStringLiteral("Acme"));
+        QVERIFY(p->close());
+        QCOMPARE(sorulan, 1);
+        QCOMPARE(json::alan(b->kapak, "musteri"), Deger("Acme"));
+
+        p->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        musteri->setFocus();
+        yaz(musteri, QStringLiteral(" Beta"));
         p.reset();
-        QVERIFY(!json::bul(b->kapak, "musteri"));
+        QCOMPARE(json::alan(b->kapak, "musteri"), Deger("Acme"));
+    }
+
+    void bekleyen_deger_data()
+    {
+        QTest::addColumn<QString>("anahtar");  // "bag_kod", or a cover key
+        QTest::addColumn<QString>("islem");    // "kapat" (close button) or "kaydet" (Ctrl+S)
+        QTest::addColumn<QString>("beklenen");
+        const QString bag = QStringLiteral(R"([{"tur": "parca", "kod": "M-100", "revizyon": "R00"}])");
+        QTest::newRow("parça kodu, kapatma") << "bag_kod" << "kapat" << bag;
+        QTest::newRow("parça kodu, Ctrl+S") << "bag_kod" << "kaydet" << bag;
+        QTest::newRow("müşteri, kapatma") << "musteri" << "kapat" << "\"M-100\"";
+        QTest::newRow("müşteri, Ctrl+S") << "musteri" << "kaydet" << "\"M-100\"";
+    }
+
+    void bekleyen_deger()
+    {
+        // A value typed and not finished (no Return, the focus still in the
+        // field) is written before the close question and before saving.
+        QFETCH(QString, anahtar);
+        QFETCH(QString, islem);
+        QFETCH(QString, beklenen);
+        auto p = pencere_ac();
+        auto b = belge_yap();
+        b->degisti_mi = false;
+        p->_belge_kur(b);
+        const bool bag = anahtar == QLatin1String("bag_kod");
+        p->sekmeler->setCurrentIndex(bag ? 0 : 1);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        int sorulan = 0;
+        p->kapanis_sorusu = [&sorulan] {
+            ++sorulan;
+            return QStringLiteral("vazgec");
+        };
+        const QString yol = gecici.filePath(QStringLiteral("bekleyen.tnvl"));
+        QFile::remove(yol);
+        p->dosya_sec = [&yol](const QString&, const QString&, const QString&, bool) { return yol; };
+
+        QLineEdit* d = bag ? p->bag_kod : alan(*p, anahtar);
+        d->setFocus();
+        yaz(d, QStringLiteral("M-100"));
+        if (islem == QLatin1String("kapat")) {
+            QVERIFY(!p->close());
+            QCOMPARE(sorulan, 1);
+            QVERIFY(p->isVisible());
+        } else {
+            QTest::keyClick(p.get(), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!b->degisti_mi);
+            b = std::make_shared<belge::Belge>(belge::Belge::ac(yol));
+        }
+        QVERIFY(d->hasFocus());
+        const Deger& deger = bag ? b->blok(QStringLiteral("b00000001"))["baglar"] : b->kapak[json::s(anahtar)];
+        QCOMPARE(ortak::duz(deger), beklenen);
     }
 
 private:

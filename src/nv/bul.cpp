@@ -90,6 +90,15 @@ QString dil_metni(const Deger* harita, const QString& dil)
     return json::metin(json::alan(*harita, json::s(dil)));
 }
 
+// The text of a language in a block's `metin`: the map's entry; a text
+// without languages stands as the Turkish one, as Belge::metin_yaz takes it.
+QString metin_dili(const Deger* metin_, const QString& dil)
+{
+    if (metin_ && metin_->is_string())
+        return dil == TR ? json::metin(*metin_) : QString();
+    return dil_metni(metin_, dil);
+}
+
 // The item at index i of a list; null when there is none.
 const Deger* oge(const Deger* liste, int i)
 {
@@ -103,7 +112,7 @@ const Deger* oge(const Deger* liste, int i)
 QString yer_oku(const Deger* metin_, const Deger* sutunlar, const Deger* satirlar, const SearchPlace& yer)
 {
     if (yer.tur == METIN)
-        return yer.dil ? dil_metni(metin_, *yer.dil) : QString();
+        return yer.dil ? metin_dili(metin_, *yer.dil) : QString();
     if (yer.tur == SUTUN)
         return yer.dil ? dil_metni(oge(sutunlar, yer.sutun), *yer.dil) : QString();
     if (yer.tur == HUCRE) {
@@ -287,7 +296,7 @@ QList<AramaYeri> _yerler(const Belge& belge, const Deger& b, const QStringList& 
         QString kilit = ortak;
         if (kilit.isEmpty() && dil == TR && riskli)
             kilit = KILIT_RISK;
-        l.append({SearchPlace::metin_yeri(dil), dil, dil_metni(metin_, dil), kilit});
+        l.append({SearchPlace::metin_yeri(dil), dil, metin_dili(metin_, dil), kilit});
     }
 
     if (const Deger* sutunlar = json::bul(b, "sutunlar"); sutunlar && sutunlar->is_array()) {

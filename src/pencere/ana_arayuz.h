@@ -34,6 +34,54 @@ struct UndoSnapshot {
     std::optional<QString> kimlik;
 };
 
+// At most this many undo snapshots are kept.
+inline constexpr int GERI_AL_SINIRI = 50;
+
+// The undo list, oldest first and newest last, of at most GERI_AL_SINIRI
+// snapshots. A push beyond the limit drops the oldest; when the command that
+// pushed takes its own snapshot back (`removeLast` right after `append`,
+// because it changed nothing), the dropped one returns, so that command
+// leaves the list exactly as it was. The names are QList's, whose place in
+// the window this takes.
+class GeriListesi {
+public:
+    // Pushes a snapshot; beyond the limit the oldest is set aside.
+    void append(UndoSnapshot s)
+    {
+        liste_.append(std::move(s));
+        dusen_.reset();
+        if (liste_.size() > GERI_AL_SINIRI)
+            dusen_ = liste_.takeFirst();
+    }
+    // Takes back the newest push, and brings back what that push dropped.
+    void removeLast()
+    {
+        if (liste_.isEmpty())
+            return;
+        liste_.removeLast();
+        if (dusen_)
+            liste_.prepend(std::move(*dusen_));
+        dusen_.reset();
+    }
+    // Undo: the newest snapshot leaves the list for good.
+    UndoSnapshot takeLast()
+    {
+        dusen_.reset();
+        return liste_.takeLast();
+    }
+    void clear()
+    {
+        liste_.clear();
+        dusen_.reset();
+    }
+    bool isEmpty() const { return liste_.isEmpty(); }
+    qsizetype size() const { return liste_.size(); }
+
+private:
+    QList<UndoSnapshot> liste_;
+    std::optional<UndoSnapshot> dusen_;  // the oldest, dropped by the newest push
+};
+
 class AnaArayuz {
 public:
     virtual ~AnaArayuz() = default;
@@ -52,7 +100,7 @@ public:
     const sozluk::Sozluk* sz = nullptr;
     std::shared_ptr<belge::Belge> belge;  // a new object per opened or created document
     std::optional<QString> kimlik;        // the block shown in the Blok tab
-    QList<UndoSnapshot> _geri;            // newest last
+    GeriListesi _geri;                    // newest last
     bool pdf_ac = true;
     bool tarayici_ac = true;
     BlokModeli* model = nullptr;

@@ -225,8 +225,24 @@ void AnaPencere::_notlar_bolmesi()
 
 // ---------------------------------------------------------------- seams and closing
 
+void AnaPencere::_bekleyen_yaz()
+{
+    // A line editor writes when its edit is finished (Return or leaving it);
+    // a value typed but not finished is still only in the editor. Marked
+    // modified by the user's typing, it is written now, through the handler
+    // connected to the editor, which also clears the mark.
+    QList<QLineEdit*> alanlar{bag_kod, bag_rev, bag_cihaz, bag_dosya};
+    for (const auto& [anahtar, alan] : kapak_alani)
+        alanlar << alan;
+    alanlar << qr_alani << kaynak_alani;
+    for (QLineEdit* alan : alanlar)
+        if (alan && alan->isModified())
+            emit alan->editingFinished();
+}
+
 bool AnaPencere::_degisiklik_var_mi()
 {
+    _bekleyen_yaz();
     if (!belge || !belge->degisti_mi)
         return true;
     const QString cevap = kapanis_sorusu();

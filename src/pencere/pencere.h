@@ -47,8 +47,6 @@ extern const QList<QPair<QString, QString>> DUZEY_ADI;
 // The cover form's keys: 14 fixed keys, then the supply keys of the
 // mechatronics link. Built on first use.
 const QStringList& KAPAK_FORMU();
-// At most this many undo snapshots are kept.
-inline constexpr int GERI_AL_SINIRI = 50;
 // Window icon and user manual, absolute paths in the package folder beside
 // the executable (never from the working folder). Built on first use.
 const QString& SIMGE();
@@ -164,6 +162,15 @@ public:
     // Selection.
     void sec(const QString& kimlik) override;
     void _sec(const QModelIndex& i) override;
+    // Shows a block in the Blok tab, also when the list has no current row.
+    // When showing fails, the tab is left empty and read-only with no block
+    // shown, and the error goes on.
+    void _blok_goster(const QString& kimlik);
+    // No block shown: the tab empty and read-only.
+    void _blok_bosalt();
+    // Writes every line editor's typed but unfinished value through its own
+    // handler, as if the user had finished it.
+    void _bekleyen_yaz();
     QString tur_adi(const QString& tur) const override;
 
     // Undo.
@@ -263,6 +270,9 @@ protected:
     void closeEvent(QCloseEvent* olay) override;
 
 private:
+    // Fills the Blok tab from block `kimlik`, which is already the shown one.
+    void _blok_doldur(const QString& kimlik);
+
     QSettings* kendi_ayari_ = nullptr;  // the user's store when none was handed in
 };
 

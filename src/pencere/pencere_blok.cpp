@@ -154,8 +154,12 @@ QWidget* AnaPencere::_blok_sekmesi()
     durum_satiri->addWidget(ortak_kopar);
     duzen->addLayout(durum_satiri);
 
+    // A finished edit is no longer pending (see _bekleyen_yaz).
     for (QLineEdit* alan : {bag_kod, bag_rev, bag_cihaz, bag_dosya})
-        connect(alan, &QLineEdit::editingFinished, this, [this] { koru(*this, [&] { _bag_degisti(); }); });
+        connect(alan, &QLineEdit::editingFinished, this, [this, alan] {
+            alan->setModified(false);
+            koru(*this, [&] { _bag_degisti(); });
+        });
 
     tablo = new QTableWidget;
     connect(tablo, &QTableWidget::itemChanged, this,

@@ -67,6 +67,7 @@ const QString SON_KLASOR = QStringLiteral("son_klasor");
 
 QStringList AnaPencere::cikti(const QString& tur, const QStringList& diller, const QString& klasor)
 {
+    _bekleyen_yaz();
     if (!belge->yol || belge->yol->isEmpty()) {
         if (!kaydet())
             return {};
@@ -188,6 +189,7 @@ void AnaPencere::pdfa_uyarisi(const QString& dosya, const QStringList& engel)
 std::optional<json::Deger> AnaPencere::yayimla(const QStringList& diller, const json::Deger& adlar,
                                                const json::Deger& notlar, bool docx)
 {
+    _bekleyen_yaz();
     if ((!belge->yol || belge->yol->isEmpty()) && !kaydet())
         return std::nullopt;
 
@@ -249,6 +251,7 @@ std::optional<json::Deger> AnaPencere::yayimla(const QStringList& diller, const 
 
 void AnaPencere::yayin_penceresi()
 {
+    _bekleyen_yaz();
     if ((!belge->yol || belge->yol->isEmpty()) && !kaydet())
         return;
     auto* d = new revizyon_pencere::YayinPenceresi(*this);

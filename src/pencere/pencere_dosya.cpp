@@ -95,6 +95,7 @@ bool AnaPencere::ac(const QString& yol)
 
 bool AnaPencere::kaydet(bool farkli)
 {
+    _bekleyen_yaz();
     QString yol = belge->yol.value_or(QString());
     if (farkli || yol.isEmpty()) {
         QString ad = belge->kapak_degeri(QStringLiteral("belge_adi"));

@@ -62,12 +62,11 @@ QString kimligi(const Deger& b) { return json::metin(json::alan(b, "kimlik")); }
 void AnaPencere::_geri_kaydet()
 {
     _geri.append(UndoSnapshot{belge->bloklar, belge->gecmis, kimlik});
-    while (_geri.size() > GERI_AL_SINIRI)
-        _geri.removeFirst();
 }
 
 bool AnaPencere::geri_al()
 {
+    _bekleyen_yaz();
     if (_geri.isEmpty())
         return false;
     UndoSnapshot s = _geri.takeLast();
@@ -112,8 +111,9 @@ void AnaPencere::_alan_degisti(const QString& alan, const json::Deger& deger)
     if (!belge->alan_yaz(k, alan, deger))
         return;
     model->yenile(k);
+    // By identifier: after a search or filter change the list has no current row.
     if (tur_mu)
-        _sec(liste->currentIndex());
+        _blok_goster(k);
     _blok_bilgisi();
     _baslik();
 }
@@ -186,6 +186,7 @@ void AnaPencere::_resim_guncele_cek()
 
 json::Deger& AnaPencere::blok_ekle(const QString& tur_)
 {
+    _bekleyen_yaz();
     _geri_kaydet();
     std::optional<int> yer;
     if (kimlik)
@@ -200,6 +201,7 @@ json::Deger& AnaPencere::blok_ekle(const QString& tur_)
 
 json::Deger* AnaPencere::blok_cogalt()
 {
+    _bekleyen_yaz();
     if (!kimlik)
         return nullptr;
     const QString k = *kimlik;
@@ -224,6 +226,7 @@ json::Deger* AnaPencere::blok_cogalt()
 
 bool AnaPencere::blok_sil()
 {
+    _bekleyen_yaz();
     if (!kimlik)
         return false;
     const QString k = *kimlik;
@@ -240,6 +243,7 @@ bool AnaPencere::blok_sil()
 
 bool AnaPencere::blok_tasi(int fark)
 {
+    _bekleyen_yaz();
     if (!kimlik)
         return false;
     const QString k = *kimlik;
@@ -266,6 +270,7 @@ std::optional<QString> AnaPencere::_onaylayan_penceresi()
 
 bool AnaPencere::onayla()
 {
+    _bekleyen_yaz();
     if (!kimlik)
         return false;
     const QString k = *kimlik;
@@ -290,6 +295,7 @@ bool AnaPencere::onayla()
 
 bool AnaPencere::ortak_guncelle()
 {
+    _bekleyen_yaz();
     if (!kimlik)
         return false;
     const QString k = *kimlik;
@@ -306,21 +312,23 @@ bool AnaPencere::ortak_guncelle()
     if (guncellendi)
         _geri.clear();
     model->yenile(k);
-    _sec(liste->currentIndex());
+    _blok_goster(k);
     _baslik();
     return guncellendi;
 }
 
 bool AnaPencere::ortak_bagi_kopar()
 {
+    _bekleyen_yaz();
     if (!kimlik || !json::bul(belge->ortak, json::s(*kimlik)))
         return false;
     if (!soru(QStringLiteral("Ortak blok"),
               QStringLiteral("Bağ koparılsın mı? Blok bağımsız olur, metni bu belgede değişir ve kaynak artık "
                              "izlenmez.")))
         return false;
-    ortak_blok::kopar(*belge, *kimlik);
-    _sec(liste->currentIndex());
+    const QString k = *kimlik;
+    ortak_blok::kopar(*belge, k);
+    _blok_goster(k);
     _baslik();
     return true;
 }

@@ -61,7 +61,9 @@ QWidget* AnaPencere::_kapak_sekmesi()
     };
     const auto alan_ekle = [this](const QString& anahtar, const QString& dil, const QString& yazi) {
         auto* duzenleyici = new QLineEdit;
+        // A finished edit is no longer pending (see _bekleyen_yaz).
         connect(duzenleyici, &QLineEdit::editingFinished, this, [this, anahtar, dil, duzenleyici] {
+            duzenleyici->setModified(false);
             koru(*this, [&] { _kapak_degisti(anahtar, duzenleyici->text(), dil); });
         });
         kapak_alani.append({{anahtar, dil}, duzenleyici});
@@ -84,11 +86,17 @@ QWidget* AnaPencere::_kapak_sekmesi()
 
     qr_alani = new QLineEdit;
     qr_alani->setPlaceholderText(QStringLiteral("https://…/{kimlik}?d={dil} — boşsa kapakta QR yok"));
-    connect(qr_alani, &QLineEdit::editingFinished, this, [this] { koru(*this, [&] { _qr_degisti(); }); });
+    connect(qr_alani, &QLineEdit::editingFinished, this, [this] {
+        qr_alani->setModified(false);
+        koru(*this, [&] { _qr_degisti(); });
+    });
     kapak_formu->addRow(QStringLiteral("QR / internet adresi:"), qr_alani);
 
     kaynak_alani = new QLineEdit;
-    connect(kaynak_alani, &QLineEdit::editingFinished, this, [this] { koru(*this, [&] { _kaynak_degisti(); }); });
+    connect(kaynak_alani, &QLineEdit::editingFinished, this, [this] {
+        kaynak_alani->setModified(false);
+        koru(*this, [&] { _kaynak_degisti(); });
+    });
     kapak_formu->addRow(QStringLiteral("Kaynak klasörü (resim, ek):"), kaynak_alani);
     return sayfa;
 }

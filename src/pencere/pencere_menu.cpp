@@ -17,7 +17,9 @@ namespace {
 const QString FIRMA_EKI = QStringLiteral(" (firma taslağı)");
 const QString FIRMA_YOK = QStringLiteral("Firma taslağı yok (Dosya \u25B8 Taslak olarak kaydet\u2026)");
 
-// An item calling `f` under the window's guard; results are dropped.
+// An item calling `f` under the window's guard; results are dropped. A
+// shortcut leaves the focus where it is: a value typed into a line editor and
+// not finished is written first, so that no command runs past it.
 template <typename F>
 QAction* oge_ekle(AnaPencere& ana, QMenu* menu, const QString& yazi, F f, const QKeySequence& kisayol = {})
 {
@@ -25,7 +27,12 @@ QAction* oge_ekle(AnaPencere& ana, QMenu* menu, const QString& yazi, F f, const 
     if (!kisayol.isEmpty())
         eylem->setShortcut(kisayol);
     AnaPencere* pencere = &ana;
-    QObject::connect(eylem, &QAction::triggered, pencere, [pencere, f] { koru(*pencere, [&] { f(); }); });
+    QObject::connect(eylem, &QAction::triggered, pencere, [pencere, f] {
+        koru(*pencere, [&] {
+            pencere->_bekleyen_yaz();
+            f();
+        });
+    });
     return eylem;
 }
 

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <algorithm>
 
 #include "nv/belge.h"
@@ -103,8 +105,49 @@ void AnaPencere::_sec(const QModelIndex& i)
 {
     if (!i.isValid())
         return;
-    kimlik = i.data(Qt::UserRole).toString();
-    const QString k = *kimlik;
+    _blok_goster(i.data(Qt::UserRole).toString());
+}
+
+void AnaPencere::_blok_goster(const QString& blok)
+{
+    const QString k = blok;
+    kimlik = k;
+    try {
+        _blok_doldur(k);
+    } catch (...) {
+        // Half a display would leave the previous block's values writable
+        // into this one: the tab shows no block until one is shown in full.
+        _blok_bosalt();
+        throw;
+    }
+    _terim_onerisi();
+}
+
+void AnaPencere::_blok_bosalt()
+{
+    kimlik.reset();
+    const Bayrak yukleniyor(_yukleniyor);
+    for (QPlainTextEdit* d : std::as_const(metin)) {
+        d->clear();
+        d->setReadOnly(true);
+    }
+    tur->setEnabled(false);
+    duzey->setEnabled(false);
+    bolum_duzeyi->setEnabled(false);
+    for (QLineEdit* alan : {bag_kod, bag_rev, bag_cihaz, bag_dosya}) {
+        alan->setText(QString());  // unlike clear(), no edit pending afterwards
+        alan->setEnabled(false);
+    }
+    tablo->hide();
+    satir_ekle->hide();
+    satir_sil->hide();
+    blok_bilgi->clear();
+    terim_oneri->clear();
+    _resim_durumu();
+}
+
+void AnaPencere::_blok_doldur(const QString& k)
+{
     const Deger& b = belge->blok(k);
     const QString tur_ = json::metin(json::alan(b, "tur"));
     {
@@ -135,9 +178,13 @@ void AnaPencere::_sec(const QModelIndex& i)
         bolum_duzeyi->setValue(static_cast<int>(
             std::clamp<int64_t>(seviye, bolum_duzeyi->minimum(), bolum_duzeyi->maximum())));
 
+        // A text without languages stands as the Turkish one, as the document
+        // writes it: it becomes a language map only when an edit is written.
         const Deger& m = json::alan(b, "metin");
         for (const char* dil : {"tr", "en"})
-            metin.value(QString::fromLatin1(dil))->setPlainText(json::metne(json::alan(m, dil)));
+            metin.value(QString::fromLatin1(dil))
+                ->setPlainText(m.is_string() ? (qstrcmp(dil, "tr") == 0 ? json::metin(m) : QString())
+                                             : json::metne(json::alan(m, dil)));
 
         const bool risk = belge::risk_bagi(b) != nullptr;
         const bool tablo_kilitli = belge->tablo_kilidi(k).has_value();
@@ -168,7 +215,6 @@ void AnaPencere::_sec(const QModelIndex& i)
         _blok_bilgisi();
         _resim_durumu();
     }
-    _terim_onerisi();
 }
 
 // ---------------------------------------------------------------- link status
