@@ -678,6 +678,42 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(k + "/alt"));
     }
 
+    // A body row that is empty or not a list still has a cell per column:
+    // a row without cells makes LibreOffice drop the whole table.
+    void bos_tablo_satiri()
+    {
+        const QString k = yeni_klasor();
+        const Belge b = belge_in(
+            k, js("[{'tur': 'tablo', 'metin': {'tr': 'Değerler', 'en': 'Values'}, 'sutunlar': [{'tr': 'Ad', 'en': "
+                  "'Name'}, {'tr': 'Değer', 'en': 'Value'}], 'satirlar': [['hA1', 'hB1'], [], 'liste değil', null, "
+                  "['hA5', 'hB5']]}]"));
+        QString tablo;
+        for (const QString& o : ust_ogeler(yaz(b)))
+            if (o.startsWith("<w:tbl>") && o.contains("hA1"))
+                tablo = o;
+        const QStringList satirlar = tablo.split("<w:tr>").mid(1);
+        QCOMPARE(satirlar.size(), 6);
+        for (const QString& satir : satirlar)
+            QCOMPARE(satir.count("<w:tc>"), 2);
+
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "LibreOffice (soffice) yok: scripts/setup.sh kurar");
+        const QString profil = QCoreApplication::applicationDirPath() + "/lo_profil_test_docx_govde";
+        const Sonuc lo = calistir(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(profil).toString(),
+                                            "--headless", "--norestore", "--convert-to", "html", "--outdir", k,
+                                            hedef(b)},
+                                  300000);
+        const QString html = QString::fromUtf8(ortak::dosya_oku(k + "/cikti_tr.html"));
+        QVERIFY2(html.contains("hA1"), qPrintable(lo.cikti));
+        // Both cells of the first and last row in one table of six rows.
+        const qsizetype bas = html.lastIndexOf("<table", html.indexOf("hA1"));
+        const qsizetype son = html.indexOf("</table>", bas);
+        QVERIFY2(bas >= 0 && son > html.indexOf("hB5"), qPrintable(html));
+        const QString t = html.mid(bas, son - bas);
+        QCOMPARE(t.count("<tr"), 6);
+        QCOMPARE(t.count("<td"), 12);
+    }
+
     // ------------------------------------------------------------ outside readers
 
     void disaridan_okuma_data()

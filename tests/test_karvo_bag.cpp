@@ -35,6 +35,7 @@ const QString KILAVUZ_BILGISI = VERI + QStringLiteral("/BLG-2026-0112.tbb.json")
 const QString SARTNAME_BILGISI = VERI + QStringLiteral("/BLG-2026-0120.tbb.json");
 const QString BOS_OZET = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 const QString TBB_YOK = QStringLiteral("Karvo'in belge bilgisi doğrulayıcısı (tbb) bulunamadı; program eksik kurulmuş.");
+const QString DERIN = QStringLiteral("Belge bilgisi dosyası çok derin iç içe (en çok 64 düzey).");
 const QString TBT_YOK = QStringLiteral("Karvo'in teslim doğrulayıcısı (tbt) bulunamadı; program eksik kurulmuş.");
 
 QString dosya_adi(const QString& ad)
@@ -46,6 +47,26 @@ QString dosya_adi(const QString& ad)
 }
 
 Deger bilgi(const QString& yol = KILAVUZ_BILGISI) { return json::oku(dosya::oku(yol)); }
+
+// The guide's information with a field of lists nested so deep that the whole
+// record has `derinlik` levels.
+QByteArray derin_bilgi(int derinlik)
+{
+    Deger v = bilgi();
+    Deger ic = Deger::array();
+    for (int i = 2; i < derinlik; ++i)
+        ic = Deger::array({std::move(ic)});
+    v["yeni_alan"] = std::move(ic);
+    return json::yaz_bayt(v);
+}
+
+// A record nested far too deep for any reader that recurses.
+QByteArray cok_derin(int derinlik)
+{
+    return "{\"a\": " + QByteArray(derinlik, '[') + QByteArray(derinlik, ']') + "}";
+}
+
+const QByteArray SONDA_NUL("\0 garbage", 9);
 
 template <class F> QString belge_hatasi(F f)
 {
@@ -288,6 +309,13 @@ private slots:
         QTest::newRow("boş") << QByteArray() << QStringLiteral("Belge bilgisi dosyası boş.");
         QTest::newRow("NUL") << QByteArray("{\0}", 3) << QStringLiteral("Belge bilgisi dosyası JSON olarak okunamadı");
         QTest::newRow("liste") << QByteArray("[]") << QStringLiteral("Belge bilgisi bir JSON nesnesi değil.");
+        // Whatever follows a NUL byte is not passed over; nesting is bounded.
+        QTest::newRow("sonda NUL") << dosya::oku(KILAVUZ_BILGISI) + SONDA_NUL
+                                   << QStringLiteral("Belge bilgisi dosyası JSON olarak okunamadı");
+        QTest::newRow("64 düzey") << derin_bilgi(64) << QString();
+        QTest::newRow("65 düzey") << derin_bilgi(65) << DERIN;
+        QTest::newRow("600 düzey") << cok_derin(600) << DERIN;
+        QTest::newRow("100000 düzey") << cok_derin(100000) << DERIN;
     }
     void bilgi_oku_dogrulayici()
     {
@@ -307,6 +335,63 @@ private slots:
         }
         if (bayt.isEmpty())
             QCOMPARE(r.sha256, BOS_OZET);
+    }
+
+    // The program refuses what could bring a validator down, or make its
+    // answer unreadable, before the validator sees it: a validator that
+    // checks nothing (it hands the bytes back as its data) is never reached.
+    void bilgi_oku_dikkatsiz_dogrulayici_data()
+    {
+        QTest::addColumn<QByteArray>("bayt");
+        QTest::addColumn<QString>("ileti");  // the one message; empty: accepted
+        QTest::newRow("kılavuz") << dosya::oku(KILAVUZ_BILGISI) << QString();
+        QTest::newRow("sonda NUL") << dosya::oku(KILAVUZ_BILGISI) + SONDA_NUL
+                                   << QString::number(dosya::oku(KILAVUZ_BILGISI).size() + 1);
+        QTest::newRow("600 düzey") << cok_derin(600) << DERIN;
+        QTest::newRow("100000 düzey") << cok_derin(100000) << DERIN;
+    }
+    void bilgi_oku_dikkatsiz_dogrulayici()
+    {
+        QFETCH(QByteArray, bayt);
+        QFETCH(QString, ileti);
+        karvo_bag::test::derlenmis(false);
+        gelistirme_kopyasi("tbb", QStringLiteral(NV_KARVO_YANKI));
+        QCOMPARE(karvo_bag::modul("tbb")->yol(), QDir::toNativeSeparators(QDir(omurga).filePath(dosya_adi("tbb"))));
+        const QString yol = klasor.filePath(QStringLiteral("dikkatsiz.tbb.json"));
+        QFile::remove(yol);
+        ortak::dosya_yaz(yol, bayt);
+        const auto r = karvo_bag::bilgi_oku(yol);
+        QCOMPARE(r.sha256, dosya::sha256(bayt));
+        if (ileti.isEmpty()) {
+            QCOMPARE(r.hatalar, QStringList());
+            QVERIFY(json::esit(r.veri, json::oku(bayt)));
+            return;
+        }
+        if (ileti != DERIN)
+            ileti = QStringLiteral("Belge bilgisi dosyası JSON olarak okunamadı (%1. bayt: NUL karakteri).").arg(ileti);
+        QCOMPARE(r.hatalar, QStringList{ileti});
+        QVERIFY(r.veri.is_null());
+    }
+
+    // The validator itself bounds what it parses: no crash, no answer too
+    // deep to read back, nothing passed over after a NUL byte.
+    void tbb_girdi_siniri_data()
+    {
+        QTest::addColumn<QByteArray>("bayt");
+        QTest::addColumn<QString>("ileti");
+        QTest::newRow("sonda NUL") << dosya::oku(KILAVUZ_BILGISI) + SONDA_NUL
+                                   << QStringLiteral("Belge bilgisi dosyası JSON olarak okunamadı");
+        QTest::newRow("600 düzey") << cok_derin(600) << DERIN;
+        QTest::newRow("100000 düzey") << cok_derin(100000) << DERIN;
+    }
+    void tbb_girdi_siniri()
+    {
+        QFETCH(QByteArray, bayt);
+        QFETCH(QString, ileti);
+        const auto [veri, iletiler] = karvo_bag::modul("tbb")->oku(bayt);
+        QVERIFY(veri.is_null());
+        QCOMPARE(iletiler.size(), 1);
+        QVERIFY2(iletiler[0].startsWith(ileti), qPrintable(iletiler[0]));
     }
 
     // What tbb refuses, and what it leaves to the program.

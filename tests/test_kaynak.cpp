@@ -2,6 +2,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "nv/belge.h"
 #include "nv/kaynak.h"
 #include "ortak.h"
@@ -436,6 +439,64 @@ private slots:
         // No source folder.
         b.kaynak_klasoru = QStringLiteral("yok");
         QVERIFY(!kaynak::klasorde_bul(b, resim_bagi("K", "R00")));
+    }
+
+    // Only a readable regular file (or a link to one) is a source: reading a
+    // FIFO would hang publishing, a dangling link fail it after its save.
+    void okunur_dosya_data()
+    {
+        QTest::addColumn<QString>("tur");
+        QTest::addColumn<bool>("bulunur");
+        QTest::newRow("dosya") << "dosya" << true;
+        QTest::newRow("dosyaya bağ") << "dosyaya_bag" << true;
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("FIFO'ya bağ") << "fifoya_bag" << false;
+        QTest::newRow("kırık bağ") << "kirik_bag" << false;
+        QTest::newRow("okunamaz") << "okunamaz" << false;
+    }
+    void okunur_dosya()
+    {
+        QFETCH(QString, tur);
+        QFETCH(bool, bulunur);
+        if (tur == "okunamaz" && geteuid() == 0)
+            QSKIP("root her dosyayı okur");
+        const QString k = yeni_klasor();
+        const QString kaynaklar = k + QStringLiteral("/belge/kaynaklar");
+        const QString kayit = k + QStringLiteral("/kayit");
+        const QString gercek = k + QStringLiteral("/gercek");
+        ortak::dosya_yaz(gercek, "p");
+        QVERIFY(::mkfifo(QFile::encodeName(k + QStringLiteral("/fifo")).constData(), 0600) == 0);
+        // The same kind of entry under each name a search may find.
+        for (const QString& ad : {kaynaklar + QStringLiteral("/K_R00.pdf"), kaynaklar + QStringLiteral("/rapor.pdf"),
+                                  kayit + QStringLiteral("/K_R00.jpg")}) {
+            if (tur == "dosya")
+                ortak::dosya_yaz(ad, "p");
+            else if (tur == "dosyaya_bag")
+                QVERIFY(QFile::link(gercek, ad));
+            else if (tur == "fifo")
+                QVERIFY(::mkfifo(QFile::encodeName(ad).constData(), 0600) == 0);
+            else if (tur == "fifoya_bag")
+                QVERIFY(QFile::link(k + QStringLiteral("/fifo"), ad));
+            else if (tur == "kirik_bag")
+                QVERIFY(QFile::link(k + QStringLiteral("/olmayan"), ad));
+            else if (tur == "okunamaz") {
+                ortak::dosya_yaz(ad, "p");
+                QVERIFY(QFile::setPermissions(ad, QFileDevice::WriteOwner));
+            }
+        }
+        ortak::dosya_yaz(kaynaklar + QStringLiteral("/K_R00.png"), "p");
+        ortak::dosya_yaz(kayit + QStringLiteral("/ciktilar.jsonl"), satir("R00", "uretildi", kayit + QStringLiteral("/K_R00.jpg")));
+        kaynak::cikti_kaydi_ayarla(kayit);
+        const Belge b = belge_in(k);
+
+        // The folder search goes on to the next extension.
+        QCOMPARE(kaynak::klasorde_bul(b, resim_bagi("K", "R00")).value_or(QString()),
+                 kaynaklar + (bulunur ? QStringLiteral("/K_R00.pdf") : QStringLiteral("/K_R00.png")));
+        QCOMPARE(kaynak::ek_bul(b, rapor_bagi(QStringLiteral("rapor"))).value_or(QString()),
+                 bulunur ? kaynaklar + QStringLiteral("/rapor.pdf") : QString());
+        // The register's current file counts only as such a file too.
+        const Deger c = kaynak::resim_coz(b, resim_bagi("K", "R00"), {QStringLiteral(".jpg")});
+        QCOMPARE(durum(c), bulunur ? kaynak::KAYIT : kaynak::YOK);
     }
 
     void ek_data()

@@ -151,6 +151,34 @@ private Q_SLOTS:
         QCOMPARE(m.duzey, duzey);
     }
 
+    // Every character is encoded, U+0000 and what follows it too: texts that
+    // differ only after one give different symbols, sized for all their bytes.
+    void nul_sonrasi_data()
+    {
+        QTest::addColumn<QString>("metin");
+        QTest::addColumn<QString>("baska");
+        QTest::newRow("kesik") << QStringLiteral("AB") + QChar(0) + QStringLiteral("CD") << "AB";
+        QTest::newRow("sonrası farklı") << QStringLiteral("AB") + QChar(0) + QStringLiteral("CD")
+                                        << QStringLiteral("AB") + QChar(0) + QStringLiteral("XY");
+        QTest::newRow("sonda") << QStringLiteral("AB") + QChar(0) << "AB";
+        QTest::newRow("UTF-8") << QString::fromUtf8("İş") + QChar(0) + QStringLiteral("x") << QString::fromUtf8("İş");
+    }
+    void nul_sonrasi()
+    {
+        QFETCH(QString, metin);
+        QFETCH(QString, baska);
+        const qr::Matris m = qr::matris(metin);
+        const qr::Matris b = qr::matris(baska);
+        QVERIFY(m.n != b.n || m.koyu != b.koyu);
+    }
+    void nul_sonrasi_boyut()
+    {
+        // 30 bytes: more than any Micro QR symbol holds, more than version 2 at M.
+        const qr::Matris m = qr::matris(QStringLiteral("https://a") + QChar(0) + QString(20, QLatin1Char('y')));
+        QVERIFY(!m.mikro);
+        QVERIFY(m.surum >= 3);
+    }
+
     void cok_uzun()
     {
         QVERIFY_THROWS_EXCEPTION(belge::BelgeHatasi, qr::matris(QString(2400, QLatin1Char('x'))));

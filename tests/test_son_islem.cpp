@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <poppler-qt6.h>
@@ -18,6 +19,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -1014,6 +1016,162 @@ private slots:
         QCOMPARE(duz(r["pdfa_engel"]), QString::fromUtf8("[\"Ek: şifreli dosya\"]"));
         QVERIFY(!Okunan(yol("s_son.pdf")).q->isEncrypted());
         QVERIFY2(qpdf_sorunu(yol("s_son.pdf")).isEmpty(), qPrintable(qpdf_sorunu(yol("s_son.pdf"))));
+    }
+
+    // An attachment's links to its own pages, later ones too, and to its own
+    // named destinations (name tree, old /Dests, go-to actions) still lead
+    // to the same pages once it is appended.
+    void ek_baglari()
+    {
+        const QString ham = yol("ham_b.pdf");
+        qt_pdf(ham, {"K", "S"});
+        qt_pdf(yol("bagli_ham.pdf"), {"Ek A", "Ek B", "Ek C"});
+        {
+            QPDF q;
+            q.processFile(QFile::encodeName(yol("bagli_ham.pdf")).constData());
+            std::vector<Nesne> p = q.getAllPages();
+            auto bag = [&](int sayfa, Nesne hedef, const char* anahtar = "/Dest") {
+                Nesne b = q.makeIndirectObject(ayr("<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] >>"));
+                b.replaceKey(anahtar, hedef);
+                Nesne notlar = p[size_t(sayfa)].getKey("/Annots");
+                if (!notlar.isArray())
+                    p[size_t(sayfa)].replaceKey("/Annots", Nesne::newArray({b}));
+                else
+                    notlar.appendItem(b);
+            };
+            bag(0, Nesne::newArray({p[2], ayr("/XYZ"), ayr("0"), ayr("800"), ayr("null")}));  // a later page
+            bag(0, Nesne::newUnicodeString("bolum-b"));                                          // a named one
+            Nesne git = ayr("<< /S /GoTo /D (bolum-c) >>");
+            bag(1, git, "/A");                                                                   // through an action
+            bag(1, Nesne::newName("/eski"));                                                     // old-style name
+            bag(2, Nesne::newArray({p[0], ayr("/Fit")}));                                        // an earlier page
+            Nesne agac = q.makeIndirectObject(Nesne::newDictionary());
+            agac.replaceKey("/Names", Nesne::newArray({Nesne::newString("bolum-b"), Nesne::newArray({p[1], ayr("/Fit")}),
+                                                       Nesne::newString("bolum-c"), ayr("<< >>")}));
+            agac.getKey("/Names").getArrayItem(3).replaceKey("/D", Nesne::newArray({p[2], ayr("/Fit")}));
+            Nesne adlar = Nesne::newDictionary();
+            adlar.replaceKey("/Dests", agac);
+            q.getRoot().replaceKey("/Names", adlar);
+            Nesne eski = Nesne::newDictionary();
+            eski.replaceKey("/eski", Nesne::newArray({p[2], ayr("/Fit")}));
+            q.getRoot().replaceKey("/Dests", eski);
+            QPDFWriter w(q, QFile::encodeName(yol("bagli.pdf")).constData());
+            w.write();
+        }
+        pdf::PdfLayoutRecord m;
+        m.konum_yaz("b00000001", 1, 100);
+        m.ekler = {{"e", "Ek", yol("bagli.pdf")}};
+        const QString hedef = yol("bagli_son.pdf");
+        son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+
+        // The attachment's pages are 3 to 5 (poppler counts from 1).
+        std::unique_ptr<Poppler::Document> d = Poppler::Document::load(hedef);
+        QVERIFY(d);
+        const QList<QList<int>> beklenen{{4, 5}, {5, 5}, {3}};
+        for (int i = 0; i < 3; ++i) {
+            std::unique_ptr<Poppler::Page> sayfa(d->page(2 + i));
+            QList<int> hedefler;
+            for (const auto& l : sayfa->links()) {
+                QCOMPARE(l->linkType(), Poppler::Link::Goto);
+                const Poppler::LinkDestination h = static_cast<Poppler::LinkGoto*>(l.get())->destination();
+                hedefler << (h.destinationName().isEmpty() ? h.pageNumber()
+                                                           : d->linkDestination(h.destinationName())->pageNumber());
+            }
+            std::sort(hedefler.begin(), hedefler.end());
+            QCOMPARE(hedefler, beklenen[i]);
+        }
+        // The output's own named destinations are unchanged.
+        QCOMPARE(d->linkDestination(QStringLiteral("b00000001"))->pageNumber(), 2);
+    }
+
+    // Fonts used only in the appearance of an annotation count as well.
+    void gomulmemis_gorunum_data()
+    {
+        QTest::addColumn<QString>("gorunum");  // the /AP dictionary; F is the appearance form
+        QTest::addColumn<bool>("gomulu");
+        QTest::addColumn<QStringList>("beklenen");
+        QTest::newRow("normal") << "<< /N F >>" << false << QStringList{"Helvetica"};
+        QTest::newRow("durumlar") << "<< /N << /Off F >> >>" << false << QStringList{"Helvetica"};
+        QTest::newRow("basılı") << "<< /D F >>" << false << QStringList{"Helvetica"};
+        QTest::newRow("gömülü") << "<< /N F /R F >>" << true << QStringList{};
+    }
+    void gomulmemis_gorunum()
+    {
+        QFETCH(QString, gorunum);
+        QFETCH(bool, gomulu);
+        QFETCH(QStringList, beklenen);
+        Kurucu k;
+        Nesne s = k.sayfa(Nesne::newNull());
+        // The form draws through a form of its own that uses the font.
+        Nesne ic = k.akis("BT /F1 9 Tf (x) Tj ET", "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] >>");
+        ic.getDict().replaceKey("/Resources", Kurucu::fontlar({{"/F1", k.yazi("/Helvetica", gomulu)}}));
+        Nesne f = k.akis("/Ic Do", "<< /BBox [0 0 9 9] >>");
+        Nesne r = Nesne::newDictionary();
+        r.replaceKey("/XObject", Nesne::newDictionary());
+        r.getKey("/XObject").replaceKey("/Ic", ic);
+        f.getDict().replaceKey("/Resources", r);
+        Nesne ap = ayr(gorunum.replace("F", "0").toStdString());
+        for (const char* t : {"/N", "/R", "/D"}) {
+            Nesne g = ap.getKey(t);
+            if (g.isInteger())
+                ap.replaceKey(t, f);
+            else if (g.isDictionary())
+                g.replaceKey("/Off", f);
+        }
+        Nesne not_ = k.dolayli("<< /Type /Annot /Subtype /FreeText /Rect [0 0 9 9] >>");
+        not_.replaceKey("/AP", ap);
+        s.replaceKey("/Annots", Nesne::newArray({not_}));
+        const QString dosya = yol("gorunum.pdf");
+        k.yaz(dosya);
+        QCOMPARE(son_islem::gomulmemis_yazi_tipleri(dosya), beklenen);
+        if (gomulu)
+            return;
+        // Appended, such an attachment bars the PDF/A claim.
+        const QString ham = yol("ham_g.pdf");
+        qt_pdf(ham, {"K"});
+        pdf::PdfLayoutRecord m;
+        m.ekler = {{"e", "Ek", dosya}};
+        const auto sonuc = son_islem::isle(ham, yol("gorunum_son.pdf"), m, belge_(), "tr", geometri(), "T");
+        QCOMPARE(duz(sonuc["pdfa"]), QStringLiteral("null"));
+        QCOMPARE(duz(sonuc["pdfa_engel"]), QStringLiteral("[\"Ek: Helvetica\"]"));
+        QVERIFY(!Okunan(yol("gorunum_son.pdf")).xmp().contains(QStringLiteral("pdfaid")));
+    }
+
+    // Characters XML forbids are dropped from the packet, which stays
+    // well-formed, so the PDF/A claim stands on a valid packet.
+    void xmp_yasak_karakter_data()
+    {
+        QTest::addColumn<QString>("karakter");
+        QTest::newRow("U+000B") << QString(QChar(0x0B));
+        QTest::newRow("U+0000") << QString(QChar(0));
+        QTest::newRow("U+001F") << QString(QChar(0x1F));
+        QTest::newRow("U+FFFE") << QString(QChar(0xFFFE));
+        QTest::newRow("eşsiz vekil") << QString(QChar(0xD800));
+    }
+    void xmp_yasak_karakter()
+    {
+        QFETCH(QString, karakter);
+        const QString deger = QStringLiteral("A") + karakter + QStringLiteral("&B");
+        const QString p = son_islem::xmp_metni({{"/Title", deger}, {"/Author", deger}, {"/Keywords", deger}},
+                                               QStringLiteral("tr") + karakter, 2);
+        auto iyi_bicimli = [](const QString& x) {
+            QXmlStreamReader r(x);
+            while (!r.atEnd())
+                r.readNext();
+            return r.hasError() ? r.errorString() : QString();
+        };
+        QCOMPARE(iyi_bicimli(p), QString());
+        QVERIFY(p.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">A&amp;B</rdf:li>")));
+        QVERIFY(p.contains(QStringLiteral("pdf:Keywords=\"A&amp;B\"")));
+        QVERIFY(p.contains(QStringLiteral("<rdf:li>tr</rdf:li>")));
+
+        const QString ham = yol("ham_x.pdf");
+        qt_pdf(ham, {"K"});
+        const QString hedef = yol("xmp_son.pdf");
+        const auto r = son_islem::isle(ham, hedef, pdf::PdfLayoutRecord(), belge_(), "tr", geometri(), deger);
+        QCOMPARE(duz(r["pdfa"]), QStringLiteral("\"2b\""));
+        QCOMPARE(iyi_bicimli(Okunan(hedef).xmp()), QString());
     }
 };
 

@@ -413,6 +413,8 @@ private slots:
         QTest::newRow("kirik") << iyi_bayt.left(iyi_bayt.size() - 1);
         QTest::newRow("sonda fazlasi") << iyi_bayt + " x";
         QTest::newRow("iki deger") << iyi_bayt + iyi_bayt;
+        QTest::newRow("sonda NUL ve fazlasi") << iyi_bayt + QByteArray("\0 garbage", 9);
+        QTest::newRow("sonda NUL") << iyi_bayt + QByteArray(1, '\0');
         QTest::newRow("NaN") << QByteArray("{\"revizyon\": NaN}");
         QTest::newRow("tek tirnak") << QByteArray("{'bicim': 'tkb-1'}");
         QTest::newRow("tasan sayi") << QByteArray("[1e400]");

@@ -161,6 +161,37 @@ private slots:
         bos.yol = d.filePath("b.tnvl");
         QVERIFY(nv::yayin::ek_ozetleri(bos).empty());
     }
+
+    // A found attachment whose reading fails (an I/O error) is a file error,
+    // not a file that is no PDF. The process's own memory file is a readable
+    // regular file whose first bytes fail with EIO.
+    void ek_okunamaz()
+    {
+        const QString bellek = QStringLiteral("/proc/self/mem");
+        {
+            QFile f(bellek);
+            if (!QFileInfo(bellek).isFile() || !f.open(QIODevice::ReadOnly) || !f.read(16).isEmpty())
+                QSKIP("/proc/self/mem okuma hatası vermiyor");
+        }
+        QTemporaryDir d;
+        QDir().mkpath(d.filePath("kaynaklar"));
+        QVERIFY(QFile::link(bellek, d.filePath("kaynaklar/rapor.pdf")));
+        Belge b;
+        b.yol = d.filePath("b.tnvl");
+        b.blok_ekle("ek", std::nullopt, Deger(), js("{'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'rapor'}]}"));
+        bool belge_hatasi = false;
+        const auto h = ortak::hatasi<nv::dosya::DosyaHatasi>([&] {
+            try {
+                nv::yayin::ek_ozetleri(b);
+            } catch (const nv::belge::BelgeHatasi&) {
+                belge_hatasi = true;
+            }
+        });
+        QVERIFY(!belge_hatasi);
+        QVERIFY(h);
+        QCOMPARE(h->yol(), d.filePath("kaynaklar/rapor.pdf"));
+        QVERIFY2(QString::fromUtf8(h->what()).startsWith(QStringLiteral("Dosya okunamadı: ")), h->what());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestYayinEk)

@@ -204,6 +204,12 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
                                                                         : _p(_parcalar(c.cz.hucre(h), false, 9)),
                                                genler[s]);
                         }
+                    // A row without a cell breaks the table for Word
+                    // readers: an empty row (or one that is not a list)
+                    // gets an empty cell per column.
+                    if (hucreler.isEmpty())
+                        for (qsizetype s = 0; s < n; ++s)
+                            hucreler << _hucre(QString(), genler[s]);
                     satirlar << hucreler;
                 }
             c.g << _tablo(satirlar, genler, true, QStringLiteral("TableGrid"), cizgi);

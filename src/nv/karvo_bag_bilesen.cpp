@@ -111,6 +111,45 @@ QStringList metin_listesi(const QString& bilesen, const char* islem, const Deger
     return l;
 }
 
+// Deepest nesting of lists and objects a document-information file may have.
+// The format needs a handful of levels; the bound keeps the validator's
+// answer, and the document that stores parts of it, within what the
+// program's reader accepts.
+constexpr int BILGI_DERINLIGI = 64;
+
+// What the program itself refuses before the validator sees the bytes, so
+// that a careless validator can neither be brought down nor answer with what
+// the program cannot read: a NUL byte (never part of JSON text; a parser may
+// take it for the end of the input and pass over what follows) and nesting
+// deeper than BILGI_DERINLIGI, counted without recursion (brackets inside
+// strings do not count). The empty text when neither is found.
+QString on_denetim(const QByteArray& bayt)
+{
+    int derinlik = 0;
+    bool dizgide = false, kacis = false;
+    for (qsizetype i = 0; i < bayt.size(); ++i) {
+        const char c = bayt.at(i);
+        if (c == '\0')
+            return QStringLiteral("Belge bilgisi dosyası JSON olarak okunamadı (%1. bayt: NUL karakteri).").arg(i + 1);
+        if (kacis) {
+            kacis = false;
+        } else if (dizgide) {
+            if (c == '\\')
+                kacis = true;
+            else if (c == '"')
+                dizgide = false;
+        } else if (c == '"') {
+            dizgide = true;
+        } else if (c == '[' || c == '{') {
+            if (++derinlik > BILGI_DERINLIGI)
+                return QStringLiteral("Belge bilgisi dosyası çok derin iç içe (en çok %1 düzey).").arg(BILGI_DERINLIGI);
+        } else if ((c == ']' || c == '}') && derinlik > 0) {
+            --derinlik;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Dogrulayici
@@ -246,10 +285,14 @@ ManagementInfoRead bilgi_oku(const QString& dosya)
             QStringLiteral("Karvo'in belge bilgisi doğrulayıcısı (tbb) bulunamadı; program eksik kurulmuş.")};
         return r;
     }
+    r.sha256 = dosya::sha256(bayt);
+    if (const QString sorun = on_denetim(bayt); !sorun.isEmpty()) {
+        r.hatalar = QStringList{sorun};
+        return r;
+    }
     auto [veri, iletiler] = tbb->oku(bayt);
     r.veri = std::move(veri);
     r.hatalar = std::move(iletiler);
-    r.sha256 = dosya::sha256(bayt);
     return r;
 }
 

@@ -57,6 +57,11 @@ QString birlestir(const QString& klasor, const QString& ad)
     return klasor + QDir::separator() + ad;
 }
 
+// Whether a path names a file a source may be taken from: a regular file, or
+// a link to one, that this process may read. A FIFO, a device, a dangling
+// link or a folder is never a source (reading a FIFO would block).
+bool okunur_dosya(const QFileInfo& bilgi) { return bilgi.isFile() && bilgi.isReadable(); }
+
 // A field that should be a text: none for anything else.
 std::optional<QString> metin_alani(const Deger& satir, const char* ad)
 {
@@ -125,7 +130,7 @@ std::optional<QString> satir_dosyasi(const Deger& satir, const QString& cikti)
     const bool uyar = cikti == QLatin1String("pdf")   ? uzanti == QLatin1String("pdf")
                       : cikti == QLatin1String("jpg") ? (uzanti == QLatin1String("jpg") || uzanti == QLatin1String("jpeg"))
                                                       : false;
-    if (!uyar || !QFileInfo(*yol).isFile())
+    if (!uyar || !okunur_dosya(QFileInfo(*yol)))
         return std::nullopt;
     return yol;
 }
@@ -259,10 +264,11 @@ std::optional<QString> klasorde_bul(const belge::Belge& belge, const Deger& bag,
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, k,
                                  QStringLiteral("Kaynak klasörü okunamadı: %1").arg(k));
     QHash<QString, QString> adlar;
-    const QStringList liste =
-        QDir(k).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& ad : liste)
-        adlar.insert(ad.toLower(), ad);
+    const QFileInfoList liste =
+        QDir(k).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& bilgi : liste)
+        if (okunur_dosya(bilgi))
+            adlar.insert(bilgi.fileName().toLower(), bilgi.fileName());
     for (const QString& aday : aday_adlar(bag_metni(bag, "kod"), bag_metni(bag, "revizyon"))) {
         for (const QString& uzanti : tercih) {
             const auto it = adlar.constFind((aday + uzanti).toLower());
@@ -343,7 +349,7 @@ std::optional<QString> ek_bul(const belge::Belge& belge, const Deger& bag)
     if (!ad.toLower().endsWith(QLatin1String(".pdf")))
         ad += QStringLiteral(".pdf");
     const QString p = birlestir(klasor(belge), ad);
-    if (!QFileInfo(p).isFile())
+    if (!okunur_dosya(QFileInfo(p)))
         return std::nullopt;
     return p;
 }

@@ -94,6 +94,10 @@ extern const QString YOK;      // "yok": not found
 // The document's source folder (not looked at on disk).
 QString klasor(const belge::Belge& belge);
 
+// Every file this module finds (source folder, attachments, the register's
+// files) is a regular file, or a link to one, that the process may read:
+// FIFOs, devices, dangling links and unreadable files are not found.
+
 // The file of the link's code and revision in the source folder, by Berko's
 // names, candidate name before extension; names compare without regard to
 // case. None when the folder does not exist. Throws dosya::DosyaHatasi when an

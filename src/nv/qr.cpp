@@ -25,6 +25,13 @@ using Kod = std::unique_ptr<QRcode, Silici>;
 
 Kod kodla(const QByteArray& bayt, bool mikro, int surum, QRecLevel duzey)
 {
+    // The string encoder stops at a NUL byte: bytes holding one are encoded
+    // whole, all in byte mode with their length.
+    if (bayt.contains('\0')) {
+        const auto* veri = reinterpret_cast<const unsigned char*>(bayt.constData());
+        const int n = static_cast<int>(bayt.size());
+        return Kod(mikro ? QRcode_encodeDataMQR(n, veri, surum, duzey) : QRcode_encodeData(n, veri, surum, duzey));
+    }
     return Kod(mikro ? QRcode_encodeStringMQR(bayt.constData(), surum, duzey, QR_MODE_8, 1)
                      : QRcode_encodeString(bayt.constData(), surum, duzey, QR_MODE_8, 1));
 }

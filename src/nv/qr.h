@@ -37,8 +37,9 @@ struct Matris {
 // The smallest symbol holding `metin` in byte mode at level M: Micro QR M2 to
 // M4 first, then QR 1 to 40; then the level raised to Q and H as far as the
 // same symbol allows. The bytes are ISO 8859-1 when every character fits it,
-// else UTF-8, without an ECI header. A text too long for QR version 40 at
-// level M throws belge::BelgeHatasi.
+// else UTF-8, without an ECI header; bytes holding a NUL are encoded whole,
+// all in byte mode. A text too long for QR version 40 at level M throws
+// belge::BelgeHatasi.
 Matris matris(const QString& metin);
 
 // The symbol as an 8-bit grey PNG: `piksel` pixels per module and a light

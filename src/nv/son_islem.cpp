@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "nv/belge.h"
+#include "nv/docx.h"
 #include "nv/dosya.h"
 #include "nv/metin.h"
 #include "nv/nv.h"
@@ -260,6 +263,40 @@ void kaynak_gez(Nesne ilk, std::set<QString>& adlar, std::set<QPDFObjGen>& gorul
     }
 }
 
+// The appearance streams of a page's annotations (normal, rollover and down
+// appearance, each a form or a dictionary of forms by state) are forms the
+// file uses as well: their resources are walked like a page's, each stream
+// once.
+void gorunumleri_gez(Nesne sayfa, std::set<QString>& adlar, std::set<QPDFObjGen>& gorulen)
+{
+    Nesne notlar = sayfa.getKey("/Annots");
+    if (!notlar.isArray())
+        return;
+    for (Nesne not_ : notlar.getArrayAsVector()) {
+        if (!not_.isDictionary())
+            continue;
+        Nesne gorunum = not_.getKey("/AP");
+        if (!gorunum.isDictionary())
+            continue;
+        for (const char* tur : {"/N", "/R", "/D"}) {
+            Nesne g = gorunum.getKey(tur);
+            std::vector<Nesne> akislar;
+            if (g.isStream()) {
+                akislar.push_back(g);
+            } else if (g.isDictionary()) {
+                for (auto& [_, durum] : g.getDictAsMap())
+                    if (durum.isStream())
+                        akislar.push_back(durum);
+            }
+            for (Nesne a : akislar) {
+                if (a.isIndirect() && !gorulen.insert(a.getObjGen()).second)
+                    continue;
+                kaynak_gez(a.getDict().getKey("/Resources"), adlar, gorulen);
+            }
+        }
+    }
+}
+
 // Adds the codes lo..hi (at most ARALIK_SINIRI of them, none above 32 bits).
 void aralik_ekle(std::set<uint32_t>& s, int64_t lo, int64_t hi)
 {
@@ -465,9 +502,11 @@ void cikis_amaci(QPDF& w)
     kok.replaceKey("/OutputIntents", Nesne::newArray({w.makeIndirectObject(amac)}));
 }
 
+// A value for the XMP packet: the characters XML does not allow dropped (as
+// the Word writer does), the five special ones escaped.
 QString xml_kacis(const QString& s)
 {
-    QString r = s;
+    QString r = docx::xml_temiz(s);
     r.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
@@ -577,8 +616,10 @@ QStringList gomulmemis_yazi_tipleri(const QString& yol)
             return {SIFRELI};
         std::set<QString> adlar;
         std::set<QPDFObjGen> gorulen;
-        for (Nesne sayfa : q->getAllPages())
+        for (Nesne sayfa : q->getAllPages()) {
             kaynak_gez(QPDFPageObjectHelper(sayfa).getAttribute("/Resources", false), adlar, gorulen);
+            gorunumleri_gez(sayfa, adlar, gorulen);
+        }
         std::vector<std::u32string> sirali;
         for (const QString& a : adlar) {
             const QList<uint> k = a.toUcs4();
@@ -773,7 +814,20 @@ QString xmp_metni(const QHash<QString, QString>& info, const QString& dil, std::
     return x;
 }
 
-void pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part)
+namespace {
+
+// Whether a packet is well-formed XML.
+bool iyi_bicimli(const QString& paket)
+{
+    QXmlStreamReader r(paket);
+    while (!r.atEnd())
+        r.readNext();
+    return !r.hasError();
+}
+
+}  // namespace
+
+bool pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part)
 {
     Nesne info = w.getTrailer().getKey("/Info");
     if (!info.isDictionary())
@@ -785,7 +839,13 @@ void pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part)
     QHash<QString, QString> harita;
     for (const std::string& k : info.getKeys())
         harita.insert(q8(k), metin_bicimi(info.getKey(k)));
-    const QString paket = xmp_metni(harita, dil, part);
+    QString paket = xmp_metni(harita, dil, part);
+    // The identity stands only on a well-formed packet.
+    bool kimlik = part && *part != 0;
+    if (kimlik && !iyi_bicimli(paket)) {
+        paket = xmp_metni(harita, dil, std::nullopt);
+        kimlik = false;
+    }
 
     Nesne akis = Nesne::newStream(&w, paket.toUtf8().toStdString());
     akis.getDict().replaceKey("/Type", Nesne::newName("/Metadata"));
@@ -800,11 +860,113 @@ void pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part)
             if (n.isDictionary())
                 n.replaceKey("/F", Nesne::newInteger(4));
     }
+    return kimlik;
 }
 
 // ---------------------------------------------------------------- isle
 
 namespace {
+
+// The explicit destination a named destination of `q` stands for (its name
+// tree of destinations for a string, the catalog's /Dests for a name), or null
+// when `q` has none of that name.
+Nesne adli_hedef(QPDF& q, Nesne ad)
+{
+    Nesne h = Nesne::newNull();
+    try {
+        Nesne kok = q.getRoot();
+        if (ad.isString()) {
+            Nesne adlar = kok.getKey("/Names");
+            Nesne agac = adlar.isDictionary() ? adlar.getKey("/Dests") : Nesne::newNull();
+            if (agac.isDictionary())
+                QPDFNameTreeObjectHelper(agac, q).findObject(ad.getUTF8Value(), h);
+        } else if (ad.isName()) {
+            Nesne eski = kok.getKey("/Dests");
+            if (eski.isDictionary())
+                h = eski.getKey(ad.getName());
+        }
+        if (h.isDictionary())
+            h = h.getKey("/D");
+    } catch (const std::exception&) {
+        // A damaged name tree names nothing; the link stays as it was.
+        return Nesne::newNull();
+    }
+    return h.isArray() ? h : Nesne::newNull();
+}
+
+// Replaces, in the annotations of the pages of `q` (in memory only), every
+// link to a named destination (/Dest, and /D of go-to actions with their
+// /Next chains) by the explicit destination it stands for: once appended, a
+// name would be looked up in the output's name tree, which does not hold it.
+void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
+{
+    std::set<QPDFObjGen> gorulen;
+    auto coz = [&](Nesne sozluk, const char* anahtar) {
+        Nesne d = sozluk.getKey(anahtar);
+        if (!d.isString() && !d.isName())
+            return;
+        Nesne h = adli_hedef(q, d);
+        if (!h.isNull())
+            sozluk.replaceKey(anahtar, h);
+    };
+    for (QPDFPageObjectHelper p : sayfalar) {
+        Nesne notlar = p.getObjectHandle().getKey("/Annots");
+        if (!notlar.isArray())
+            continue;
+        for (Nesne not_ : notlar.getArrayAsVector()) {
+            if (!not_.isDictionary())
+                continue;
+            coz(not_, "/Dest");
+            std::vector<Nesne> eylemler{not_.getKey("/A")};
+            while (!eylemler.empty()) {
+                Nesne e = eylemler.back();
+                eylemler.pop_back();
+                if (!e.isDictionary() || (e.isIndirect() && !gorulen.insert(e.getObjGen()).second))
+                    continue;
+                if (e.getKey("/S").isNameAndEquals("/GoTo"))
+                    coz(e, "/D");
+                Nesne sonraki = e.getKey("/Next");
+                if (sonraki.isArray()) {
+                    for (Nesne n : sonraki.getArrayAsVector())
+                        eylemler.push_back(n);
+                } else {
+                    eylemler.push_back(sonraki);
+                }
+            }
+        }
+    }
+}
+
+// Appends every page of the attachment `q` to `w`, unchanged: the links of
+// its annotations keep pointing at its own pages. The pages are copied first
+// without their annotations, which follow once every page has its copy (a
+// reference to a page not yet copied would become null); named destinations
+// become explicit ones first.
+void ek_sayfalari(QPDF& w, QPDF& q)
+{
+    const std::vector<QPDFPageObjectHelper> sayfalar = QPDFPageDocumentHelper(q).getAllPages();
+    adlari_coz(q, sayfalar);
+    std::vector<Nesne> notlar;
+    for (QPDFPageObjectHelper p : sayfalar) {
+        Nesne s = p.getObjectHandle();
+        notlar.push_back(s.getKey("/Annots"));
+        if (s.hasKey("/Annots"))
+            s.removeKey("/Annots");
+    }
+    QPDFPageDocumentHelper belgeler(w);
+    for (const QPDFPageObjectHelper& p : sayfalar)
+        belgeler.addPage(p, false);
+    const std::vector<Nesne> yeni = w.getAllPages();
+    const size_t bas = yeni.size() - sayfalar.size();
+    for (size_t i = 0; i < notlar.size(); ++i) {
+        Nesne n = notlar[i];
+        if (n.isNull())
+            continue;
+        if (!n.isIndirect())
+            n = q.makeIndirectObject(n);
+        Nesne(yeni[bas + i]).replaceKey("/Annots", w.copyForeignObject(n));
+    }
+}
 
 json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
                   const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
@@ -984,15 +1146,13 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
     }
 
     // 6. Attachments appended whole, each with a top-level bookmark to its first page.
-    QPDFPageDocumentHelper belgeler(w);
     const int ana_sayfa = static_cast<int>(w.getAllPages().size());
     for (const pdf::Ek& e : meta.ekler) {
         auto q = ac(e.yol, QStringLiteral("Ek dosyası"));
         yabancilar.push_back(q);
         const int s = static_cast<int>(w.getAllPages().size());
         try {
-            for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(*q).getAllPages())
-                belgeler.addPage(p, false);
+            ek_sayfalari(w, *q);
         } catch (const SonIslemHatasi&) {
             throw;
         } catch (...) {
@@ -1074,7 +1234,8 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
 
     // 10. PDF/A: one output intent, the XMP packet, the identity when nothing bars it.
     cikis_amaci(w);
-    pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt);
+    if (!pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt) && engel.isEmpty())
+        engel << QString::fromUtf8("XMP üst verisi: geçerli XML değil");
 
     // 11. Write: straight into a new file beside the target (the image data
     // are not held twice), which then replaces the target.

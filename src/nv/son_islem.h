@@ -58,11 +58,13 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
 
 // Brings the writer's document information and annotations into PDF/A form
 // and replaces the catalog's metadata with a new XMP packet; `part` empty (or
-// 0) claims no PDF/A identity. Throws SonIslemHatasi, changing nothing, when
-// the writer has no document information.
-void pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part = PDFA_PART);
+// 0) claims no PDF/A identity, nor does a packet that is not well-formed XML.
+// Returns whether the identity was claimed. Throws SonIslemHatasi, changing
+// nothing, when the writer has no document information.
+bool pdfa_yap(QPDF& w, const QString& dil, std::optional<int> part = PDFA_PART);
 
-// The XMP packet mirroring `info` (information key such as "/Title" to text).
+// The XMP packet mirroring `info` (information key such as "/Title" to text);
+// characters XML does not allow are dropped from the values.
 QString xmp_metni(const QHash<QString, QString>& info, const QString& dil,
                   std::optional<int> part = std::nullopt);
 
@@ -70,7 +72,9 @@ QString xmp_metni(const QHash<QString, QString>& info, const QString& dil,
 // "2026-12-07T20:24:56+03:00"); the current local time when it does not match.
 QString _xmp_tarihi(const std::optional<QString>& d);
 
-// Names of the fonts a PDF uses without embedding them, sorted by code point;
+// Names of the fonts a PDF uses without embedding them (in its pages'
+// resources, the forms they use and the appearance streams of the pages'
+// annotations), sorted by code point;
 // ["şifreli dosya"] for an encrypted file, ["okunamadı (<kind>)"] when the
 // file cannot be opened or read. Never throws.
 QStringList gomulmemis_yazi_tipleri(const QString& yol);

@@ -514,6 +514,10 @@ QString ayristir(const QByteArray& metin, Deger& cikti)
         return QStringLiteral("metin bayt sırası işaretiyle (U+FEFF) başlıyor; JSON değil");
     if (cok_derin(metin))
         return QStringLiteral("JSON %1 düzeyden derin iç içe").arg(EN_DERIN);
+    // JSON text never holds a NUL byte; the JSON library would take it for
+    // the end of the input and pass over whatever follows.
+    if (const qsizetype nul = metin.indexOf('\0'); nul >= 0)
+        return QStringLiteral("geçerli JSON değil (%1)").arg(konum(metin, static_cast<std::size_t>(nul) + 1));
     try {
         cikti = Deger::parse(metin.constBegin(), metin.constEnd());
         return QString();

@@ -2,7 +2,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <stdexcept>
 
 #include "nv/cozucu.h"
@@ -16,7 +18,8 @@ namespace nv::yayin {
 
 namespace {
 
-// The number of pages of a PDF file.
+// The number of pages of a PDF file. A file the system cannot read is a
+// DosyaHatasi; only a file read that is no PDF is a BelgeHatasi.
 int64_t sayfa_sayisi(const QString& yol)
 {
     try {
@@ -24,6 +27,15 @@ int64_t sayfa_sayisi(const QString& yol)
         pdf.setSuppressWarnings(true);
         pdf.processFile(QFile::encodeName(yol).constData());
         return static_cast<int64_t>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+    } catch (const QPDFSystemError& h) {
+        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
+                                 QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, QString::fromUtf8(h.what())));
+    } catch (const QPDFExc& h) {
+        if (h.getErrorCode() == qpdf_e_system)
+            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
+                                     QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, QString::fromUtf8(h.what())));
+        throw belge::BelgeHatasi(QStringLiteral("Ek PDF olarak okunamadı: %1 (%2)")
+                                     .arg(QFileInfo(yol).fileName(), QString::fromUtf8(h.what())));
     } catch (const std::exception& h) {
         throw belge::BelgeHatasi(QStringLiteral("Ek PDF olarak okunamadı: %1 (%2)")
                                      .arg(QFileInfo(yol).fileName(), QString::fromUtf8(h.what())));
@@ -76,10 +88,13 @@ Deger ek_ozetleri(const Belge& belge)
             const auto yol = kaynak::ek_bul(belge, bag);
             if (!yol)
                 continue;
+            // The whole file is read for its digest first: a file that cannot
+            // be read fails there as a file, before the PDF library judges it.
+            const QString ozet_metni = sha256(*yol);
             Deger ozet = Deger::object();
             ozet["ad"] = json::s(QFileInfo(*yol).fileName());
             ozet["sayfa"] = sayfa_sayisi(*yol);
-            ozet["ozet"] = json::s(sha256(*yol));
+            ozet["ozet"] = json::s(ozet_metni);
             ozet["sonuc"] = vemko_bag::oku(*yol);
             liste.push_back(std::move(ozet));
         }
