@@ -54,7 +54,8 @@ Kosu bitir(QProcess* p)
         p->kill(), p->waitForFinished();
     k.olduruldu = p->exitStatus() == QProcess::CrashExit;
     k.kod = k.olduruldu ? -1 : p->exitCode();
-    k.cikti = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    // The last line: what the run ended with.
+    k.cikti = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
     if (!k.olduruldu && k.kod != 0 && k.kod != 3)
         qWarning().noquote() << k.cikti << QString::fromUtf8(p->readAllStandardError());
     delete p;
@@ -179,7 +180,7 @@ private slots:
         kayitlilar(hasar);
         QCOMPARE(hasar, 0);
         // What the killed run left is named by its intent record.
-        QVERIFY(QFileInfo::exists(QDir(yayin_klasoru()).filePath(
+        QVERIFY(QFileInfo::exists(QDir(klasor).filePath(
             QStringLiteral(".") + QFileInfo(belge_yolu).completeBaseName() + QStringLiteral(".yayimlaniyor.json"))));
 
         const Kosu s = calistir({QStringLiteral("yayimla"), belge_yolu});

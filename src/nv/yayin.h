@@ -270,8 +270,8 @@ struct Yazicilar {
 // publication folder and a save made just before the writing stay.
 //
 // The run holds a lock beside the document (".<name>.yayimlaniyor.lock") and,
-// from just before its first output until the document is saved or rolled
-// back, an intent record in the publication folder
+// from just before its first write until the document is saved with the
+// record or rolled back, an intent record beside it
 // (".<name>.yayimlaniyor.json": revision, targets, prefixes of its temporary
 // files). A run cut off before its end (the process killed) is cleared away by
 // the next one, as yarim_kalani_temizle does, before it looks for existing

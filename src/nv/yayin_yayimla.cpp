@@ -27,9 +27,9 @@ namespace {
 // ---------------------------------------------------------------- a publication in progress
 //
 // A publication holds a lock beside the document for its whole run and,
-// before its first output, writes an intent record into the publication
-// folder: the revision, the targets it will write and the prefixes of the
-// temporary files made for them and for the document's own saves. The record
+// before its first write, writes an intent record beside it: the revision,
+// the targets it will write into the publication folder and the prefixes of
+// the temporary files made for them and for the document's own saves. The record
 // goes when the publication has been saved or rolled back. A record found
 // while holding the lock is therefore left by a run that was cut off (the
 // process killed, the power lost); what it names and no recorded revision
@@ -67,14 +67,14 @@ QString belge_adi(const Belge& belge)
 
 QString yayin_klasoru(const Belge& belge) { return QDir(belge.klasor()).filePath(KLASOR); }
 
-// Named after the document name, as the targets are: two documents whose
+// Both beside the document (the publication folder need not exist yet) and
+// named after the document name, as the targets are: two documents whose
 // publications would write the same files share them.
 QString niyet_yolu(const Belge& belge)
 {
-    return QDir(yayin_klasoru(belge)).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.json"));
+    return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.json"));
 }
 
-// Beside the document: the publication folder need not exist yet.
 QString kilit_yolu(const Belge& belge)
 {
     return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.lock"));
@@ -190,7 +190,7 @@ QStringList temizle(const Belge& belge)
     const QString yk = yayin_klasoru(belge);
     const QString kayit_yolu = niyet_yolu(belge);
     // Cut off while the record itself was written.
-    gecicileri_sil(yk, {dosya::gecici_onek(kayit_yolu, GECICI_ONEK)}, silinen);
+    gecicileri_sil(belge.klasor(), {dosya::gecici_onek(kayit_yolu, GECICI_ONEK)}, silinen);
     const QFileInfo kayit_bilgisi(kayit_yolu);
     if (!kayit_bilgisi.exists() && !kayit_bilgisi.isSymLink())
         return silinen;
@@ -391,21 +391,9 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
         throw YayinHatasi(std::move(s));
     }
 
-    if (belge.degisti_mi)
-        belge.kaydet();
-
-    KayitGirdisi girdi;
-    girdi.diller = yayin_dilleri;
-    girdi.notlar = notlar_;
-    girdi.adlar = adlar;
-    girdi.tarih = tarih.isEmpty() ? belge::bugun() : tarih;
-    girdi.zaman = _simdi();
-    girdi.ekler = ek_girdileri(belge);
-    girdi.resimler = resim_girdileri(belge);
-    PublicationRecord kayit = kayit_olustur(belge, girdi);
+    // The intent record, before the first write (the save of unsaved changes
+    // included); any failure from here on removes it again.
     const int64_t no = belge.sonraki_revizyon();
-
-    // The intent record, before the first output.
     QStringList hedef_yollari;
     for (const Hedef& h : hedefler_)
         hedef_yollari << h.yol;
@@ -414,10 +402,26 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
     if (tkb_var)
         hedef_yollari << tkb_yolu(belge, no);
     const QString niyet = niyet_yolu(belge);
-    if (!QDir().mkpath(yayin_klasoru(belge)))
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yayin_klasoru(belge),
-                                 QStringLiteral("Yayın klasörü oluşturulamadı: ") + yayin_klasoru(belge));
     dosya::atomik_yaz(niyet, json::yaz_bayt(niyet_kaydi(belge, no, hedef_yollari)), GECICI_ONEK);
+
+    PublicationRecord kayit;
+    try {
+        if (belge.degisti_mi)
+            belge.kaydet();
+
+        KayitGirdisi girdi;
+        girdi.diller = yayin_dilleri;
+        girdi.notlar = notlar_;
+        girdi.adlar = adlar;
+        girdi.tarih = tarih.isEmpty() ? belge::bugun() : tarih;
+        girdi.zaman = _simdi();
+        girdi.ekler = ek_girdileri(belge);
+        girdi.resimler = resim_girdileri(belge);
+        kayit = kayit_olustur(belge, girdi);
+    } catch (...) {
+        QFile::remove(niyet);
+        throw;
+    }
 
     QStringList yazilanlar;
     bool eklendi = false;
