@@ -108,12 +108,11 @@ QStringList olasi_hedefler(const Belge& belge, int64_t no)
     return l;
 }
 
-// The prefixes of the temporary files of the document's own saves (the
-// document and its backup copy), in the document's folder.
-QStringList belge_gecici_onekleri(const Belge& belge)
+// The prefixes of the temporary files of the saves of the document file
+// `yol` (the document and its backup copy), in the document's folder.
+QStringList belge_gecici_onekleri(const QString& yol)
 {
-    return {dosya::gecici_onek(*belge.yol, GECICI_ONEK),
-            dosya::gecici_onek(*belge.yol + QStringLiteral(".bak"), GECICI_ONEK)};
+    return {dosya::gecici_onek(yol, GECICI_ONEK), dosya::gecici_onek(yol + QStringLiteral(".bak"), GECICI_ONEK)};
 }
 
 Deger niyet_kaydi(const Belge& belge, int64_t no, const QStringList& hedef_yollari)
@@ -130,7 +129,7 @@ Deger niyet_kaydi(const Belge& belge, int64_t no, const QStringList& hedef_yolla
     d["zaman"] = json::s(zaman::iso_simdi());
     d["hedefler"] = metin_listesi(adlar);
     d["gecici"] = metin_listesi(onekler);
-    d["belge_gecici"] = metin_listesi(belge_gecici_onekleri(belge));
+    d["belge_gecici"] = metin_listesi(belge_gecici_onekleri(*belge.yol));
     return d;
 }
 
@@ -211,12 +210,20 @@ QStringList temizle(const Belge& belge)
     }
     const int64_t no = no_degeri.get<int64_t>();
 
+    // The records of the document whose run it was: this one, or another
+    // file of the same name in file names (its targets are the same).
+    const QString kayit_belgesi = json::metne(json::alan(niyet, "belge"));
+    const bool bu_belge = kayit_belgesi == QFileInfo(*belge.yol).fileName();
+    const QString belge_dosyasi = bu_belge ? *belge.yol : QDir(belge.klasor()).filePath(kayit_belgesi);
     QSet<QString> kayitli;
     bool bu_revizyon = false;
-    kayitli_dosyalar(belge.yayinlar, no, kayitli, bu_revizyon);
-    bool dosya_okundu = true;
+    if (bu_belge)
+        kayitli_dosyalar(belge.yayinlar, no, kayitli, bu_revizyon);
+    bool dosya_okundu = !kayit_belgesi.isEmpty() && kayit_belgesi == QFileInfo(kayit_belgesi).fileName() &&
+                        kayit_belgesi != QLatin1String("..");
     try {
-        kayitli_dosyalar(json::alan(json::oku(dosya::oku(*belge.yol)), "yayinlar"), no, kayitli, bu_revizyon);
+        if (dosya_okundu)
+            kayitli_dosyalar(json::alan(json::oku(dosya::oku(belge_dosyasi)), "yayinlar"), no, kayitli, bu_revizyon);
     } catch (const std::exception&) {
         dosya_okundu = false;
     }
@@ -230,7 +237,7 @@ QStringList temizle(const Belge& belge)
         if (onekler.contains(o))
             yayin_onekleri << o;
     for (const QString& o : metinler(json::alan(niyet, "belge_gecici")))
-        if (belge_gecici_onekleri(belge).contains(o))
+        if (dosya_okundu && belge_gecici_onekleri(belge_dosyasi).contains(o))
             belge_onekleri << o;
     gecicileri_sil(yk, yayin_onekleri, silinen);
     gecicileri_sil(belge.klasor(), belge_onekleri, silinen);
@@ -238,8 +245,7 @@ QStringList temizle(const Belge& belge)
     // Without the document file it is unknown which revisions are recorded:
     // the targets and the record stay for a later run.
     if (!dosya_okundu) {
-        gunluk::uyari(QStringLiteral("Yarım kalan yayın temizlenemedi (belge dosyası okunamadı)"),
-                      QFileInfo(*belge.yol).fileName());
+        gunluk::uyari(QStringLiteral("Yarım kalan yayın temizlenemedi (belge dosyası okunamadı)"), kayit_belgesi);
         return silinen;
     }
     if (!bu_revizyon)
@@ -253,7 +259,7 @@ QStringList temizle(const Belge& belge)
         }
     QFile::remove(kayit_yolu);
     gunluk::bilgi(QStringLiteral("Yarım kalan yayın temizlendi"),
-                  QFileInfo(*belge.yol).fileName() + QStringLiteral(" · ") + belge::revizyon_adi(no) +
+                  kayit_belgesi + QStringLiteral(" · ") + belge::revizyon_adi(no) +
                       QStringLiteral(" · ") +
                       (silinen.isEmpty() ? QStringLiteral("silinen dosya yok") : silinen.join(QStringLiteral(", "))));
     return silinen;
