@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -269,7 +270,7 @@ private slots:
             sure = t.elapsed();
             QCOMPARE(k.kod, 0);
         }
-        int olduren = 0, hasarli = 0, reddedilen = 0, kalan = 0, kesintide_kalan = 0;
+        int olduren = 0, hasarli = 0, reddedilen = 0, kalan = 0, kesintide_kalan = 0, yarim_hedef = 0;
         for (int tur = 0; tur < turlar; ++tur) {
             QProcess* p = baslat({QStringLiteral("yayimla"), belge_yolu});
             if (p->waitForReadyRead(60000))
@@ -281,7 +282,10 @@ private slots:
             int hasar = 0;
             const QSet<QString> kayitli = kayitlilar(hasar);
             hasarli += hasar > 0;
-            kesintide_kalan += int(artiklar(kayitli).size());
+            const QStringList birakilan = artiklar(kayitli);
+            kesintide_kalan += int(birakilan.size());
+            // A target of no recorded revision: what used to refuse the next publication.
+            yarim_hedef += !birakilan.filter(QRegularExpression(QStringLiteral("^yayin/[^.]"))).isEmpty();
 
             const Kosu s = calistir({QStringLiteral("yayimla"), belge_yolu});
             if (s.kod != 0) {
@@ -297,13 +301,15 @@ private slots:
         }
         qInfo().noquote() << QStringLiteral("kesinti döngüsü: %1 tur, %2 öldürme (yayın süresi %3 ms), %4 hasarlı "
                                             "belge, kesintiden sonra %5 reddedilen yayın, kesintinin bıraktığı %6 "
-                                            "dosya, sonraki yayından sonra kalan %7 dosya")
+                                            "dosya (%7 turda kayıtsız revizyonun hedefi), sonraki yayından sonra "
+                                            "kalan %8 dosya")
                                  .arg(turlar)
                                  .arg(olduren)
                                  .arg(sure)
                                  .arg(hasarli)
                                  .arg(reddedilen)
                                  .arg(kesintide_kalan)
+                                 .arg(yarim_hedef)
                                  .arg(kalan);
         QCOMPARE(hasarli, 0);
         QCOMPARE(reddedilen, 0);
