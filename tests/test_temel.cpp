@@ -113,7 +113,8 @@ private Q_SLOTS:
         QVERIFY(QFile::encodeName(ad).size() <= 255);
         QVERIFY(dosya::gecici_mi(ad, onek, QStringLiteral(".pdf")));
         QVERIFY(!dosya::gecici_mi(ad, onek, QStringLiteral(".tmp")));
-        QVERIFY(!dosya::gecici_mi(ad, dosya::gecici_onek(d.filePath(QStringLiteral("başka.pdf"))), QStringLiteral(".pdf")));
+        const QString baska = dosya::gecici_onek(d.filePath(QStringLiteral("başka.pdf")));
+        QVERIFY(!dosya::gecici_mi(ad, baska, QStringLiteral(".pdf")));
         QVERIFY(!dosya::gecici_mi(onek + QStringLiteral("abc/defg.pdf"), onek, QStringLiteral(".pdf")));
         QVERIFY(!dosya::gecici_mi(onek + QStringLiteral("abcdefgh.x.pdf"), onek, QStringLiteral(".pdf")));
         dosya::atomik_yaz(hedef, "içerik");

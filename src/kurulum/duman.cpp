@@ -107,8 +107,8 @@ void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
     try {
         dosya::atomik_yaz(rapor, bayt);
     } catch (const dosya::DosyaHatasi& h) {
-        throw dosya::DosyaHatasi(h.tur(), rapor,
-                                 QStringLiteral("Duman raporu yazılamadı: %1 (%2)").arg(rapor, QString::fromUtf8(h.what())));
+        throw dosya::DosyaHatasi(
+            h.tur(), rapor, QStringLiteral("Duman raporu yazılamadı: %1 (%2)").arg(rapor, QString::fromUtf8(h.what())));
     }
 }
 

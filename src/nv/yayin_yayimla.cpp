@@ -39,6 +39,8 @@ namespace {
 // this; one whose process on this computer is gone is taken over at once.
 constexpr int KILIT_ESKIME_MS = 30 * 60 * 1000;
 const QString NIYET_BICIMI = QStringLiteral("nuvel-yayimlaniyor-1");
+const QString BASKA_YAYIN =
+    QStringLiteral("Bu belge şu anda başka bir yerde yayımlanıyor; o yayın bitince yeniden deneyin.");
 const QString GECICI_ONEK = QStringLiteral(".nuvel_");
 // Suffixes of the temporary files: the raw and the post-processed PDF, the
 // Word package and the document's saves.
@@ -371,8 +373,7 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
     kilit.setStaleLockTime(KILIT_ESKIME_MS);
     if (!kilit.tryLock(0)) {
         if (kilit.error() == QLockFile::LockFailedError)
-            throw YayinHatasi(GateResult{{std::nullopt, QStringLiteral("Bu belge şu anda başka bir yerde "
-                                                                       "yayımlanıyor; o yayın bitince yeniden deneyin.")}});
+            throw YayinHatasi(GateResult{{std::nullopt, BASKA_YAYIN}});
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, kilit_yolu(belge),
                                  QStringLiteral("Yayın kilidi oluşturulamadı: ") + kilit_yolu(belge));
     }
