@@ -596,8 +596,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(yol("dil")));
     }
 
-    // The old target stays byte-identical, the temporary file remains, and
-    // the next write replaces both.
+    // The old target stays byte-identical, no temporary file remains, and
+    // the next write succeeds.
     void yazma_hatalari_data()
     {
         QTest::addColumn<QString>("tur");
@@ -611,7 +611,6 @@ private Q_SLOTS:
         const QString kls = yol("hata_" + tur);
         QVERIFY(QDir().mkpath(kls));
         const QString hedef = kls + "/Belge_TR.docx";
-        const QString gecici = hedef + ".nuvel.tmp";
         QByteArray eski;
         if (tur == "klasor") {
             QVERIFY(QDir().mkpath(hedef + "/ic"));
@@ -619,7 +618,9 @@ private Q_SLOTS:
             eski = "eski içerik";
             ortak::dosya_yaz(hedef, eski);
         }
-        ortak::dosya_yaz(gecici, "önceki geçici dosya");
+        const auto gecici_dosyalar = [&] {
+            return QDir(kls).entryList({QStringLiteral(".nuvel*")}, QDir::Files | QDir::Hidden | QDir::System);
+        };
 
         bool hata = false;
         if (tur == "tasima")
@@ -647,18 +648,44 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(hedef).isDir());
         else
             QCOMPARE(ortak::dosya_oku(hedef), eski);
-        QVERIFY(QFileInfo(gecici).isFile());
-        if (tur == "sinir")
-            QCOMPARE(QFileInfo(gecici).size(), 1000);
-        else
-            QVERIFY(ortak::dosya_oku(gecici).startsWith("PK"));
+        QCOMPARE(gecici_dosyalar(), QStringList());
 
         if (tur == "klasor")
             QVERIFY(QDir(hedef).removeRecursively());
         docx::yaz(belge, "tr", hedef, sz());
-        QVERIFY(!QFileInfo::exists(gecici));
+        QCOMPARE(gecici_dosyalar(), QStringList());
         QString sorun;
         QCOMPARE(paket_adlari(hedef, &sorun), ON_PARCA);
+    }
+
+    // A symbolic link beside the target (under the name a temporary file once
+    // had) or at the target is never written through: the file it points to
+    // stays as it was.
+    void bagdan_yazmaz_data()
+    {
+        QTest::addColumn<QString>("bag_adi");
+        QTest::newRow("eski geçici adı") << "Belge_TR.docx.nuvel.tmp";
+        QTest::newRow("hedef") << "Belge_TR.docx";
+    }
+    void bagdan_yazmaz()
+    {
+        QFETCH(QString, bag_adi);
+        const QString kls = yol("bag/" + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(kls));
+        const QString kurban = kls + ".kurban.txt";
+        ortak::dosya_yaz(kurban, "dokunulmaz");
+        const QString bag = kls + "/" + bag_adi;
+        QVERIFY(QFile::link(kurban, bag));
+        const QString hedef = kls + "/Belge_TR.docx";
+        docx::yaz(belge, "tr", hedef, sz());
+        QCOMPARE(ortak::dosya_oku(kurban), QByteArray("dokunulmaz"));
+        QVERIFY(!QFileInfo(hedef).isSymLink());
+        QString sorun;
+        QCOMPARE(paket_adlari(hedef, &sorun), ON_PARCA);
+        if (bag != hedef)
+            QCOMPARE(QFileInfo(bag).symLinkTarget(), kurban);
+        QCOMPARE(QDir(kls).entryList({QStringLiteral(".nuvel*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList());
     }
 
     void klasor_olusturulamaz()

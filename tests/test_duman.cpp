@@ -177,6 +177,21 @@ private slots:
         QVERIFY(k.rapor.at("toplam_ms").is_number_integer());
     }
 
+    // The report replaces a symbolic link at its name; the file the link
+    // points to stays as it was.
+    void rapor_bagdan_yazmaz()
+    {
+        QTemporaryDir yer;
+        const QString kurban = yer.filePath(QStringLiteral("kurban.txt"));
+        ortak::dosya_yaz(kurban, "dokunulmaz");
+        const QString rapor = yer.filePath(QStringLiteral("rapor.json"));
+        QVERIFY(QFile::link(kurban, rapor));
+        QCOMPARE(dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, rapor), 0);
+        QCOMPARE(ortak::dosya_oku(kurban), QByteArray("dokunulmaz"));
+        QVERIFY(!QFileInfo(rapor).isSymLink());
+        QVERIFY(json::oku(ortak::dosya_oku(rapor)).at("tamam").get<bool>());
+    }
+
     void hatali_adim()
     {
         bool calisti = false;

@@ -169,6 +169,20 @@ private Q_SLOTS:
             const QString m = ek.metinler[n - 1];
             QVERIFY2(m.startsWith(ornek::EK_METNI) && m.endsWith(QStringLiteral("%1 / 2").arg(n)), qPrintable(m));
         }
+
+        // A symbolic link under a source file's name is replaced, never
+        // written through.
+        const QString kurban = kok.filePath(QStringLiteral("kurban.txt"));
+        ortak::dosya_yaz(kurban, "dokunulmaz");
+        for (const QString& ad : dosyalar(klasor))
+            if (ad != QLatin1String("başka.txt")) {
+                QVERIFY(QFile::remove(QDir(klasor).filePath(ad)));
+                QVERIFY(QFile::link(kurban, QDir(klasor).filePath(ad)));
+            }
+        ornek::kaynaklari_yaz(klasor);
+        QCOMPARE(ortak::dosya_oku(kurban), QByteArray("dokunulmaz"));
+        for (const QString& ad : {resim_adi(), cizim_adi(), ek_adi()})
+            QVERIFY(!QFileInfo(QDir(klasor).filePath(ad)).isSymLink());
     }
 
     void kilavuz()

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+#include <stdexcept>
 
 #include "ortak.h"
 #include "nv/belge.h"
@@ -387,6 +388,45 @@ private slots:
                  QStringLiteral("Son yayına göre: 1 değişen, 0 eklenen, 0 silinen, 0 yeri değişen blok, 0 kapak alanı. "
                                 "Ayrıntı: Revizyon ▸ Revizyonlar ve karşılaştırma."));
         QCOMPARE(p.notlar[0].second->placeholderText(), QStringLiteral("Ne değişti?"));
+    }
+
+    // Opening the dialog clears away what a publication cut off before its
+    // record was saved left behind. That state is made as a kill leaves it:
+    // the files of that moment are kept and put back after the rollback.
+    void yarim_kalan_yayin()
+    {
+        auto b = sartname();
+        yayimla(*b);
+        const QString k = kimligi(b->bloklar[0]);
+        b->metin_yaz(k, QStringLiteral("tr"), QStringLiteral("Amaç 2"));
+        b->onayla(k, QStringLiteral("Ali"), QStringLiteral("02.12.2026"));
+        QHash<QString, QByteArray> anlik;
+        yayin::test::durak_ayarla([&](const QString& nokta) {
+            if (nokta != QLatin1String("kayittan_once"))
+                return;
+            for (const QString& d : {klasor, klasor + QStringLiteral("/yayin")})
+                for (const QFileInfo& f : QDir(d).entryInfoList(QDir::Files | QDir::Hidden))
+                    if (f.suffix() != QLatin1String("lock"))
+                        anlik.insert(f.absoluteFilePath(), ortak::dosya_oku(f.absoluteFilePath()));
+            throw std::runtime_error("kesildi");
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, yayimla(*b, js("{'tr': 'Değişti', 'en': 'Changed'}")));
+        yayin::test::durak_ayarla({});
+        for (auto it = anlik.cbegin(); it != anlik.cend(); ++it)
+            if (!QFileInfo::exists(it.key()))
+                ortak::dosya_yaz(it.key(), it.value());
+        const QDir yk(klasor + QStringLiteral("/yayin"));
+        QVERIFY(yk.exists(QStringLiteral("Şartname_R1_TR.pdf")));
+        const QByteArray r0 = ortak::dosya_oku(yk.filePath(QStringLiteral("Şartname_R0_TR.pdf")));
+
+        auto ana = sahte(b);
+        rp::YayinPenceresi p(*ana);
+        QCOMPARE(p.windowTitle(), QStringLiteral("Yayımla — R1"));
+        QCOMPARE(yk.entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("Şartname_R0_EN.pdf"), QStringLiteral("Şartname_R0_TR.pdf")}));
+        QCOMPARE(ortak::dosya_oku(yk.filePath(QStringLiteral("Şartname_R0_TR.pdf"))), r0);
+        QCOMPARE(QDir(klasor).entryList({QStringLiteral(".*yayimlaniyor*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     void karvo_notu()

@@ -89,6 +89,52 @@ private Q_SLOTS:
                                  dosya::gecici_olustur(d.filePath(QStringLiteral("yok")), QStringLiteral(".n"), QString()));
     }
 
+    // A temporary name begins with its target's name, cut so that the whole
+    // name stays within the file system's limit, and is recognised by it.
+    void gecici_adi_data()
+    {
+        QTest::addColumn<QString>("hedef_adi");
+        QTest::newRow("kısa") << QStringLiteral("Belge_R0_TR.pdf");
+        QTest::newRow("en uzun ad") << QString(100, QChar(0x015F)) + QString(55, QLatin1Char('a'));  // 255 bytes
+        QTest::newRow("vekil çift sınırda") << QString(79, QLatin1Char('a')) + QString(40, QChar(0xD83D)).replace(
+                                                   QString(QChar(0xD83D)), QStringLiteral("\U0001F600"));  // 239 bytes
+    }
+    void gecici_adi()
+    {
+        QFETCH(QString, hedef_adi);
+        QTemporaryDir d;
+        const QString hedef = d.filePath(hedef_adi);
+        const QString onek = dosya::gecici_onek(hedef);
+        QVERIFY(onek.startsWith(QStringLiteral(".nuvel_")) && onek.endsWith(QLatin1Char('.')));
+        QVERIFY(hedef_adi.startsWith(onek.mid(7, onek.size() - 8)));
+        QVERIFY(!onek.mid(7).contains(QChar(0xFFFD)));
+        const QString y = dosya::gecici_olustur(d.path(), onek, QStringLiteral(".pdf"));
+        const QString ad = QFileInfo(y).fileName();
+        QVERIFY(QFile::encodeName(ad).size() <= 255);
+        QVERIFY(dosya::gecici_mi(ad, onek, QStringLiteral(".pdf")));
+        QVERIFY(!dosya::gecici_mi(ad, onek, QStringLiteral(".tmp")));
+        const QString baska = dosya::gecici_onek(d.filePath(QStringLiteral("başka.pdf")));
+        QVERIFY(!dosya::gecici_mi(ad, baska, QStringLiteral(".pdf")));
+        QVERIFY(!dosya::gecici_mi(onek + QStringLiteral("abc/defg.pdf"), onek, QStringLiteral(".pdf")));
+        QVERIFY(!dosya::gecici_mi(onek + QStringLiteral("abcdefgh.x.pdf"), onek, QStringLiteral(".pdf")));
+        dosya::atomik_yaz(hedef, "içerik");
+        QCOMPARE(oku(hedef), QByteArray("içerik"));
+    }
+
+    // Writing in place never goes through a symbolic link at the name.
+    void yerinde_yazma_bagdan_gecmez()
+    {
+        QTemporaryDir d;
+        const QString kurban = d.filePath(QStringLiteral("kurban.txt"));
+        yaz(kurban, "dokunulmaz");
+        const QString bag = d.filePath(QStringLiteral("ornek.json"));
+        QVERIFY(QFile::link(kurban, bag));
+        QVERIFY_THROWS_EXCEPTION(dosya::DosyaHatasi, dosya::yaz(bag, "yeni"));
+        QCOMPARE(oku(kurban), QByteArray("dokunulmaz"));
+        dosya::yaz(d.filePath(QStringLiteral("duz.json")), "yeni");
+        QCOMPARE(oku(d.filePath(QStringLiteral("duz.json"))), QByteArray("yeni"));
+    }
+
     void ozel_olusturma_ve_tasima()
     {
         QTemporaryDir d;

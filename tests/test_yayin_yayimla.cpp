@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
@@ -555,6 +556,85 @@ private slots:
         const yayin::PublicationRecord& r = yayin::yayimla(hedef, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
         QCOMPARE(&r, &hedef.yayinlar.back());
         QCOMPARE(yayin_dosyalari().size(), 6);
+    }
+
+    // ---------------------------------------------------------------- interrupted publications
+
+    // The intent record of a run cut off before its record was saved (made
+    // as a kill leaves it: the files of that moment put back after the
+    // rollback), with names added that it must never take: the document, a
+    // recorded revision's output, a file of the user's. Only the cut-off
+    // run's own files go; the next publication then succeeds.
+    void yarim_kalan_yalniz_kendi_dosyalari()
+    {
+        Belge b = sartname();
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        b.kapak_yaz(QStringLiteral("belge_adi"), Deger("Yeni"), QStringLiteral("tr"));
+        QHash<QString, QByteArray> anlik;
+        yayin::test::durak_ayarla([&](const QString& nokta) {
+            if (nokta != QLatin1String("kayittan_once"))
+                return;
+            for (const QString& d : {klasor, yol(yayin::KLASOR)})
+                for (const QFileInfo& f : QDir(d).entryInfoList(QDir::Files | QDir::Hidden))
+                    if (f.suffix() != QLatin1String("lock"))
+                        anlik.insert(f.absoluteFilePath(), dosya::oku(f.absoluteFilePath()));
+            throw YaziciHatasi("kesildi");
+        });
+        const auto notlar_ = js("{'tr': 'Ad', 'en': 'Name'}");
+        QVERIFY(ortak::hatasi<YaziciHatasi>([&] { yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, notlar_, true); }));
+        yayin::test::durak_ayarla({});
+        for (auto it = anlik.cbegin(); it != anlik.cend(); ++it)
+            if (!QFileInfo::exists(it.key()))
+                ortak::dosya_yaz(it.key(), it.value());
+        const QString niyet = yol(".Şartname.v2.yayimlaniyor.json");
+        Deger kayit = json::oku(dosya::oku(niyet));
+        for (const char* ad : {"Şartname.v2.tnvl", "Şartname.v2_R0_TR.pdf", "notlar.txt", "../Şartname.v2.tnvl"})
+            kayit["hedefler"].push_back(ad);
+        ortak::dosya_yaz(niyet, json::yaz_bayt(kayit));
+        ortak::dosya_yaz(yol("yayin/notlar.txt"), "kullanıcının");
+        const QByteArray belge_baytlari = dosya::oku(*b.yol);
+        const QByteArray r0 = dosya::oku(yol("yayin/Şartname.v2_R0_TR.pdf"));
+
+        QStringList silinen = yayin::yarim_kalani_temizle(b);
+        silinen.sort();
+        QCOMPARE(silinen, QStringList({"Şartname.v2_R1_EN.docx", "Şartname.v2_R1_EN.pdf", "Şartname.v2_R1_TR.docx",
+                                       "Şartname.v2_R1_TR.pdf"}));
+        QCOMPARE(dosya::oku(*b.yol), belge_baytlari);
+        QCOMPARE(dosya::oku(yol("yayin/Şartname.v2_R0_TR.pdf")), r0);
+        QCOMPARE(dosya::oku(yol("yayin/notlar.txt")), QByteArray("kullanıcının"));
+        QVERIFY(!QFileInfo::exists(niyet));
+
+        cagrilar.clear();
+        const yayin::PublicationRecord& r = yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, notlar_, true);
+        QCOMPARE(duz(r["revizyon"]), QStringLiteral("1"));
+        QCOMPARE(yayin_dosyalari().size(), 9);
+    }
+
+    // While another publication of the document runs (it holds the lock), a
+    // publication is refused with a sentence and changes nothing; clearing
+    // away leaves that run's intent record alone.
+    void baska_yayin_suruyor()
+    {
+        Belge b = sartname();
+        b.kapak_yaz(QStringLiteral("belge_adi"), Deger("Yeni"), QStringLiteral("tr"));
+        const QByteArray once = dosya::oku(*b.yol);
+        QLockFile diger(yol(".Şartname.v2.yayimlaniyor.lock"));
+        QVERIFY(diger.tryLock(0));
+        ortak::dosya_yaz(yol(".Şartname.v2.yayimlaniyor.json"), "{}");
+        const auto h = ortak::hatasi<yayin::YayinHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR); });
+        QVERIFY(h);
+        QCOMPARE(h->ileti(), QStringLiteral("Bu belge şu anda başka bir yerde yayımlanıyor; o yayın bitince yeniden deneyin."));
+        QCOMPARE(dosya::oku(*b.yol), once);
+        QVERIFY(b.degisti_mi && b.yayinlar.empty() && cagrilar.isEmpty());
+        QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
+        QCOMPARE(yayin::yarim_kalani_temizle(b), QStringList());
+        QVERIFY(QFileInfo::exists(yol(".Şartname.v2.yayimlaniyor.json")));
+        diger.unlock();
+        // Its run over, an unreadable record names nothing and goes.
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+        QVERIFY(!QFileInfo::exists(yol(".Şartname.v2.yayimlaniyor.json")));
+        QCOMPARE(yayin_dosyalari().size(), 2);
     }
 
     // The record's attachments and images, with their digests.

@@ -95,8 +95,8 @@ void adim(const Adim& a, Deger& adimlar)
     adimlar.push_back(std::move(kayit));
 }
 
-// Writes the report: the file at `rapor` is created or replaced; its folder is
-// not created.
+// Writes the report: the file at `rapor` is created or replaced (a symbolic
+// link there is replaced, never written through); its folder is not created.
 void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
 {
     json::YazmaSecenekleri secenek;
@@ -104,14 +104,12 @@ void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
     secenek.crlf = true;
     secenek.son_satir = false;
     const QByteArray bayt = json::yaz_bayt(rapor_kaydi, secenek);
-    QFile f(rapor);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, rapor,
-                                 QStringLiteral("Duman raporu yazılamadı: %1 (%2)").arg(rapor, f.errorString()));
-    if (f.write(bayt) != bayt.size() || !f.flush())
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, rapor,
-                                 QStringLiteral("Duman raporu yazılamadı: %1 (%2)").arg(rapor, f.errorString()));
-    f.close();
+    try {
+        dosya::atomik_yaz(rapor, bayt);
+    } catch (const dosya::DosyaHatasi& h) {
+        throw dosya::DosyaHatasi(
+            h.tur(), rapor, QStringLiteral("Duman raporu yazılamadı: %1 (%2)").arg(rapor, QString::fromUtf8(h.what())));
+    }
 }
 
 // The steps of `tablo`, the report record, the report file; `t0` is the start

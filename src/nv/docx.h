@@ -155,10 +155,11 @@ private:
 //
 // Everything is built in memory first: an error before the write (a language
 // other than "tr" and "en" throws std::out_of_range) leaves the disk as it
-// was. Then the target's folder is made, the zip is written to
-// `hedef` + ".nuvel.tmp" (replacing such a file) and moved over `hedef` in
-// one step. A failing write or move keeps the previous target unchanged and
-// leaves the temporary file; errors pass unchanged, none is caught.
+// was. Then the target's folder is made, the zip is written to a new
+// temporary file beside the target, created exclusively under a fresh name
+// (dosya::atomik_yaz; never through a link), and moved over `hedef` in one
+// step. A failing write or move keeps the previous target unchanged and
+// removes the temporary file; errors pass unchanged, none is caught.
 Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
           const Deger* yayin = nullptr);
 

@@ -342,9 +342,9 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     if (!QDir().mkpath(klasor) || !QFileInfo(klasor).isDir())
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor,
                                  QString::fromUtf8("Klasör oluşturulamadı: %1").arg(klasor));
-    const QString gecici = hedef + QStringLiteral(".nuvel.tmp");
-    dosya::yaz(gecici, zip);
-    dosya::yerine_tasi(gecici, hedef);
+    // The temporary file is created exclusively under a fresh name (never
+    // through a link planted beside the target) and goes when the write fails.
+    dosya::atomik_yaz(mutlak, zip, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"));
 
     // The report.
     QStringList degisen(rv.degisen.cbegin(), rv.degisen.cend());

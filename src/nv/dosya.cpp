@@ -84,6 +84,36 @@ DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
 
 namespace {
 
+const char GECICI_HARFLER[] = "abcdefghijklmnopqrstuvwxyz0123456789_";
+// How many bytes of a target's name a temporary name keeps: with the prefix,
+// the random part and a short suffix the name stays within NAME_MAX (255).
+constexpr qsizetype GECICI_AD_SINIRI = 160;
+
+}  // namespace
+
+QString gecici_onek(const QString& hedef, const QString& onek)
+{
+    QString ad = QFileInfo(hedef).fileName();
+    while (QFile::encodeName(ad).size() > GECICI_AD_SINIRI) {
+        ad.chop(1);
+        if (!ad.isEmpty() && ad.back().isHighSurrogate())
+            ad.chop(1);
+    }
+    return onek + ad + QLatin1Char('.');
+}
+
+bool gecici_mi(const QString& ad, const QString& onek, const QString& sonek)
+{
+    if (ad.size() != onek.size() + GECICI_ARA + sonek.size() || !ad.startsWith(onek) || !ad.endsWith(sonek))
+        return false;
+    for (const QChar c : QStringView(ad).mid(onek.size(), GECICI_ARA))
+        if (c.unicode() == 0 || c.unicode() > 127 || !std::strchr(GECICI_HARFLER, char(c.unicode())))
+            return false;
+    return true;
+}
+
+namespace {
+
 // Opens a new uniquely named file `onek` + random + `sonek` in `klasor`
 // exclusively; returns its path and descriptor. Errors name `hata_yolu`.
 std::pair<QString, int> gecici_ac(const QString& klasor, const QString& onek, const QString& sonek,
@@ -93,8 +123,8 @@ std::pair<QString, int> gecici_ac(const QString& klasor, const QString& onek, co
     int fd = -1;
     for (int deneme = 0; deneme < 100 && fd < 0; ++deneme) {
         QString ara;
-        for (int i = 0; i < 8; ++i)
-            ara.append(QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789_"[QRandomGenerator::system()->bounded(37)]));
+        for (int i = 0; i < GECICI_ARA; ++i)
+            ara.append(QLatin1Char(GECICI_HARFLER[QRandomGenerator::system()->bounded(37)]));
         gecici = klasor + QLatin1Char('/') + onek + ara + sonek;
         fd = ::open(yerel(gecici).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
@@ -114,7 +144,7 @@ std::pair<QString, int> gecici_ac(const QString& klasor, const QString& onek, co
 QByteArray gecici_yaz(const QString& hedef, const QString& klasor, const QByteArray& icerik, mode_t kip,
                       const QString& onek, const QString& sonek, bool diske = true)
 {
-    const auto [gecici, fd] = gecici_ac(klasor, onek, sonek, hedef);
+    const auto [gecici, fd] = gecici_ac(klasor, gecici_onek(hedef, onek), sonek, hedef);
     const QByteArray gecici_yerel = yerel(gecici);
     int hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fchmod(fd, kip) != 0)
@@ -189,7 +219,7 @@ void atomik_akis_yaz(const QString& hedef, const std::function<void(std::FILE*)>
     const YerineYazilan y = yerine_yazilan(hedef);
     const QByteArray& hedef_yerel = y.yerel;
     const mode_t kip = y.kip;
-    const auto [gecici, fd] = gecici_ac(y.klasor, onek, sonek, hedef);
+    const auto [gecici, fd] = gecici_ac(y.klasor, gecici_onek(hedef, onek), sonek, hedef);
     const QByteArray gecici_yerel = yerel(gecici);
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
@@ -326,9 +356,13 @@ HazirKopya::HazirKopya(const QString& kaynak, const QString& hedef) : hedef_(hed
 
 void yaz(const QString& hedef, const QByteArray& icerik)
 {
-    const int fd = ::open(yerel(hedef).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, varsayilan_kip());
+    const int fd =
+        ::open(yerel(hedef).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, varsayilan_kip());
     if (fd < 0) {
         const int h = errno;
+        if (h == ELOOP)
+            throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                              QStringLiteral("Dosya adında bir bağlantı var, onun üzerinden yazılmaz: ") + hedef);
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                           QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
     }

@@ -24,9 +24,23 @@ private:
     QString yol_;
 };
 
-// Writes `icerik` to a temporary file named `onek` + random + `sonek` in the
-// target's folder, flushes it to disk and then replaces `hedef` with it. On
-// failure the target is untouched and no temporary file remains.
+// The name of every temporary file made for `hedef` begins with `onek`, the
+// target's file name (cut to a length the file system takes) and a point; a
+// random part of GECICI_ARA characters from a-z, 0-9 and "_" and the suffix
+// follow. Whoever knows a target finds the temporary files made for it by
+// this prefix, also those a killed process left behind.
+inline constexpr int GECICI_ARA = 8;
+QString gecici_onek(const QString& hedef, const QString& onek = QStringLiteral(".nuvel_"));
+
+// Whether `ad` (a file name) is `onek` followed by a random part as above and
+// `sonek`.
+bool gecici_mi(const QString& ad, const QString& onek, const QString& sonek);
+
+// Writes `icerik` to a new temporary file named gecici_onek(hedef, onek) +
+// random + `sonek` in the target's folder, created exclusively, flushes it to
+// disk and then replaces `hedef` with it (a symbolic link at `hedef` is
+// replaced, never written through). On failure the target is untouched and no
+// temporary file remains.
 // `degistirmeden_once` runs after the temporary file is complete and before the
 // replacement (e.g. to keep a backup copy); when it throws, the temporary file
 // is removed and the error passed on.
@@ -42,8 +56,8 @@ void atomik_yaz(const QString& hedef, const QByteArray& icerik,
 void atomik_akis_yaz(const QString& hedef, const std::function<void(std::FILE*)>& yazici,
                      const QString& onek = QStringLiteral(".nuvel_"), const QString& sonek = QStringLiteral(".tmp"));
 
-// Creates a new empty file named `onek` + a unique random part + `sonek` in
-// the existing folder `klasor`, exclusively (never an existing file), closes
+// Creates a new empty file named `onek` + a unique random part (GECICI_ARA
+// characters) + `sonek` in the existing folder `klasor`, exclusively (never an existing file), closes
 // it and returns its path. Throws DosyaHatasi when no such file can be made.
 QString gecici_olustur(const QString& klasor, const QString& onek, const QString& sonek);
 
@@ -81,7 +95,8 @@ void ozel_olustur(const QString& hedef, const QByteArray& icerik,
 void tasi_degistirmeden(const QString& kaynak, const QString& hedef);
 
 // Writes `icerik` to `hedef` in place, creating the file or cutting an
-// existing one to nothing first, and flushes it to disk. On failure the
+// existing one to nothing first, and flushes it to disk. A symbolic link at
+// `hedef` is refused (DosyaHatasi), never written through. On failure the
 // partly written file remains.
 void yaz(const QString& hedef, const QByteArray& icerik);
 

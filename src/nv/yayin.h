@@ -264,12 +264,37 @@ struct Yazicilar {
 // Belge::yayinlar.
 //
 // Throws BelgeHatasi when the document has no file, YayinHatasi when the gate
-// finds problems or a target exists (nothing saved or written then). Once
-// writing has begun, any error removes the record and the files written and is
-// passed on unchanged; the publication folder and a save made just before the
-// writing stay.
+// finds problems, a target exists or another publication of the document is
+// running (nothing saved or written then). Once writing has begun, any error
+// removes the record and the files written and is passed on unchanged; the
+// publication folder and a save made just before the writing stay.
+//
+// The run holds a lock beside the document (".<name>.yayimlaniyor.lock") and,
+// from just before its first write until the document is saved with the
+// record or rolled back, an intent record beside it
+// (".<name>.yayimlaniyor.json": revision, targets, prefixes of its temporary
+// files). A run cut off before its end (the process killed) is cleared away by
+// the next one, as yarim_kalani_temizle does, before it looks for existing
+// targets.
 PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yazicilar& yazicilar,
                            const QStringList& diller, const Deger& adlar, const Deger& not_ = Deger(),
                            bool docx = false, const QString& tarih = {});
+
+// Clears away what a publication of `belge` that was cut off left behind, when
+// its intent record is there and no publication of the document is running:
+// the targets the record names that no recorded revision holds (by the
+// document in memory and in its file), the temporary files made for them and
+// for the document's saves, and the record. Never a file of a recorded
+// revision, never one the record does not name. Logs what it removed and
+// returns the names; does nothing for a document without a file. Never throws.
+QStringList yarim_kalani_temizle(const Belge& belge);
+
+namespace test {
+// Called by publishing at named points of its run: "ilk_hedeften_once",
+// "diller_arasinda" (before the first output of each further language),
+// "kayittan_once" (every file written, the record not yet saved) and
+// "kayittan_sonra" (saved, the intent record not yet removed).
+void durak_ayarla(std::function<void(const QString& nokta)> f);
+}  // namespace test
 
 }  // namespace nv::yayin

@@ -1,22 +1,271 @@
 // Publishing a revision: gate, targets, record, outputs, delivery, manual
-// blocks, and undoing a publication that failed while writing.
+// blocks, undoing a publication that failed while writing, and clearing away
+// what a publication cut off by a killed process left behind.
 #include <QDir>
 #include <map>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
 
 #include "nv/dosya.h"
+#include "nv/gunluk.h"
 #include "nv/karvo_bag.h"
 #include "nv/kaynak.h"
 #include "nv/metin.h"
+#include "nv/nv.h"
 #include "nv/pelko_bag.h"
 #include "nv/sivren_bag.h"
 #include "nv/vemko_bag.h"
 #include "nv/yayin.h"
+#include "nv/zaman.h"
 
 namespace nv::yayin {
 
 namespace {
+
+// ---------------------------------------------------------------- a publication in progress
+//
+// A publication holds a lock beside the document for its whole run and,
+// before its first write, writes an intent record beside it: the revision,
+// the targets it will write into the publication folder and the prefixes of
+// the temporary files made for them and for the document's own saves. The record
+// goes when the publication has been saved or rolled back. A record found
+// while holding the lock is therefore left by a run that was cut off (the
+// process killed, the power lost); what it names and no recorded revision
+// holds is that run's half-finished output.
+
+// The lock of a running publication is taken over when it grows older than
+// this; one whose process on this computer is gone is taken over at once.
+constexpr int KILIT_ESKIME_MS = 30 * 60 * 1000;
+const QString NIYET_BICIMI = QStringLiteral("nuvel-yayimlaniyor-1");
+const QString BASKA_YAYIN =
+    QStringLiteral("Bu belge şu anda başka bir yerde yayımlanıyor; o yayın bitince yeniden deneyin.");
+const QString GECICI_ONEK = QStringLiteral(".nuvel_");
+// Suffixes of the temporary files: the raw and the post-processed PDF, the
+// Word package and the document's saves.
+const QStringList GECICI_SONEKLERI{QStringLiteral(".pdf"), QStringLiteral(".tmp")};
+
+std::function<void(const QString&)>& durak_kancasi()
+{
+    static std::function<void(const QString&)> k;
+    return k;
+}
+
+void durak(const char* nokta)
+{
+    if (durak_kancasi())
+        durak_kancasi()(QString::fromLatin1(nokta));
+}
+
+// The document name in publication file names: the file name without its
+// last extension (a leading dot is no extension), as the targets use it.
+QString belge_adi(const Belge& belge)
+{
+    const QString ad = QFileInfo(*belge.yol).fileName();
+    const int nokta = ad.lastIndexOf(QLatin1Char('.'));
+    return nokta > 0 ? ad.left(nokta) : ad;
+}
+
+QString yayin_klasoru(const Belge& belge) { return QDir(belge.klasor()).filePath(KLASOR); }
+
+// Both beside the document (the publication folder need not exist yet) and
+// named after the document name, as the targets are: two documents whose
+// publications would write the same files share them.
+QString niyet_yolu(const Belge& belge)
+{
+    return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.json"));
+}
+
+QString kilit_yolu(const Belge& belge)
+{
+    return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.lock"));
+}
+
+QStringList metinler(const Deger& l)
+{
+    QStringList s;
+    if (l.is_array())
+        for (const Deger& d : l)
+            if (d.is_string())
+                s << json::metin(d);
+    return s;
+}
+
+Deger metin_listesi(const QStringList& l)
+{
+    Deger d = Deger::array();
+    for (const QString& s : l)
+        d.push_back(json::s(s));
+    return d;
+}
+
+// Every file that a publication of revision `no` may write, by base name.
+QStringList olasi_hedefler(const Belge& belge, int64_t no)
+{
+    QStringList l;
+    for (const Hedef& h : hedefler(belge, nv::DILLER, true, no))
+        l << QFileInfo(h.yol).fileName();
+    l << QFileInfo(teslim_yolu(belge, no)).fileName() << QFileInfo(tkb_yolu(belge, no)).fileName();
+    return l;
+}
+
+// The prefixes of the temporary files of the saves of the document file
+// `yol` (the document and its backup copy), in the document's folder.
+QStringList belge_gecici_onekleri(const QString& yol)
+{
+    return {dosya::gecici_onek(yol, GECICI_ONEK), dosya::gecici_onek(yol + QStringLiteral(".bak"), GECICI_ONEK)};
+}
+
+Deger niyet_kaydi(const Belge& belge, int64_t no, const QStringList& hedef_yollari)
+{
+    QStringList adlar, onekler;
+    for (const QString& y : hedef_yollari) {
+        adlar << QFileInfo(y).fileName();
+        onekler << dosya::gecici_onek(y, GECICI_ONEK);
+    }
+    Deger d = Deger::object();
+    d["bicim"] = json::s(NIYET_BICIMI);
+    d["belge"] = json::s(QFileInfo(*belge.yol).fileName());
+    d["revizyon"] = no;
+    d["zaman"] = json::s(zaman::iso_simdi());
+    d["hedefler"] = metin_listesi(adlar);
+    d["gecici"] = metin_listesi(onekler);
+    d["belge_gecici"] = metin_listesi(belge_gecici_onekleri(*belge.yol));
+    return d;
+}
+
+// Removes the files in `klasor` whose names are one of `onekler` followed by
+// a temporary file's random part and suffix; appends their names.
+void gecicileri_sil(const QString& klasor, const QStringList& onekler, QStringList& silinen)
+{
+    if (onekler.isEmpty())
+        return;
+    const QStringList adlar = QDir(klasor).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& ad : adlar)
+        for (const QString& onek : onekler) {
+            bool eslesti = false;
+            for (const QString& sonek : GECICI_SONEKLERI)
+                eslesti = eslesti || dosya::gecici_mi(ad, onek, sonek);
+            if (eslesti && QFile::remove(QDir(klasor).filePath(ad))) {
+                silinen << ad;
+                break;
+            }
+        }
+}
+
+// Base names of the files every publication record of `yayinlar` names; sets
+// `bu_revizyon` when one of them is revision `no`.
+void kayitli_dosyalar(const Deger& yayinlar, int64_t no, QSet<QString>& adlar, bool& bu_revizyon)
+{
+    if (!yayinlar.is_array())
+        return;
+    const auto ekle = [&](const Deger& girdi) {
+        const Deger& d = json::alan(girdi, "dosya");
+        if (d.is_string())
+            adlar.insert(QFileInfo(json::metin(d)).fileName());
+    };
+    for (const Deger& k : yayinlar) {
+        if (!k.is_object())
+            continue;
+        if (revizyon_numarasi(k) == no)
+            bu_revizyon = true;
+        const Deger& c = json::alan(k, "ciktilar");
+        if (c.is_array())
+            for (const Deger& g : c)
+                ekle(g);
+        ekle(json::alan(k, "teslim"));
+        ekle(json::alan(k, "tkb"));
+    }
+}
+
+// Clears away what an interrupted publication of the document left, when its
+// intent record is there; the caller holds the publication lock. Removes the
+// record's targets that no recorded revision holds (by the document in memory
+// and in its file), the temporary files of its prefixes and the record, and
+// logs them. A name the record gives is taken only when it is one that a
+// publication of that revision may write. Returns the names removed.
+QStringList temizle(const Belge& belge)
+{
+    QStringList silinen;
+    const QString yk = yayin_klasoru(belge);
+    const QString kayit_yolu = niyet_yolu(belge);
+    // Cut off while the record itself was written.
+    gecicileri_sil(belge.klasor(), {dosya::gecici_onek(kayit_yolu, GECICI_ONEK)}, silinen);
+    const QFileInfo kayit_bilgisi(kayit_yolu);
+    if (!kayit_bilgisi.exists() && !kayit_bilgisi.isSymLink())
+        return silinen;
+
+    Deger niyet;
+    try {
+        niyet = json::oku(dosya::oku(kayit_yolu));
+    } catch (const std::exception&) {
+        niyet = Deger();
+    }
+    const Deger& no_degeri = json::alan(niyet, "revizyon");
+    if (!niyet.is_object() || json::alan(niyet, "bicim") != json::s(NIYET_BICIMI) ||
+        !no_degeri.is_number_integer()) {
+        // Not a record this program wrote: it names nothing to trust.
+        QFile::remove(kayit_yolu);
+        gunluk::uyari(QStringLiteral("Yarım kalan yayın kaydı okunamadı, silindi"), kayit_bilgisi.fileName());
+        return silinen;
+    }
+    const int64_t no = no_degeri.get<int64_t>();
+
+    // The records of the document whose run it was: this one, or another
+    // file of the same name in file names (its targets are the same).
+    const QString kayit_belgesi = json::metne(json::alan(niyet, "belge"));
+    const bool bu_belge = kayit_belgesi == QFileInfo(*belge.yol).fileName();
+    const QString belge_dosyasi = bu_belge ? *belge.yol : QDir(belge.klasor()).filePath(kayit_belgesi);
+    QSet<QString> kayitli;
+    bool bu_revizyon = false;
+    if (bu_belge)
+        kayitli_dosyalar(belge.yayinlar, no, kayitli, bu_revizyon);
+    bool dosya_okundu = !kayit_belgesi.isEmpty() && kayit_belgesi == QFileInfo(kayit_belgesi).fileName() &&
+                        kayit_belgesi != QLatin1String("..");
+    try {
+        if (dosya_okundu)
+            kayitli_dosyalar(json::alan(json::oku(dosya::oku(belge_dosyasi)), "yayinlar"), no, kayitli, bu_revizyon);
+    } catch (const std::exception&) {
+        dosya_okundu = false;
+    }
+
+    const QStringList olasi = olasi_hedefler(belge, no);
+    QStringList onekler;
+    for (const QString& ad : olasi)
+        onekler << dosya::gecici_onek(ad, GECICI_ONEK);
+    QStringList yayin_onekleri, belge_onekleri;
+    for (const QString& o : metinler(json::alan(niyet, "gecici")))
+        if (onekler.contains(o))
+            yayin_onekleri << o;
+    for (const QString& o : metinler(json::alan(niyet, "belge_gecici")))
+        if (dosya_okundu && belge_gecici_onekleri(belge_dosyasi).contains(o))
+            belge_onekleri << o;
+    gecicileri_sil(yk, yayin_onekleri, silinen);
+    gecicileri_sil(belge.klasor(), belge_onekleri, silinen);
+
+    // Without the document file it is unknown which revisions are recorded:
+    // the targets and the record stay for a later run.
+    if (!dosya_okundu) {
+        gunluk::uyari(QStringLiteral("Yarım kalan yayın temizlenemedi (belge dosyası okunamadı)"), kayit_belgesi);
+        return silinen;
+    }
+    if (!bu_revizyon)
+        for (const QString& ad : metinler(json::alan(niyet, "hedefler"))) {
+            if (!olasi.contains(ad) || kayitli.contains(ad))
+                continue;
+            const QString yol = QDir(yk).filePath(ad);
+            const QFileInfo f(yol);
+            if ((f.isSymLink() || f.isFile()) && QFile::remove(yol))
+                silinen << ad;
+        }
+    QFile::remove(kayit_yolu);
+    gunluk::bilgi(QStringLiteral("Yarım kalan yayın temizlendi"),
+                  kayit_belgesi + QStringLiteral(" · ") + belge::revizyon_adi(no) +
+                      QStringLiteral(" · ") +
+                      (silinen.isEmpty() ? QStringLiteral("silinen dosya yok") : silinen.join(QStringLiteral(", "))));
+    return silinen;
+}
 
 QString ad(const QString& yol) { return QFileInfo(yol).fileName(); }
 
@@ -118,6 +367,18 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
     if (!sorunlar.empty())
         throw YayinHatasi(std::move(sorunlar));
 
+    // One publication of a document at a time, to its end; what a run cut off
+    // earlier left goes first.
+    QLockFile kilit(kilit_yolu(belge));
+    kilit.setStaleLockTime(KILIT_ESKIME_MS);
+    if (!kilit.tryLock(0)) {
+        if (kilit.error() == QLockFile::LockFailedError)
+            throw YayinHatasi(GateResult{{std::nullopt, BASKA_YAYIN}});
+        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, kilit_yolu(belge),
+                                 QStringLiteral("Yayın kilidi oluşturulamadı: ") + kilit_yolu(belge));
+    }
+    temizle(belge);
+
     // Nothing published is overwritten.
     const QList<Hedef> hedefler_ = hedefler(belge, yayin_dilleri, docx);
     const bool teslim_var = !json::bos_mu(belge.karvo);
@@ -137,23 +398,42 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
         throw YayinHatasi(std::move(s));
     }
 
-    if (belge.degisti_mi)
-        belge.kaydet();
-
-    KayitGirdisi girdi;
-    girdi.diller = yayin_dilleri;
-    girdi.notlar = notlar_;
-    girdi.adlar = adlar;
-    girdi.tarih = tarih.isEmpty() ? belge::bugun() : tarih;
-    girdi.zaman = _simdi();
-    girdi.ekler = ek_girdileri(belge);
-    girdi.resimler = resim_girdileri(belge);
-    PublicationRecord kayit = kayit_olustur(belge, girdi);
+    // The intent record, before the first write (the save of unsaved changes
+    // included); any failure from here on removes it again.
     const int64_t no = belge.sonraki_revizyon();
+    QStringList hedef_yollari;
+    for (const Hedef& h : hedefler_)
+        hedef_yollari << h.yol;
+    if (teslim_var)
+        hedef_yollari << teslim_yolu(belge, no);
+    if (tkb_var)
+        hedef_yollari << tkb_yolu(belge, no);
+    const QString niyet = niyet_yolu(belge);
+    dosya::atomik_yaz(niyet, json::yaz_bayt(niyet_kaydi(belge, no, hedef_yollari)), GECICI_ONEK);
+
+    PublicationRecord kayit;
+    try {
+        if (belge.degisti_mi)
+            belge.kaydet();
+
+        KayitGirdisi girdi;
+        girdi.diller = yayin_dilleri;
+        girdi.notlar = notlar_;
+        girdi.adlar = adlar;
+        girdi.tarih = tarih.isEmpty() ? belge::bugun() : tarih;
+        girdi.zaman = _simdi();
+        girdi.ekler = ek_girdileri(belge);
+        girdi.resimler = resim_girdileri(belge);
+        kayit = kayit_olustur(belge, girdi);
+    } catch (...) {
+        QFile::remove(niyet);
+        throw;
+    }
 
     QStringList yazilanlar;
     bool eklendi = false;
     try {
+        durak("ilk_hedeften_once");
         const auto klasor_kur = [](const Hedef& h) {
             const QString klasor = QFileInfo(h.yol).absolutePath();
             if (!QDir().mkpath(klasor))
@@ -176,7 +456,11 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
             for (qsizetype i = 0; i < pdf_hedefleri.size() && i < qsizetype(r.size()); ++i)
                 pdf_raporlari[pdf_hedefleri[i].second] = r[size_t(i)];
         }
+        QString onceki_dil;
         for (const Hedef& h : hedefler_) {
+            if (!onceki_dil.isEmpty() && h.dil != onceki_dil)
+                durak("diller_arasinda");
+            onceki_dil = h.dil;
             const bool pdf = h.tur == QLatin1String("pdf");
             const auto hazir = pdf ? pdf_raporlari.find(h.yol) : pdf_raporlari.end();
             Deger rapor;
@@ -216,17 +500,46 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
             kayit["tkb"] = dosya_girdisi(KLASOR + QLatin1Char('/') + ad(yol), ozet);
         }
 
+        durak("kayittan_once");
         belge.yayinlar.push_back(std::move(kayit));
         eklendi = true;
         belge.kaydet();
-        return belge.yayinlar.back();
     } catch (...) {
         if (eklendi && belge.yayinlar.is_array() && !belge.yayinlar.empty())
             belge.yayinlar.erase(belge.yayinlar.size() - 1);
+        bool hepsi = true;
         for (const QString& yol : yazilanlar)
-            QFile::remove(yol);
+            if (!QFile::remove(yol) && (QFileInfo::exists(yol) || QFileInfo(yol).isSymLink()))
+                hepsi = false;
+        // A file that would not go is still named for the next run to clear.
+        if (hepsi)
+            QFile::remove(niyet);
         throw;
     }
+    durak("kayittan_sonra");
+    QFile::remove(niyet);
+    return belge.yayinlar.back();
 }
+
+QStringList yarim_kalani_temizle(const Belge& belge)
+{
+    if (!belge.yol || belge.yol->isEmpty())
+        return {};
+    try {
+        QLockFile kilit(kilit_yolu(belge));
+        kilit.setStaleLockTime(KILIT_ESKIME_MS);
+        // A publication running now is left alone.
+        if (!kilit.tryLock(0))
+            return {};
+        return temizle(belge);
+    } catch (const std::exception& e) {
+        gunluk::hata(QStringLiteral("Yarım kalan yayın temizlenemedi"), &e);
+        return {};
+    }
+}
+
+namespace test {
+void durak_ayarla(std::function<void(const QString& nokta)> f) { durak_kancasi() = std::move(f); }
+}  // namespace test
 
 }  // namespace nv::yayin

@@ -1,6 +1,7 @@
 // The sample source files and sample documents.
 #include "ornek/ornek.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -87,12 +88,17 @@ void resim_yaz(const QString& yol)
     for (int k = 0; k < 6; ++k)
         p.drawRoundedRect(QRect(60 + 115 * k, 150 + 40 * (k % 2), 80, 260), 20, 20);
     p.end();
-    resim.save(yol, "JPG", 85);
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    resim.save(&tampon, "JPG", 85);
+    dosya::atomik_yaz(yol, tampon.data());
 }
 
 void cizim_yaz(const QString& yol)
 {
-    QPdfWriter yazici(yol);
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    QPdfWriter yazici(&tampon);
     hazirla(yazici, QPageSize::A3, QPageLayout::Landscape);
     QPainter p(&yazici);
     p.setPen(QPen(QColor(QStringLiteral("black")), 5));
@@ -103,11 +109,14 @@ void cizim_yaz(const QString& yol)
     p.setFont(pdf::yazi(16));
     p.drawText(QRect(w - 2400, h - 500, 2300, 400), Qt::AlignLeft, CIZIM_METNI);
     p.end();
+    dosya::atomik_yaz(yol, tampon.data());
 }
 
 void ek_yaz(const QString& yol)
 {
-    QPdfWriter yazici(yol);
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    QPdfWriter yazici(&tampon);
     hazirla(yazici, QPageSize::A4, QPageLayout::Portrait);
     QPainter p(&yazici);
     for (int n = 1; n <= 2; ++n) {
@@ -118,6 +127,7 @@ void ek_yaz(const QString& yol)
                    EK_METNI + QStringLiteral(" — ") + QString::number(n) + QStringLiteral(" / 2"));
     }
     p.end();
+    dosya::atomik_yaz(yol, tampon.data());
 }
 
 }  // namespace

@@ -543,7 +543,9 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     if (!QDir().mkpath(klasor))
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor,
                                  QString::fromUtf8("Klasör oluşturulamadı: %1").arg(klasor));
-    const QString ham = dosya::gecici_olustur(klasor, QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
+    // Named after the target, so that whoever knows the target finds a raw
+    // file a killed process left behind.
+    const QString ham = dosya::gecici_olustur(klasor, dosya::gecici_onek(hedef), QStringLiteral(".pdf"));
 
     Deger rapor;
     try {

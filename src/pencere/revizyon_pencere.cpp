@@ -133,6 +133,8 @@ QString _yazi(const Deger& x)
 YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere()), ana(ana_), belge(ana_.belge)
 {
     belge::Belge& b = *belge;
+    // What a publication cut off earlier left goes before anything is shown.
+    yayin::yarim_kalani_temizle(b);
     const int64_t n = b.sonraki_revizyon();
     const QString r = belge::revizyon_adi(n);
     const bool yayinli = !b.yayinlar.empty();
