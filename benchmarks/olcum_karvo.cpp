@@ -45,7 +45,8 @@ karvo_bag::ManagementInfoRead bilgi(int n, int surum)
         m["sira"] = i + 1;
         m["tehlike"] = "Sıcak yüzeye temas " + std::to_string(i);
         m["bolge"] = "Bölge " + std::to_string(i % 17);
-        m["kalan_risk"] = "Kapak kapatıldıktan sonra " + std::to_string(surum) + " dakika sıcak kalır; eldivensiz dokunmayın.";
+        m["kalan_risk"] =
+            "Kapak kapatıldıktan sonra " + std::to_string(surum) + " dakika sıcak kalır; eldivensiz dokunmayın.";
         liste.push_back(std::move(m));
     }
     karvo_bag::ManagementInfoRead r;

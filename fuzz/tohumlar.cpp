@@ -89,7 +89,8 @@ int main(int argc, char** argv)
 
     // A PDF whose document information names a project.
     {
-        const QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        const QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>",
+                                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
                                          "<< /Title (Sema) /BelgeKimligi ( 0A1B2C3D4E5F ) >>"};
         QByteArray c = "%PDF-1.7\n";

@@ -702,7 +702,8 @@ Hazirlik hazirla(const Belge& belge, const ManagementInfoRead& bilgi, const Mana
 // The residual-risk blocks of `ekle`, in order, after the last residual-risk
 // block (else at the end). The identifiers are drawn against one set of the
 // document's identifiers, kept up to date, rather than a new set per block.
-void riskleri_ekle(Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o, const QStringList& metinler)
+void riskleri_ekle(Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o,
+                   const QStringList& metinler)
 {
     if (o.ekle.empty())
         return;
