@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "nv/belge.h"
 #include "nv/json.h"
@@ -69,5 +70,81 @@ int main(int argc, char** argv)
 
     yaz(klasor, QStringLiteral("fuzz_fark"), QStringLiteral("metin"),
         QByteArray("Koruma kapağını açmayın.\x01Koruma kapağını asla açmayın!"));
+
+    // The sibling files of the test data, as their products write them.
+    const QDir veri(QStringLiteral(NV_TOHUM_VERI));
+    const auto kopya = [&](const QString& hedef, const QString& dosya) {
+        QFile f(veri.filePath(dosya));
+        if (f.open(QIODevice::ReadOnly))
+            yaz(klasor, hedef, QFileInfo(dosya).fileName(), f.readAll());
+    };
+    kopya(QStringLiteral("fuzz_tbb"), QStringLiteral("karvo/BLG-2026-0112.tbb.json"));
+    kopya(QStringLiteral("fuzz_tbb"), QStringLiteral("karvo/BLG-2026-0120.tbb.json"));
+    kopya(QStringLiteral("fuzz_ttn"), QStringLiteral("pelko_bag/ornek.ttn.json"));
+    kopya(QStringLiteral("fuzz_pdf_kimligi"), QStringLiteral("pelko_bag/sahip_sifreli.pdf"));
+    QFile ozet(veri.filePath(QStringLiteral("vemko/kiris_sonuc.json")));
+    QFile rapor(veri.filePath(QStringLiteral("vemko/kiris_hesap_raporu.pdf")));
+    if (ozet.open(QIODevice::ReadOnly) && rapor.open(QIODevice::ReadOnly))
+        yaz(klasor, QStringLiteral("fuzz_vemko"), QStringLiteral("kiris"), rapor.readAll() + '\x01' + ozet.readAll());
+
+    // A PDF whose document information names a project.
+    {
+        const QList<QByteArray> nesneler{"<< /Type /Catalog /Pages 2 0 R >>",
+                                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                         "<< /Title (Sema) /BelgeKimligi ( 0A1B2C3D4E5F ) >>"};
+        QByteArray c = "%PDF-1.7\n";
+        QList<int> yerler;
+        for (int i = 0; i < nesneler.size(); ++i) {
+            yerler << c.size();
+            c += QByteArray::number(i + 1) + " 0 obj\n" + nesneler[i] + "\nendobj\n";
+        }
+        const int xref = c.size();
+        c += "xref\n0 5\n0000000000 65535 f \n";
+        for (int y : yerler)
+            c += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
+        c += "trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        yaz(klasor, QStringLiteral("fuzz_pdf_kimligi"), QStringLiteral("sema.pdf"), c);
+    }
+
+    yaz(klasor, QStringLiteral("fuzz_orvik"), QStringLiteral("devir"), QByteArray(R"({
+ "bicim": 1, "kaynak": "TESSAL ORVIK 0.4", "tarih": "22.11.2026 14:05",
+ "fikir": {"kimlik": "2026-11-22_sise", "baslik": "Şişe dolum makinesi"},
+ "cevaplar": [{"soru": "is", "soru_metni": "Ne iş görecek?", "metin": "Şişe doldurur."},
+              {"soru": "yer", "soru_metni": "Nerede?", "metin": "Hat sonu"}]})"));
+
+    yaz(klasor, QStringLiteral("fuzz_kayit"), QStringLiteral("kayit"),
+        QByteArray("R01\x01") +
+            "{\"tur\":\"cikti\",\"kod\":\"K-1\",\"cikti\":\"pdf\",\"rev\":\"R00\",\"durum\":\"uretildi\","
+            "\"dosya\":\"K-1_R00.pdf\"}\n"
+            "{\"tur\":\"cikti\",\"kod\":\"K-1\",\"cikti\":\"pdf\",\"rev\":\"R01\",\"durum\":\"uretildi\"}\r\n"
+            "{\"tur\":\"cikti\",\"kod\":\"K-1\",\"cikti\":\"pdf\",\"rev\":\"R00\",\"durum\":\"arsivlendi\"}\n"
+            "{\"tur\":\"cikti\",\"kod\":\"Ç-2\",\"cikti\":\"jpg\",\"rev\":0}\n");
+
+    // Shared blocks: the source as taken, then with one block changed and approved.
+    {
+        belge::Belge kaynak;
+        json::Deger m = json::Deger::object();
+        m["tr"] = "Makine";
+        m["en"] = "Machine";
+        const QString a = json::metin(kaynak.blok_ekle(QStringLiteral("paragraf"), std::nullopt, m).at("kimlik"));
+        kaynak.blok_ekle(QStringLiteral("tablo"), std::nullopt, m,
+                         json::Deger::object({{"sutunlar", json::Deger::array({"Ad"})},
+                                              {"satirlar", json::Deger::array({json::Deger::array({"A"})})}}));
+        kaynak.blok_ekle(QStringLiteral("guvenlik_uyarisi"), std::nullopt, m);
+        for (int i = 0; i < kaynak.bloklar.size(); ++i)
+            kaynak.onayla(json::metin(kaynak.bloklar[i].at("kimlik")), QStringLiteral("Ali"));
+        const QByteArray ilk = json::yaz_bayt(kaynak.veri());
+        kaynak._kayitli_yenile();
+        kaynak.metin_yaz(a, QStringLiteral("tr"), QStringLiteral("Pres"));
+        kaynak.onayla(a, QStringLiteral("Ali"));
+        yaz(klasor, QStringLiteral("fuzz_ortak_blok"), QStringLiteral("kaynak"),
+            ilk + '\x01' + json::yaz_bayt(kaynak.veri()));
+    }
+
+    // Find and replace: the document, the search text, the replacement, options.
+    yaz(klasor, QStringLiteral("fuzz_bul"), QStringLiteral("bul"),
+        belge + "\x01" + QByteArray("bar") + "\x01" + QByteArray("\xEF\xBB\xBFPa") + "\x01" + QByteArray(1, '\0'));
+    yaz(klasor, QStringLiteral("fuzz_docx"), QStringLiteral("belge.tnvl"), belge);
     return 0;
 }

@@ -9,7 +9,8 @@ SURE="${1:-10}"
 shift || true
 HEDEFLER=("$@")
 if [ "${#HEDEFLER[@]}" -eq 0 ]; then
-  HEDEFLER=(fuzz_json fuzz_belge fuzz_tkb fuzz_taslak fuzz_fark fuzz_sozluk)
+  HEDEFLER=(fuzz_json fuzz_belge fuzz_tkb fuzz_taslak fuzz_fark fuzz_sozluk fuzz_tbb fuzz_ttn fuzz_vemko
+            fuzz_orvik fuzz_kayit fuzz_pdf_kimligi fuzz_ortak_blok fuzz_bul fuzz_docx)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

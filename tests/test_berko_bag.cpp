@@ -1,6 +1,7 @@
 // The register locator link and the locator stand-in.
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -168,6 +169,57 @@ private slots:
         QCOMPARE(berko_bag::kayit_klasoru(), QStringLiteral("|ğ"));
     }
 
+    // The answer and the arguments are taken exactly: every leading U+FEFF
+    // stays, nothing is cut at U+0000, and a folder holding U+0000 is refused.
+    void tam_cozum_data()
+    {
+        QTest::addColumn<QString>("klasor");
+        QTest::addColumn<QString>("beklenen");
+        const QChar bom(0xFEFF), nul(0);
+        QTest::newRow("bir U+FEFF") << bom + QStringLiteral("/kayıt") << bom + QStringLiteral("/kayıt");
+        QTest::newRow("iki U+FEFF") << QString(2, bom) + "/k" << QString(2, bom) + "/k";
+        QTest::newRow("ortada U+0000") << QStringLiteral("/a") + nul + "b" << QString();
+        QTest::newRow("sonda U+0000") << QStringLiteral("/a/b") + nul << QString();
+    }
+    void tam_cozum()
+    {
+        QFETCH(QString, klasor);
+        QFETCH(QString, beklenen);
+        berko_bag::test::bilesen_yolu(STAND_IN);
+        const QString profil = gecici.filePath("tam/profil.json");
+        profil_yaz(profil, klasor);
+        ortam("TS_NUVEL_TS_PROFIL", profil);
+        ortam("TS_NUVEL_PROGRAMDATA", gecici.filePath("tam/bos_programdata"));
+        QCOMPARE(berko_bag::kayit_klasoru(), beklenen);
+    }
+
+    void bom_ile_baslayan_arguman()
+    {
+        // The stand-in takes its arguments with their lengths: a profile path
+        // beginning with U+FEFF names that file, not the one without it.
+        berko_bag::test::bilesen_yolu(STAND_IN);
+        const auto f = berko_bag::modul()->islev<kayit_yeri_kayit_klasoru_t>("kayit_klasoru");
+        QVERIFY(f);
+        QDir(gecici.path()).mkpath("bom");
+        const QString bom(QChar(0xFEFF));
+        profil_yaz(gecici.filePath("bom/" + bom + bom + "p.json"), "/iki");
+        profil_yaz(gecici.filePath("bom/" + bom + "p.json"), "/bir");
+        profil_yaz(gecici.filePath("bom/p.json"), "/sifir");
+        const QString onceki = QDir::currentPath();
+        QDir::setCurrent(gecici.filePath("bom"));
+        const auto geri = qScopeGuard([&] { QDir::setCurrent(onceki); });
+        const QByteArray pd = gecici.filePath("bom/bos_programdata").toUtf8();
+        for (const QString& ad : {bom + bom + "p.json", bom + "p.json"}) {
+            const QByteArray p = ad.toUtf8();
+            const char* s = nullptr;
+            size_t n = 0;
+            QCOMPARE(f(pd.constData(), static_cast<size_t>(pd.size()), p.constData(), static_cast<size_t>(p.size()), &s,
+                       &n),
+                     0);
+            QCOMPARE(QString::fromUtf8(s, static_cast<qsizetype>(n)), ad.startsWith(bom + bom) ? "/iki" : "/bir");
+        }
+    }
+
     void basarisiz_cevaplar_data()
     {
         QTest::addColumn<QString>("davranis");
@@ -239,8 +291,10 @@ private slots:
         profil_yaz(profil, "/kayıt");
         const auto f = m->islev<kayit_yeri_cikti_kaydi_yolu_t>("cikti_kaydi_yolu");
         const char* s = nullptr;
-        QCOMPARE(f(nullptr, profil.toUtf8().constData(), &s), 0);
-        QCOMPARE(QString::fromUtf8(s), QStringLiteral("/kayıt/ciktilar.jsonl"));
+        size_t n = 0;
+        const QByteArray p = profil.toUtf8();
+        QCOMPARE(f(nullptr, 0, p.constData(), static_cast<size_t>(p.size()), &s, &n), 0);
+        QCOMPARE(QString::fromUtf8(s, static_cast<qsizetype>(n)), QStringLiteral("/kayıt/ciktilar.jsonl"));
 #ifdef Q_OS_LINUX
         if (QStandardPaths::findExecutable("nm").isEmpty())
             QSKIP("nm (binutils) is not installed: the export list is not checked");

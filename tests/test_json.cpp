@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "nv/belge.h"
 #include "nv/json.h"
 
 using nv::json::Bicim;
@@ -41,14 +42,31 @@ class TestJson : public QObject {
 private slots:
     // Expected bytes are what Python 3 prints for json.dumps(json.loads(girdi), ensure_ascii=False, ...)
     // with indent=1, without options and with sort_keys=True.
-    // A text that begins with U+FEFF keeps it through Qt text and back.
+    // A text that begins with U+FEFF keeps it through Qt text and back, every
+    // one of several.
+    void bom_ile_baslayan_metin_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QString>("beklenen");
+        const QByteArray b("\xef\xbb\xbf");
+        const QChar bom(0xFEFF), nul(0);
+        QTest::newRow("bir") << b + "a" << QString(bom) + "a";
+        QTest::newRow("iki") << b + b + "a" << QString(2, bom) + "a";
+        QTest::newRow("üç, yalnız") << b + b + b << QString(3, bom);
+        QTest::newRow("araya U+0000") << b + QByteArray(1, '\0') + b << QString(bom) + nul + bom;
+        QTest::newRow("ortada") << "a" + b + b << "a" + QString(2, bom);
+    }
     void bom_ile_baslayan_metin()
     {
-        const nv::json::Deger d = nv::json::oku(QByteArray("[\"\xef\xbb\xbf" "a\"]"));
-        const QString t = nv::json::metin(d[0]);
-        QCOMPARE(t.size(), 2);
-        QCOMPARE(t.at(0), QChar(0xFEFF));
-        QCOMPARE(nv::json::s(t), d[0].get<std::string>());
+        QFETCH(QByteArray, utf8);
+        QFETCH(QString, beklenen);
+        const std::string ham = utf8.toStdString();
+        const QString t = nv::json::q(ham);
+        QCOMPARE(t, beklenen);
+        QCOMPARE(nv::json::s(t), ham);
+        // The same through a JSON text read.
+        const Deger d = nv::json::oku(QByteArray::fromStdString(nv::json::yaz(Deger::array({ham}))));
+        QCOMPARE(nv::json::metin(d[0]), beklenen);
     }
 
     void yazici_data()
@@ -291,6 +309,12 @@ private slots:
         QTest::newRow("int64_en_kucuk") << QByteArray("-9223372036854775808") << QByteArray("-9223372036854775808.0")
                                         << true;
         QTest::newRow("metin") << QByteArray(R"("İ")") << QByteArray(R"("i")") << false;
+        // A stored value equals itself, NaN included.
+        QTest::newRow("NaN") << QByteArray("NaN") << QByteArray("NaN") << true;
+        QTest::newRow("NaN_icinde") << QByteArray(R"({"a": [1, NaN]})") << QByteArray(R"({"a": [1.0, NaN]})") << true;
+        QTest::newRow("NaN_sifir") << QByteArray("NaN") << QByteArray("0.0") << false;
+        QTest::newRow("NaN_tamsayi") << QByteArray("NaN") << QByteArray("0") << false;
+        QTest::newRow("NaN_sonsuz") << QByteArray("NaN") << QByteArray("Infinity") << false;
     }
 
     void esit()
@@ -301,6 +325,20 @@ private slots:
         const Deger da = nv::json::oku(a), db = nv::json::oku(b);
         QCOMPARE(nv::json::esit(da, db), beklenen);
         QCOMPARE(nv::json::esit(db, da), beklenen);
+    }
+
+    // Writing back the NaN a block already holds is no change: no new
+    // version, no history entry.
+    void nan_geri_yazmak_degisiklik_degil()
+    {
+        nv::belge::Belge b(nv::json::oku(R"({"bicim": "nuvel-belge-1", "kimlik": "nbelge001", "bloklar": [
+            {"kimlik": "bblok0001", "tur": "tablo", "surum": 1, "durum": "onayli",
+             "satirlar": [[NaN, "x"]], "genislikler": [NaN]}]})"));
+        const Deger once = b.veri();
+        QVERIFY(!b.alan_yaz("bblok0001", "satirlar", nv::json::oku("[[NaN, \"x\"]]")));
+        QVERIFY(!b.alan_yaz("bblok0001", "genislikler", nv::json::oku("[NaN]")));
+        QCOMPARE(nv::json::yaz(b.veri()), nv::json::yaz(once));
+        QVERIFY(!b.degisti_mi);
     }
 };
 

@@ -2,6 +2,7 @@
 // document information, cover values, residual-risk items, the record of the
 // information taken, the gate and the delivery.
 #include <QtTest>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -165,6 +166,33 @@ private slots:
     {
         QDir(paket).removeRecursively();
         zaman::saat_ayarla({});
+    }
+
+    // A program whose folder the system cannot tell (its file removed while
+    // it runs) finds no validator: the import and the delivery give their own
+    // sentences, no other error escapes.
+    void program_klasoru_bilinmez()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the program's folder comes from /proc/self/exe only on Linux");
+#endif
+        QTemporaryDir d;
+        const QString kopya = d.filePath(QStringLiteral("karvo_klasorsuz"));
+        QVERIFY(QFile::copy(QStringLiteral(NV_KARVO_KLASORSUZ), kopya));
+        QProcess p;
+        QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+        ortam.remove(QStringLiteral("TS_NUVEL_KARVO"));
+        p.setProcessEnvironment(ortam);
+        p.start(kopya, {d.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList({QStringLiteral("tbb: Karvo'in belge bilgisi doğrulayıcısı (tbb) bulunamadı; program "
+                                             "eksik kurulmuş."),
+                              QStringLiteral("tbt: Karvo'in teslim doğrulayıcısı (tbt) bulunamadı; program eksik "
+                                             "kurulmuş.")}));
+        QVERIFY(!QFile::exists(kopya));
     }
 
     // ---------------------------------------------------------------- tables

@@ -448,6 +448,95 @@ private slots:
         QCOMPARE(iz(h), once);
     }
 
+    // A source file without a document identifier would get a new one at
+    // every opening: taking from it is refused and nothing changes.
+    void kimliksiz_kaynak_data()
+    {
+        QTest::addColumn<QByteArray>("kimlik");  // the member as written, empty: none
+        QTest::addColumn<bool>("alinir");
+        QTest::newRow("kimlik yok") << QByteArray() << false;
+        QTest::newRow("boş kimlik") << QByteArray(R"("kimlik": "",)") << false;
+        QTest::newRow("null kimlik") << QByteArray(R"("kimlik": null,)") << false;
+        QTest::newRow("kimlikli") << QByteArray(R"("kimlik": "nkaynak02",)") << true;
+    }
+    void kimliksiz_kaynak()
+    {
+        QFETCH(QByteArray, kimlik);
+        QFETCH(bool, alinir);
+        ortak::dosya_yaz(kaynak_yolu, R"({"bicim": "nuvel-belge-1", )" + kimlik + R"( "bloklar": [
+            {"kimlik": "bpara0001", "tur": "paragraf", "surum": 1, "durum": "onayli", "metin": {"tr": "A"}}]})");
+        Belge h = kur(HEDEF);
+        h.kaydet(tmp.filePath(QStringLiteral("hedef.tnvl")));
+        const QString once = iz(h);
+        const QString h_ = hata([&] { ob::al(h, ob::kaynak_ac(kaynak_yolu), {"bpara0001"}); });
+        if (!alinir) {
+            QCOMPARE(h_, QStringLiteral("Kaynak belgenin dosyasında belge kimliği yok; ortak blok alınamaz. "
+                                        "Kaynak belgeyi açıp bir kez kaydedin, sonra yeniden deneyin."));
+            QCOMPARE(iz(h), once);
+            // Once the source is saved by this program it has an identity.
+            Belge k = Belge::ac(kaynak_yolu);
+            k.kaydet();
+            ob::al(h, ob::kaynak_ac(kaynak_yolu), {"bpara0001"});
+        } else {
+            QCOMPARE(h_, QString());
+        }
+        const QString kopya = ortak::anahtarlar(h.ortak).constFirst();
+        QCOMPARE(durum(h, kopya), ob::GUNCEL);
+        QCOMPARE(durum(h, kopya), ob::GUNCEL);  // the same again at the next opening
+    }
+
+    // A source that repeats a block identifier: taking, the state, the gate
+    // and the update all go by its first block.
+    void tekrarlanan_kimlik_data()
+    {
+        QTest::addColumn<QByteArray>("bloklar");
+        QTest::addColumn<QString>("alinan");  // the Turkish text taken; empty: refused
+        QTest::newRow("ilki taslak") << QByteArray(R"(
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 2, "durum": "taslak", "metin": {"tr": "A"}},
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 1, "durum": "onayli", "metin": {"tr": "B"}})")
+                                     << QString();
+        QTest::newRow("ilki kalan risk") << QByteArray(R"(
+            {"kimlik": "bcift0001", "tur": "kalan_risk", "surum": 4, "durum": "onayli", "metin": {"tr": "Risk"},
+             "baglar": [{"tur": "risk", "risk_no": 7, "madde": 3}]},
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 1, "durum": "onayli", "metin": {"tr": "B"}})")
+                                         << QString();
+        QTest::newRow("ikisi onaylı") << QByteArray(R"(
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 1, "durum": "onayli", "metin": {"tr": "A"}},
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 5, "durum": "onayli", "metin": {"tr": "B"}})")
+                                      << QStringLiteral("A");
+        QTest::newRow("sonraki taslak") << QByteArray(R"(
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 1, "durum": "onayli", "metin": {"tr": "A"}},
+            {"kimlik": "bcift0001", "tur": "paragraf", "surum": 2, "durum": "taslak", "metin": {"tr": "B"}})")
+                                        << QStringLiteral("A");
+    }
+    void tekrarlanan_kimlik()
+    {
+        QFETCH(QByteArray, bloklar);
+        QFETCH(QString, alinan);
+        ortak::dosya_yaz(kaynak_yolu,
+                         R"({"bicim": "nuvel-belge-1", "kimlik": "nkaynak01", "bloklar": [)" + bloklar + "]}");
+        Belge h = kur(HEDEF);
+        h.kaydet(tmp.filePath(QStringLiteral("hedef.tnvl")));
+        const Belge k = ob::kaynak_ac(kaynak_yolu);
+        QStringList listelenen;
+        for (const Deger* b : ob::alinabilir(k))
+            listelenen << nv::json::metin(b->at("metin").at("tr"));
+        if (alinan.isEmpty()) {
+            QCOMPARE(listelenen, QStringList());
+            const QString once = iz(h);
+            QCOMPARE(hata([&] { ob::al(h, k, {"bcift0001"}); }), QStringLiteral("Kaynakta onaylı blok değil: bcift0001"));
+            QCOMPARE(iz(h), once);
+            return;
+        }
+        QCOMPARE(listelenen, QStringList{alinan});
+        const QString kopya = kimlik(*ob::al(h, k, {"bcift0001"}).at(0));
+        QCOMPARE(nv::json::metin(h.blok(kopya).at("metin").at("tr")), alinan);
+        QCOMPARE(durum(h, kopya), ob::GUNCEL);
+        QVERIFY(ob::kapi(h).empty());
+        QVERIFY(!ob::guncelle(h, kopya));
+        QCOMPARE(nv::json::metin(h.blok(kopya).at("metin").at("tr")), alinan);
+    }
+
     // Pairs in document order; current and missing sources add nothing.
     void kapi_sirasi()
     {

@@ -663,6 +663,29 @@ private slots:
 
     // ------------------------------------------------------------ applying
 
+    // Without a preview, or with an empty one, applying works one out: the
+    // project cover fields are filled as with the preview shown.
+    void onizlemesiz_uygulama_data()
+    {
+        QTest::addColumn<bool>("bos_verilir");
+        QTest::newRow("önizleme yok") << false;
+        QTest::newRow("boş önizleme") << true;
+    }
+    void onizlemesiz_uygulama()
+    {
+        QFETCH(bool, bos_verilir);
+        belge::Belge r = rapor();
+        const pb::ObjectsListRead bilgi = oku(ornek());
+        const pb::ObjectsListPreview beklenen = pb::onizleme(r, bilgi);
+        QVERIFY(!beklenen.kapak.isEmpty());
+        const pb::ObjectsListPreview o =
+            bos_verilir ? pb::uygula(r, bilgi, pb::ObjectsListPreview()) : pb::uygula(r, bilgi);
+        QCOMPARE(o.kapak, beklenen.kapak);
+        QCOMPARE(o.eklenen, ORNEK_ADLARI);
+        for (const auto& [anahtar, deger] : beklenen.kapak)
+            QCOMPARE(json::metin(r.kapak[json::s(anahtar)]), deger);
+    }
+
     void ilk_uygulama()
     {
         belge::Belge r = rapor();

@@ -637,6 +637,26 @@ private Q_SLOTS:
         QCOMPARE(m.kapak_degeri(Deger(json::s(bomlu)), QStringLiteral("tr")), bomlu);
     }
 
+    // Several leading U+FEFF cross the component and come back, every one.
+    void bilesen_bomlar_korunur_data()
+    {
+        QTest::addColumn<QString>("girdi");
+        QTest::addColumn<QString>("kucugu");
+        const QChar bom(0xFEFF), nul(u'\0');
+        QTest::newRow("iki") << QString(2, bom) + QStringLiteral("IŞIK") << QString(2, bom) + QStringLiteral("ışık");
+        QTest::newRow("üç, yalnız") << QString(3, bom) << QString(3, bom);
+        QTest::newRow("araya U+0000") << QString(bom) + nul + bom + "I" << QString(bom) + nul + bom + QStringLiteral("ı");
+    }
+    void bilesen_bomlar_korunur()
+    {
+        QFETCH(QString, girdi);
+        QFETCH(QString, kucugu);
+        sozluk_bag::Modul& m = sozluk_bag::modul();
+        QCOMPARE(m.kucuk(girdi), kucugu);
+        QCOMPARE(m.kapak_degeri(Deger(json::s(girdi)), QStringLiteral("tr")), girdi);
+        QCOMPARE(m.birim_yazimi(girdi, QStringLiteral("en")), girdi);
+    }
+
     // The link hands on what the component gives; callers check the length.
     void kucuk_bilesenin_sonucunu_verir()
     {

@@ -75,13 +75,18 @@ Json sinirli_oku(const char* bas, const char* son)
     return Json::parse(bas, son, denetim);
 }
 
-// UTF-8 to Qt text. Qt's decoder drops a leading byte-order mark; here it is
-// an ordinary character of the text and is kept (lower case keeps lengths).
+// UTF-8 to Qt text. Qt's decoder drops a leading byte-order mark; here each
+// leading U+FEFF is an ordinary character of the text and is kept (lower case
+// keeps lengths).
 QString utf8_coz(const char* p, std::size_t n)
 {
-    if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(p + 3, static_cast<qsizetype>(n - 3));
-    return QString::fromUtf8(p, static_cast<qsizetype>(n));
+    std::size_t bom = 0;
+    while (n - bom >= 3 && std::memcmp(p + bom, "\xEF\xBB\xBF", 3) == 0)
+        bom += 3;
+    if (bom == 0)
+        return QString::fromUtf8(p, static_cast<qsizetype>(n));
+    return QString(static_cast<qsizetype>(bom / 3), QChar(0xFEFF)) +
+           QString::fromUtf8(p + bom, static_cast<qsizetype>(n - bom));
 }
 
 QString q(const std::string& s) { return utf8_coz(s.data(), s.size()); }

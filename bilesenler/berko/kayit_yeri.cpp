@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <cstring>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -27,11 +28,22 @@ using Json = nlohmann::json;
 
 thread_local std::string sonuc_metni;
 
-QString metin(const char* s) { return QString::fromUtf8(s); }
+// A text argument, decoded exactly: every leading U+FEFF is a character of the
+// text (Qt's decoder would drop the first as a byte-order mark), and U+0000
+// stays where it is.
+QString metin(const char* s, size_t n)
+{
+    size_t bom = 0;
+    while (n - bom >= 3 && std::memcmp(s + bom, "\xEF\xBB\xBF", 3) == 0)
+        bom += 3;
+    return QString(static_cast<qsizetype>(bom / 3), QChar(0xFEFF)) +
+           QString::fromUtf8(s + bom, static_cast<qsizetype>(n - bom));
+}
 
 std::optional<Json> profil_oku(const QString& yol)
 {
-    if (yol.isEmpty())
+    // A path holding U+0000 names no file (the system would read it cut short).
+    if (yol.isEmpty() || yol.contains(QChar(0)))
         return std::nullopt;
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly))
@@ -70,13 +82,15 @@ QString sistem_programdata()
 #endif
 }
 
-std::string ara(const char* programdata, const char* ts_profil)
+std::string ara(const char* programdata, size_t pd_uzunlugu, const char* ts_profil, size_t tp_uzunlugu)
 {
     QStringList profiller;
-    QString oncelikli = ts_profil ? metin(ts_profil) : qEnvironmentVariable("TS_PROFIL");
+    QString oncelikli = ts_profil ? metin(ts_profil, tp_uzunlugu) : qEnvironmentVariable("TS_PROFIL");
     if (!oncelikli.isEmpty())
         profiller << oncelikli;
-    const QString pd = programdata ? metin(programdata) : sistem_programdata();
+    const QString pd = programdata ? metin(programdata, pd_uzunlugu) : sistem_programdata();
+    if (pd.contains(QChar(0)))
+        return std::string();
     const QDir berko(QDir(pd).filePath(QStringLiteral("TessalBerko")));
     for (int i = 0; i < 3; ++i) {
         std::optional<Json> p;
@@ -100,20 +114,23 @@ std::string ara(const char* programdata, const char* ts_profil)
     return std::string();
 }
 
-int cevap(const std::string& s, const char** sonuc)
+int cevap(const std::string& s, const char** sonuc, size_t* uzunluk)
 {
     sonuc_metni = s;
     *sonuc = sonuc_metni.empty() ? nullptr : sonuc_metni.c_str();
+    *uzunluk = sonuc_metni.size();
     return 0;
 }
 
-int hata(const char* ileti, const char** sonuc)
+int hata(const char* ileti, const char** sonuc, size_t* uzunluk)
 {
     try {
         sonuc_metni = ileti;
         *sonuc = sonuc_metni.c_str();
+        *uzunluk = sonuc_metni.size();
     } catch (...) {
         *sonuc = nullptr;
+        *uzunluk = 0;
     }
     return 1;
 }
@@ -125,32 +142,35 @@ extern "C" {
 KAYIT_YERI_DISA extern const char CIKTI_KAYDI[];
 const char CIKTI_KAYDI[] = "ciktilar.jsonl";
 
-KAYIT_YERI_DISA int kayit_klasoru(const char* programdata, const char* ts_profil, const char** sonuc)
+KAYIT_YERI_DISA int kayit_klasoru(const char* programdata, size_t programdata_uzunlugu, const char* ts_profil,
+                                  size_t ts_profil_uzunlugu, const char** sonuc, size_t* uzunluk)
 {
-    if (!sonuc)
+    if (!sonuc || !uzunluk)
         return 1;
     try {
-        return cevap(ara(programdata, ts_profil), sonuc);
+        return cevap(ara(programdata, programdata_uzunlugu, ts_profil, ts_profil_uzunlugu), sonuc, uzunluk);
     } catch (const std::exception& h) {
-        return hata(h.what(), sonuc);
+        return hata(h.what(), sonuc, uzunluk);
     } catch (...) {
-        return hata("Kayıt klasörü bulunamadı.", sonuc);
+        return hata("Kayıt klasörü bulunamadı.", sonuc, uzunluk);
     }
 }
 
-KAYIT_YERI_DISA int cikti_kaydi_yolu(const char* programdata, const char* ts_profil, const char** sonuc)
+KAYIT_YERI_DISA int cikti_kaydi_yolu(const char* programdata, size_t programdata_uzunlugu, const char* ts_profil,
+                                     size_t ts_profil_uzunlugu, const char** sonuc, size_t* uzunluk)
 {
-    if (!sonuc)
+    if (!sonuc || !uzunluk)
         return 1;
     try {
-        const std::string k = ara(programdata, ts_profil);
+        const std::string k = ara(programdata, programdata_uzunlugu, ts_profil, ts_profil_uzunlugu);
         if (k.empty())
-            return cevap(std::string(), sonuc);
-        return cevap(QDir(QString::fromStdString(k)).filePath(QString::fromLatin1(CIKTI_KAYDI)).toStdString(), sonuc);
+            return cevap(std::string(), sonuc, uzunluk);
+        return cevap(QDir(metin(k.data(), k.size())).filePath(QString::fromLatin1(CIKTI_KAYDI)).toStdString(), sonuc,
+                     uzunluk);
     } catch (const std::exception& h) {
-        return hata(h.what(), sonuc);
+        return hata(h.what(), sonuc, uzunluk);
     } catch (...) {
-        return hata("Kayıt dosyası bulunamadı.", sonuc);
+        return hata("Kayıt dosyası bulunamadı.", sonuc, uzunluk);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "kayit_yeri.h"
 #include "nv/bilesen.h"
+#include "nv/json.h"
 #include "nv/nv.h"
 #include "nv/platform.h"
 
@@ -88,11 +89,19 @@ QString kayit_klasoru()
         const auto programdata = utf8(platform::ortam_degeri("TS_NUVEL_PROGRAMDATA"));
         const auto ts_profil = utf8(platform::ortam_degeri("TS_NUVEL_TS_PROFIL"));
         const char* sonuc = nullptr;
+        size_t uzunluk = 0;
         const int kod = f(programdata ? programdata->constData() : nullptr,
-                          ts_profil ? ts_profil->constData() : nullptr, &sonuc);
-        if (kod != 0 || !sonuc)
+                          programdata ? static_cast<size_t>(programdata->size()) : 0,
+                          ts_profil ? ts_profil->constData() : nullptr,
+                          ts_profil ? static_cast<size_t>(ts_profil->size()) : 0, &sonuc, &uzunluk);
+        if (kod != 0 || !sonuc || uzunluk == 0)
             return QString();
-        return QString::fromUtf8(sonuc);
+        // Decoded exactly (every leading U+FEFF kept, nothing cut at U+0000);
+        // a folder name holding U+0000 names no folder the system could open.
+        const QString klasor = json::q(std::string(sonuc, uzunluk));
+        if (klasor.contains(QChar(0)))
+            return QString();
+        return klasor;
     } catch (...) {
         return QString();
     }

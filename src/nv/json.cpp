@@ -664,10 +664,14 @@ private:
 QString q(const std::string& s)
 {
     // Qt's UTF-8 decoding drops a leading byte-order mark; inside a JSON text
-    // it is an ordinary character.
-    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(s.data() + 3, static_cast<qsizetype>(s.size() - 3));
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    // it is an ordinary character, and so is every one that follows it.
+    std::size_t bom = 0;
+    while (s.size() - bom >= 3 && s.compare(bom, 3, "\xEF\xBB\xBF") == 0)
+        bom += 3;
+    if (bom == 0)
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return QString(static_cast<qsizetype>(bom / 3), QChar(0xFEFF)) +
+           QString::fromUtf8(s.data() + bom, static_cast<qsizetype>(s.size() - bom));
 }
 
 Deger oku(const QByteArray& bayt, Kodlama kodlama, Bom bom, BuyukTamsayi buyuk)
@@ -780,8 +784,12 @@ bool esit(const Deger& a, const Deger& b)
     const bool sayi_a = a.is_number(), sayi_b = b.is_number();
 
     if (sayi_a && sayi_b) {
-        if (ta == T::number_float && tb == T::number_float)
-            return a.get<double>() == b.get<double>();
+        if (ta == T::number_float && tb == T::number_float) {
+            // A stored value equals itself: NaN too (writing back the value a
+            // block holds is no change).
+            const double x = a.get<double>(), y = b.get<double>();
+            return x == y || (std::isnan(x) && std::isnan(y));
+        }
         if (ta == T::number_float || tb == T::number_float) {
             const Deger& tam = ta == T::number_float ? b : a;
             const double x = (ta == T::number_float ? a : b).get<double>();

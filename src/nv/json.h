@@ -77,8 +77,8 @@ QByteArray yaz_bayt(const Deger& deger, const YazmaSecenekleri& secenek = {});
 std::string sayi_metni(double x);
 
 // Value equality as the document model means it: objects compare regardless of
-// key order, lists in order, numbers by value (1 equals 1.0), true/false only
-// with themselves.
+// key order, lists in order, numbers by value (1 equals 1.0; NaN equals NaN, so
+// that a stored value equals itself), true/false only with themselves.
 bool esit(const Deger& a, const Deger& b);
 
 // A map's entry: a pointer to it, or null when the value is no map or lacks
@@ -94,7 +94,7 @@ QString metne(const Deger& d);
 bool bos_mu(const Deger& d);
 
 // Conversions between Qt text and the UTF-8 strings held by values.
-// A leading U+FEFF is part of the text and is kept.
+// Leading U+FEFF characters are part of the text and are kept, every one.
 QString q(const std::string& s);
 inline std::string s(const QString& q) { return q.toStdString(); }
 

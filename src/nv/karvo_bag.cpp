@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "nv/belge.h"
 #include "nv/cozucu.h"
@@ -171,6 +173,98 @@ QString _simdi() { return zaman::dakika_simdi(); }
 
 // ---------------------------------------------------------------- residual risks
 
+namespace {
+
+// The hash key of a value whose equality (==) is equality of the key: null,
+// booleans, texts and the numbers that a double holds exactly (integers and
+// whole fractions up to 2^53 share one form, as 1 == 1.0). None for any other
+// value: lists, maps, NaN, the infinities and larger numbers.
+std::optional<std::string> esitlik_anahtari(const Deger& d)
+{
+    using T = Deger::value_t;
+    constexpr std::int64_t SINIR = std::int64_t(1) << 53;
+    switch (d.type()) {
+    case T::null:
+        return std::string("z");
+    case T::boolean:
+        return std::string(d.get<bool>() ? "t" : "f");
+    case T::string:
+        return "s" + d.get_ref<const std::string&>();
+    case T::number_integer: {
+        const std::int64_t i = d.get<std::int64_t>();
+        if (i < -SINIR || i > SINIR)
+            return std::nullopt;
+        return "n" + std::to_string(i);
+    }
+    case T::number_unsigned: {
+        const std::uint64_t u = d.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(SINIR))
+            return std::nullopt;
+        return "n" + std::to_string(u);
+    }
+    case T::number_float: {
+        const double x = d.get<double>();
+        if (!std::isfinite(x) || std::fabs(x) > static_cast<double>(SINIR))
+            return std::nullopt;
+        if (std::trunc(x) == x)
+            return "n" + std::to_string(static_cast<std::int64_t>(x));
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", x);
+        return std::string("d") + b;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> cift_anahtari(const Deger& a, const Deger& b)
+{
+    const auto ka = esitlik_anahtari(a);
+    if (!ka)
+        return std::nullopt;
+    const auto kb = esitlik_anahtari(b);
+    if (!kb)
+        return std::nullopt;
+    return std::to_string(ka->size()) + ":" + *ka + *kb;
+}
+
+}  // namespace
+
+int _CiftDizini::bul(const Deger& a, const Deger& b) const
+{
+    int bulunan = -1;
+    const auto enaz = [&bulunan](int k) {
+        if (bulunan < 0 || k < bulunan)
+            bulunan = k;
+    };
+    const auto k = cift_anahtari(a, b);
+    // A hashed pair can still equal an unhashed one (== of numbers of
+    // different kinds); those are few and compared one by one.
+    for (const Oge& o : k ? anahtarsiz_ : hepsi_)
+        if (o.a == a && o.b == b)
+            enaz(o.konum);
+    if (k) {
+        const auto it = anahtarli_.find(*k);
+        if (it != anahtarli_.end())
+            enaz(it->second);
+    }
+    return bulunan;
+}
+
+int _CiftDizini::ekle(const Deger& a, const Deger& b, int konum)
+{
+    const int var = bul(a, b);
+    if (var >= 0)
+        return var;
+    const auto k = cift_anahtari(a, b);
+    if (k)
+        anahtarli_.emplace(*k, konum);
+    else
+        anahtarsiz_.push_back({a, b, konum});
+    hepsi_.push_back({a, b, konum});
+    return konum;
+}
+
 std::vector<RiskMaddesi> _maddeler(const Deger& veri)
 {
     std::vector<RiskMaddesi> sonuc;
@@ -195,13 +289,12 @@ std::vector<RiskMaddesi> _maddeler(const Deger& veri)
             return a.sira < b.sira;
         return a.madde < b.madde;
     });
+    _CiftDizini yerler;
     for (const Oge& o : ogeler) {
         const Deger& risk_no = gerekli(risk, "risk_no", QStringLiteral("risk değerlendirmesinde"));
-        auto it = std::find_if(sonuc.begin(), sonuc.end(), [&](const RiskMaddesi& r) {
-            return r.risk_no == risk_no && r.madde == o.madde;
-        });
-        if (it != sonuc.end())
-            it->veri = *o.veri;
+        const int i = yerler.ekle(risk_no, o.madde, static_cast<int>(sonuc.size()));
+        if (i < static_cast<int>(sonuc.size()))
+            sonuc[static_cast<std::size_t>(i)].veri = *o.veri;
         else
             sonuc.push_back({risk_no, o.madde, *o.veri});
     }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -172,6 +174,27 @@ QString iso_tarih(const QString& t);
 QString _simdi();
 
 // ---------------------------------------------------------------- residual risks
+
+// Pairs of values found by Deger's equality (==) in about constant time: a
+// pair of texts, booleans, nulls and numbers that compare exactly is hashed;
+// any other pair is compared with every pair held. Each pair keeps the
+// position it was first added with.
+class _CiftDizini {
+public:
+    // The position of the pair equal to (a, b), or -1.
+    int bul(const Deger& a, const Deger& b) const;
+    // Adds (a, b) at `konum` unless an equal pair is held; returns the position held.
+    int ekle(const Deger& a, const Deger& b, int konum);
+
+private:
+    struct Oge {
+        Deger a, b;
+        int konum;
+    };
+    std::unordered_map<std::string, int> anahtarli_;
+    std::vector<Oge> hepsi_;
+    std::vector<Oge> anahtarsiz_;
+};
 
 // One entry of the item map: the key (assessment number, item number) and the item.
 struct RiskMaddesi {

@@ -1,6 +1,7 @@
 // Taking Karvo's document information into a document: section placement of
 // the tables, the standards and offer tables, the import preview and its text,
 // applying it.
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -479,36 +480,39 @@ void onizleme_adimlari(const Belge& belge, const Deger& v, ManagementPreview& o)
             Deger risk_no, madde;
             const Deger* blok;
         };
+        // Keyed lookups: a list of thousands of items is matched in linear time.
         std::vector<Kayitli> bagli;
+        _CiftDizini bagli_yeri;
         belge.bloklar.her_biri([&](const Deger& b) {
             const Deger* bag = belge::risk_bagi(b);
             if (!bag)
                 return;
             const Deger& rn = json::alan(*bag, "risk_no");
             const Deger& md = json::alan(*bag, "madde");
-            auto it = std::find_if(bagli.begin(), bagli.end(),
-                                   [&](const Kayitli& x) { return x.risk_no == rn && x.madde == md; });
-            if (it != bagli.end())
-                it->blok = &b;
+            const int i = bagli_yeri.ekle(rn, md, static_cast<int>(bagli.size()));
+            if (i < static_cast<int>(bagli.size()))
+                bagli[static_cast<std::size_t>(i)].blok = &b;
             else
                 bagli.push_back({rn, md, &b});
         });
-        for (const RiskMaddesi& r : m) {
-            auto it = std::find_if(bagli.begin(), bagli.end(),
-                                   [&](const Kayitli& x) { return x.risk_no == r.risk_no && x.madde == r.madde; });
-            if (it == bagli.end()) {
+        _CiftDizini madde_yeri;
+        for (std::size_t j = 0; j < m.size(); ++j) {
+            const RiskMaddesi& r = m[j];
+            madde_yeri.ekle(r.risk_no, r.madde, static_cast<int>(j));
+            const int i = bagli_yeri.bul(r.risk_no, r.madde);
+            if (i < 0) {
                 o.ekle.push_back(r.veri);
                 continue;
             }
-            const Deger& tr = json::alan(json::alan(*it->blok, "metin"), "tr");
+            const Deger& blok = *bagli[static_cast<std::size_t>(i)].blok;
+            const Deger& tr = json::alan(json::alan(blok, "metin"), "tr");
             if (!tr.is_string() || json::q(tr.get<std::string>()) != risk_metni(r.veri))
-                o.degisen.emplace_back(json::metin(json::alan(*it->blok, "kimlik")), r.veri);
+                o.degisen.emplace_back(json::metin(json::alan(blok, "kimlik")), r.veri);
             else
                 ++o.ayni;
         }
         for (const Kayitli& x : bagli)
-            if (std::none_of(m.begin(), m.end(),
-                             [&](const RiskMaddesi& r) { return x.risk_no == r.risk_no && x.madde == r.madde; }))
+            if (madde_yeri.bul(x.risk_no, x.madde) < 0)
                 o.kalkan << json::metin(json::alan(*x.blok, "kimlik"));
         if (!o.ekle.empty())
             belge.bloklar.her_biri([&](const Deger& b) {
@@ -642,10 +646,119 @@ QString onizleme_metni(const ManagementPreview& o, const ManagementInfoRead& bil
 
 namespace {
 
-void uygula_adimlari(Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o)
+// A block's identifier as the document model finds blocks by it: a text.
+std::optional<QString> blok_kimligi(const Deger& b)
 {
-    const Deger& v = bilgi.veri;
-    const Deger kd = kapak_degerleri(v, belge.tur);
+    const Deger* k = json::bul(b, "kimlik");
+    if (!k || !k->is_string())
+        return std::nullopt;
+    return json::q(k->get_ref<const std::string&>());
+}
+
+// What the steps need that can fail, worked out before the document is
+// touched: the cover values, the Turkish texts of the items, and that every
+// block the preview names is there when its step comes (a preview may be
+// stale). Errors are those the steps themselves would raise, in their order.
+struct Hazirlik {
+    Deger kapak;
+    QStringList degisen_metni;
+    QStringList ekle_metni;
+};
+
+Hazirlik hazirla(const Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o)
+{
+    Hazirlik h;
+    h.kapak = kapak_degerleri(bilgi.veri, belge.tur);
+    QHash<QString, int> var;  // identifier -> blocks that carry it
+    belge.bloklar.her_biri([&var](const Deger& b) {
+        if (const auto k = blok_kimligi(b))
+            ++var[*k];
+    });
+    for (const auto& [kimlik, m] : o.degisen) {
+        h.degisen_metni << risk_metni(m);
+        if (var.value(kimlik) <= 0)
+            throw belge::BlokBulunamadi(kimlik);
+    }
+    for (const Deger& m : o.ekle)
+        h.ekle_metni << risk_metni(m);
+    const auto silinir = [&var](const QString& k) {
+        if (var.value(k) <= 0)
+            throw belge::BlokBulunamadi(k);
+        --var[k];
+    };
+    for (const QString& k : o.silinecek)
+        silinir(k);
+    for (const Tablo& t : TABLOLAR)
+        if (const ManagementTablePreview* p = o.tablo(t.rol); p && p->kur)
+            for (const QString& k : p->silinecek)
+                silinir(k);
+    return h;
+}
+
+// The residual-risk blocks of `ekle`, in order, after the last residual-risk
+// block (else at the end). The identifiers are drawn against one set of the
+// document's identifiers, kept up to date, rather than a new set per block.
+void riskleri_ekle(Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o,
+                   const QStringList& metinler)
+{
+    if (o.ekle.empty())
+        return;
+    const Deger risk_no = json::alan(json::alan(bilgi.veri, "risk"), "risk_no");
+    QSet<QString> kimlikler = belge.kimlikler();
+    Belge kalip;  // builds each block as the document model builds it
+    int yer = _risk_yeri(belge);
+    for (std::size_t i = 0; i < o.ekle.size(); ++i) {
+        const Deger& m = o.ekle[i];
+        Deger metin_ = Deger::object();
+        metin_["tr"] = s(metinler.at(static_cast<qsizetype>(i)));
+        metin_["en"] = "";
+        Deger bag = Deger::object();
+        bag["tur"] = "risk";
+        bag["risk_no"] = risk_no;
+        bag["madde"] = json::alan(m, "madde");
+        Deger alanlar = Deger::object();
+        alanlar["baglar"] = Deger::array({bag});
+        kalip.blok_ekle(QStringLiteral("kalan_risk"), std::nullopt, metin_, alanlar);
+        Deger blok = kalip.bloklar.cikar(0);
+        const QString kimlik = belge::yeni_kimlik(QStringLiteral("b"), kimlikler);
+        kimlikler.insert(kimlik);
+        blok["kimlik"] = s(kimlik);
+        belge.bloklar.ekle(yer++, std::move(blok));
+    }
+    belge.degisti_mi = true;
+}
+
+// Belge::metin_yaz of a Turkish text marked as coming from the source, on a
+// block already found: no change for the same text; else the version rule,
+// and a language-independent text kept as the Turkish one.
+void tr_metni_yaz(Belge& belge, Deger& b, const QString& metin_)
+{
+    const std::string yeni = s(metin_);
+    const auto m = b.find("metin");
+    bool ayni = yeni.empty();  // a missing map or language counts as an empty text
+    if (m != b.end() && m->is_object()) {
+        const auto e = m->find("tr");
+        if (e != m->end())
+            ayni = e->is_string() && e->get_ref<const std::string&>() == yeni;
+    } else if (m != b.end() && m->is_string()) {
+        ayni = m->get_ref<const std::string&>() == yeni;
+    }
+    if (ayni)
+        return;
+    belge._degisecek(b);
+    Deger& hedef = b["metin"];
+    if (!hedef.is_object()) {
+        Deger yeni_harita = Deger::object();
+        yeni_harita["tr"] = hedef.is_string() ? hedef : Deger("");
+        yeni_harita["en"] = "";
+        hedef = std::move(yeni_harita);
+    }
+    hedef["tr"] = yeni;
+}
+
+void uygula_adimlari(Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o, const Hazirlik& h)
+{
+    const Deger& kd = h.kapak;
     if (!belge.kapak.is_object())
         belge.kapak = Deger::object();
     const Deger& kilitli = json::alan(belge.karvo, "kilitli");
@@ -656,21 +769,22 @@ void uygula_adimlari(Belge& belge, const ManagementInfoRead& bilgi, const Manage
     for (auto it = kd.begin(); it != kd.end(); ++it)
         belge.kapak[it.key()] = it.value();
 
-    for (const auto& [kimlik, m] : o.degisen)
-        belge.metin_yaz(kimlik, QStringLiteral("tr"), risk_metni(m), true);
-    const Deger risk_no = json::alan(json::alan(v, "risk"), "risk_no");
-    for (const Deger& m : o.ekle) {
-        Deger metin_ = Deger::object();
-        metin_["tr"] = s(risk_metni(m));
-        metin_["en"] = "";
-        Deger bag = Deger::object();
-        bag["tur"] = "risk";
-        bag["risk_no"] = risk_no;
-        bag["madde"] = json::alan(m, "madde");
-        Deger alanlar = Deger::object();
-        alanlar["baglar"] = Deger::array({bag});
-        belge.blok_ekle(QStringLiteral("kalan_risk"), _risk_yeri(belge), metin_, alanlar);
+    if (!o.degisen.empty()) {
+        // Each block found once (the first that carries the identifier, as
+        // Belge::blok finds it) rather than by a scan per item.
+        QHash<QString, int> yer;
+        for (int i = belge.bloklar.size() - 1; i >= 0; --i)
+            if (const auto k = blok_kimligi(belge.bloklar[i]))
+                yer.insert(*k, i);
+        for (std::size_t i = 0; i < o.degisen.size(); ++i) {
+            const QString& k = o.degisen[i].first;
+            const auto it = yer.constFind(k);
+            if (it == yer.constEnd())
+                throw belge::BlokBulunamadi(k);
+            tr_metni_yaz(belge, belge.bloklar[it.value()], h.degisen_metni.at(static_cast<qsizetype>(i)));
+        }
     }
+    riskleri_ekle(belge, bilgi, o, h.ekle_metni);
     for (const QString& k : o.silinecek)
         belge.blok_sil(k);
 
@@ -714,14 +828,18 @@ ManagementPreview& uygula(Belge& belge, const ManagementInfoRead& bilgi, Managem
         o = onizleme(belge, bilgi);
     if (!o.hatalar.isEmpty())
         throw belge::BelgeHatasi(QStringLiteral("Belge bilgisi alınmadı: ") + o.hatalar.mid(0, 5).join(QStringLiteral("; ")));
-    // All or nothing: the steps run first on a copy, so that a stale preview
-    // (a block deleted since) or bad data fails with the document untouched;
-    // then on the document itself, whose live blocks are changed in place.
-    {
-        Belge deneme = belge;
-        uygula_adimlari(deneme, bilgi, o);
+    // All or nothing. What a stale preview or bad data breaks is found before
+    // the document is touched; the steps then run once on the document, whose
+    // live blocks are changed in place. Should a step fail all the same, the
+    // document is put back as it was.
+    const Hazirlik h = hazirla(belge, bilgi, o);
+    Belge yedek = belge;
+    try {
+        uygula_adimlari(belge, bilgi, o, h);
+    } catch (...) {
+        belge = std::move(yedek);
+        throw;
     }
-    uygula_adimlari(belge, bilgi, o);
     return o;
 }
 

@@ -247,12 +247,18 @@ Dogrulayici* modul(const QString& ad)
     const auto it = m.find(ad);
     if (it != m.end())
         return it->second.get();
-    const QString p = yol(ad);
+    parcalar(ad);  // an unknown name throws here, before anything is kept
     std::unique_ptr<Dogrulayici> sonuc;
-    // Nothing is reported here: each caller turns the absence into its own message.
-    if (bilesen::dosya_mi(p))
-        if (auto k = bilesen::Kutuphane::yukle(p))
-            sonuc.reset(new Dogrulayici(ad, p, std::move(k)));
+    // Nothing is reported here: each caller turns the absence into its own
+    // message. A program folder the system cannot tell counts as a missing file.
+    try {
+        const QString dosya = yol(ad);
+        if (bilesen::dosya_mi(dosya))
+            if (auto k = bilesen::Kutuphane::yukle(dosya))
+                sonuc.reset(new Dogrulayici(ad, dosya, std::move(k)));
+    } catch (const std::exception&) {
+        sonuc.reset();
+    }
     Dogrulayici* d = sonuc.get();
     m.emplace(ad, std::move(sonuc));
     return d;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <exception>
 #include <stdexcept>
 
@@ -64,16 +65,56 @@ Belge kaynak_ac(const QString& yol)
     throw std::logic_error("unreachable");
 }
 
+namespace {
+
+// The source block an identifier stands for: the first block that carries it.
+// Taking, the state and the update all go by it, so a source that repeats an
+// identifier still links each copy to one block.
+const Deger* ilk_blok(const Belge& kaynak, const QString& kimlik)
+{
+    const Deger* kb = nullptr;
+    kaynak.bloklar.her_biri([&](const Deger& b) {
+        if (!kb && kayit_metni(b, "kimlik") == kimlik)
+            kb = &b;
+    });
+    return kb;
+}
+
+// Whether the source's file gives it its identifier: a document stored
+// without one draws a new one at every opening, so a link to it would be lost
+// at once. A source held only in memory records no file to look in anyway.
+bool kimligi_kalici(const Belge& kaynak)
+{
+    if (!kaynak.yol || kaynak.yol->isEmpty())
+        return true;
+    Deger kok;
+    try {
+        kok = json::oku(dosya::oku(*kaynak.yol), json::Kodlama::Kati, json::Bom::Reddet);
+    } catch (const std::exception&) {
+        return true;  // gone or changed since it was opened: the state will tell
+    }
+    const Deger* k = json::bul(kok, "kimlik");
+    return k && !json::bos_mu(*k);
+}
+
+}  // namespace
+
 QList<const Deger*> alinabilir(const Belge& kaynak)
 {
     QList<const Deger*> l;
+    QSet<QString> gorulen;
     kaynak.bloklar.her_biri([&](const Deger& b) {
+        // A repeated identifier stands for its first block only.
+        const QString kimlik = kayit_metni(b, "kimlik");
+        if (gorulen.contains(kimlik))
+            return;
+        gorulen.insert(kimlik);
         const Deger& d = json::alan(b, "durum");
         if (!d.is_string() || d.get_ref<const std::string&>() != "onayli")
             return;
         if (belge::risk_bagi(b))
             return;
-        if (kaynak.tablo_kilidi(kayit_metni(b, "kimlik")))
+        if (kaynak.tablo_kilidi(kimlik))
             return;
         l.append(&b);
     });
@@ -84,13 +125,13 @@ QList<Deger*> al(Belge& belge, const Belge& kaynak, const QStringList& kimlikler
 {
     if (kaynak.kimlik == belge.kimlik)
         throw BelgeHatasi(QStringLiteral("Belge kendisinden ortak blok alamaz."));
+    if (!kimligi_kalici(kaynak))
+        throw BelgeHatasi(QStringLiteral("Kaynak belgenin dosyasında belge kimliği yok; ortak blok alınamaz. "
+                                         "Kaynak belgeyi açıp bir kez kaydedin, sonra yeniden deneyin."));
 
     QHash<QString, const Deger*> secilebilir;
-    for (const Deger* b : alinabilir(kaynak)) {
-        const QString k = kayit_metni(*b, "kimlik");
-        if (!secilebilir.contains(k))
-            secilebilir.insert(k, b);
-    }
+    for (const Deger* b : alinabilir(kaynak))
+        secilebilir.insert(kayit_metni(*b, "kimlik"), b);
 
     QList<Deger*> yeni;
     for (int i = 0; i < kimlikler.size(); ++i) {
@@ -161,12 +202,7 @@ std::optional<Deger> durum(const Belge& belge, const QString& kimlik)
     if (!kaynak)
         return durum_kaydi(BULUNAMADI, Deger(), kayit_metni(*kayit, "dosya"));
 
-    const QString blok_kimligi = kayit_metni(*kayit, "blok");
-    const Deger* kb = nullptr;
-    kaynak->bloklar.her_biri([&](const Deger& b) {
-        if (!kb && kayit_metni(b, "kimlik") == blok_kimligi)
-            kb = &b;
-    });
+    const Deger* kb = ilk_blok(*kaynak, kayit_metni(*kayit, "blok"));
     const QString dosya_ = kaynak->yol.value_or(QString());
     if (!kb)
         return durum_kaydi(SILINDI, Deger(), dosya_);

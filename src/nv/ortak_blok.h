@@ -38,13 +38,16 @@ Belge kaynak_ac(const QString& yol);
 
 // The source's blocks that may be taken, in its order: approved, no
 // residual-risk link, no table built by a linked product. The source's own
-// block objects.
+// block objects. An identifier that the source repeats stands for its first
+// block everywhere (taking, state, update): a later block with it is not listed.
 QList<const Deger*> alinabilir(const Belge& kaynak);
 
 // Copies the source blocks `kimlikler` into `belge`, the first at `sira`
 // (appended when none), and records each link. Returns the new blocks.
-// Throws belge::BelgeHatasi for a copy from the document itself and for an
-// identifier that cannot be taken (copies made before it stay).
+// Throws belge::BelgeHatasi for a copy from the document itself, from a
+// source whose file holds no document identifier (it would get another one at
+// every opening, and the link would be lost at once), and for an identifier
+// that cannot be taken (copies made before it stay).
 QList<Deger*> al(Belge& belge, const Belge& kaynak, const QStringList& kimlikler,
                  std::optional<int> sira = std::nullopt);
 

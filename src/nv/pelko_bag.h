@@ -165,8 +165,8 @@ QString onizleme_metni(const ObjectsListPreview& o, const ObjectsListRead& bilgi
 
 // Takes the list into the document in memory and stores the record of it as
 // Belge::pelko; returns the preview applied (`o`, or the one computed when
-// none is given). Throws belge::BelgeHatasi when the preview holds errors
-// (nothing changed) and passes on a document operation's BelgeHatasi after
+// none or an empty one is given). Throws belge::BelgeHatasi when the preview
+// holds errors (nothing changed) and passes on a document operation's BelgeHatasi after
 // restoring the document as it was: taking is all or nothing.
 ObjectsListPreview uygula(Belge& belge, const ObjectsListRead& bilgi,
                           const std::optional<ObjectsListPreview>& o = std::nullopt);

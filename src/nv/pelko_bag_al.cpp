@@ -431,11 +431,20 @@ void yaz(Belge& belge, const ObjectsListRead& bilgi, const ObjectsListPreview& o
     belge.degisti_mi = true;
 }
 
+// A preview that holds nothing (as a default one): it counts as none given.
+bool bos_mu(const ObjectsListPreview& o)
+{
+    return o.hatalar.isEmpty() && o.uyarilar.isEmpty() && o.kapak.isEmpty() && o.kapak_farki.isEmpty() &&
+           o.besleme.isEmpty() && o.tablolar.isEmpty() && o.eklenen.isEmpty() && o.cikan.isEmpty() &&
+           o.olcumlu_cikan.isEmpty() && o.degisen.isEmpty() && o.ayni == 0 && o.satir_kalkan.isEmpty() &&
+           !o.yeni_proje;
+}
+
 }  // namespace
 
 ObjectsListPreview uygula(Belge& belge, const ObjectsListRead& bilgi, const std::optional<ObjectsListPreview>& o)
 {
-    ObjectsListPreview p = o ? *o : onizleme(belge, bilgi);
+    ObjectsListPreview p = o && !bos_mu(*o) ? *o : onizleme(belge, bilgi);
     if (!p.hatalar.isEmpty())
         throw belge::BelgeHatasi(QStringLiteral("PELKO listesi alınmadı: ") +
                                  p.hatalar.mid(0, 5).join(QStringLiteral("; ")));
