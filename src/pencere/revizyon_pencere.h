@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QShowEvent;
 class QTableWidget;
 class QTextBrowser;
 
@@ -73,6 +74,12 @@ public:
     void _bloga_git(QListWidgetItem* oge);
     void accept() override;
 
+protected:
+    // The button box makes "Yayımla" the default button whenever it is shown;
+    // this dialog has none, so Return never publishes.
+    void showEvent(QShowEvent* olay) override;
+
+public:
     pencere::AnaArayuz& ana;
     std::shared_ptr<belge::Belge> belge;
     QLabel* fark_etiket = nullptr;
