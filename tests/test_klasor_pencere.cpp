@@ -279,8 +279,6 @@ private slots:
     {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        for (QPushButton* d : w->findChildren<QPushButton*>())
-            QVERIFY(!d->isDefault() && !d->autoDefault());
         w->goster(klasor);
         int okunan = 0;
         w->kapi = [&okunan](const belge::Belge&, const sozluk::Sozluk&, const QStringList&, const Deger&,
@@ -295,6 +293,8 @@ private slots:
         QCOMPARE(okunan, 0);
         QCOMPARE(w->liste->currentItem(), w->liste->topLevelItem(2));
         QCOMPARE(w->ayrinti->toPlainText(), QStringLiteral("Yayını durduran bağ sorunu yok."));
+        for (QPushButton* d : w->findChildren<QPushButton*>())
+            QVERIFY(!d->isDefault() && !d->autoDefault());
     }
 
     // Without a gate handed in, the window judges with the publication gate.

@@ -379,8 +379,6 @@ private slots:
         rp::YayinPenceresi p(*ana);
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
-        for (QPushButton* d : p.findChildren<QPushButton*>())
-            QVERIFY(!d->isDefault() && !d->autoDefault());
         p.adlar[0].second->setText(QStringLiteral("Ali"));
         QLineEdit* onaylayan = p.adlar[2].second;
         onaylayan->setFocus();
@@ -394,6 +392,8 @@ private slots:
         QVERIFY(p.isVisible());
         QVERIFY(ana->yayimlar.isEmpty());
 
+        for (QPushButton* d : p.findChildren<QPushButton*>())
+            QVERIFY(!d->isDefault() && !d->autoDefault());
         QTest::keyClick(p.yayimla_dugme, Qt::Key_Space);
         QCOMPARE(ana->yayimlar.size(), 1);
         QVERIFY(!p.isVisible());
@@ -592,8 +592,6 @@ private slots:
         rp::RevizyonPenceresi p(*ana);
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
-        for (QPushButton* d : p.findChildren<QPushButton*>())
-            QVERIFY(!d->isDefault() && !d->autoDefault());
         p.yayinlar->setFocus();
         p.yayinlar->setCurrentCell(0, 0);
         QTest::keyClick(p.yayinlar, Qt::Key_Return);
@@ -601,6 +599,8 @@ private slots:
         QTest::keyClick(p.degisiklikler, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(acilan.isEmpty());
         QVERIFY(p.isVisible());
+        for (QPushButton* d : p.findChildren<QPushButton*>())
+            QVERIFY(!d->isDefault() && !d->autoDefault());
         pencere::test::acici = nullptr;
     }
 
