@@ -431,6 +431,26 @@ private slots:
         QCOMPARE(ana->yayimlar[0].diller, QStringList{QStringLiteral("tr")});
     }
 
+    // Each check reads the document as it is then: a change between two
+    // checks shows in the second, and undoing it clears it again.
+    void denetim_belgeyi_izler()
+    {
+        auto b = sartname();
+        auto ana = sahte(b);
+        rp::YayinPenceresi p(*ana);
+        const QStringList once = ogeler(p.sorunlar);
+        const QString k = kimligi(b->bloklar[0]);
+        b->metin_yaz(k, QStringLiteral("tr"), QStringLiteral("{terim:Uçan Halı}"));
+        b->onayla(k, QStringLiteral("Ali"), QStringLiteral("02.12.2026"));
+        p.denetle();
+        QVERIFY2(ogeler(p.sorunlar).join(QLatin1Char('\n')).contains(QStringLiteral("Uçan Halı")),
+                 qPrintable(ogeler(p.sorunlar).join(QLatin1Char('\n'))));
+        b->metin_yaz(k, QStringLiteral("tr"), QStringLiteral("Amaç"));
+        b->onayla(k, QStringLiteral("Ali"), QStringLiteral("02.12.2026"));
+        p.denetle();
+        QCOMPARE(ogeler(p.sorunlar), once);
+    }
+
     void yayinli()
     {
         auto b = sartname();

@@ -182,6 +182,19 @@ struct Sorun {
 };
 using DenetimSonucu = QList<Sorun>;
 
+// While an object of this class lives, Belge::denetle keeps the family
+// check's last answer and gives it again for the very same document and
+// dictionary, without asking the check (the publish dialog asks on every
+// change of its inputs; for a large document the check is the slow part).
+// Without one every call asks the check.
+class DenetimHatirlama {
+public:
+    DenetimHatirlama();
+    ~DenetimHatirlama();
+    DenetimHatirlama(const DenetimHatirlama&) = delete;
+    DenetimHatirlama& operator=(const DenetimHatirlama&) = delete;
+};
+
 class Belge {
 public:
     // A document from a record as read from a file or built by a template;

@@ -80,6 +80,9 @@ protected:
     void showEvent(QShowEvent* olay) override;
 
 public:
+    // While the dialog is open a rerun of the gate on the unchanged document
+    // takes the document check's last answer again.
+    belge::DenetimHatirlama _denetim_hatirlama;
     pencere::AnaArayuz& ana;
     std::shared_ptr<belge::Belge> belge;
     QLabel* fark_etiket = nullptr;
