@@ -462,6 +462,44 @@ private slots:
         }
     }
 
+    // The text after the replacement decides: a replacement that would make a
+    // placeholder out of its neighbours, or change one, is skipped; the
+    // other matches of the same text are still replaced.
+    void degistir_yer_tutucu_olusmaz_data()
+    {
+        QTest::addColumn<QString>("metin");
+        QTest::addColumn<QString>("aranan");
+        QTest::addColumn<QString>("yerine");
+        QTest::addColumn<int>("sayi");
+        QTest::addColumn<QString>("beklenen");
+        QTest::newRow("terim tamamlanır") << "Değer {terim X} yazılır." << " X" << ":X" << 0
+                                          << "Değer {terim X} yazılır.";
+        QTest::newRow("alan ortaya çıkar") << "{alXan:firma} ve X" << "X" << "" << 1 << "{alXan:firma} ve ";
+        QTest::newRow("ayraç kapanır") << "{doldur:tarih ve saat" << " ve saat" << "}" << 0
+                                       << "{doldur:tarih ve saat";
+        QTest::newRow("komşu yer tutucu kalır") << "{alan:firma}X{terim:Y}" << "X" << "-" << 1
+                                               << "{alan:firma}-{terim:Y}";
+    }
+    void degistir_yer_tutucu_olusmaz()
+    {
+        QFETCH(QString, metin);
+        QFETCH(QString, aranan);
+        QFETCH(QString, yerine);
+        QFETCH(int, sayi);
+        QFETCH(QString, beklenen);
+        Deger k = ortak::js(kayit("{'kimlik': 'b00000001', 'tur': 'paragraf', 'metin': {'tr': ''}}"));
+        k["bloklar"][0]["metin"]["tr"] = nv::json::s(metin);
+        Belge b(k);
+        const QList<Eslesme> l = bul(b, aranan, {TR}, true);
+        QVERIFY(!l.isEmpty());
+        const ReplaceResult r = degistir(b, l, yerine);
+        QCOMPARE(r.sayi, sayi);
+        QCOMPARE(r.atlanan.size(), l.size() - sayi);
+        for (const auto& [e, neden] : r.atlanan)
+            QCOMPARE(neden, YER_TUTUCU_DEGISIR);
+        QCOMPARE(blok_metni(b, QStringLiteral("b00000001"), TR), beklenen);
+    }
+
     void degistir_eskimis()
     {
         Belge b = belge_kur(kayit("{'kimlik': 'b00000001', 'tur': 'paragraf', 'metin': {'tr': 'ab ab ab'}}"));

@@ -1,6 +1,7 @@
 // The find window: searching, listing, going to a block and replacing, driven
 // through a stand-in main window that records its calls, and once through the
 // real one.
+#include <QSignalSpy>
 #include <QtTest>
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,6 +254,31 @@ private slots:
         QCOMPARE(satir(w->liste, 1).mid(1, 3), (QStringList{"Tablo", "hücre", "TR"}));
         ara(QStringLiteral("Kind"));
         QCOMPARE(satir(w->liste, 0).mid(2, 2), (QStringList{"sütun başlığı", "EN"}));
+    }
+
+    // Return in the search field searches once, Return on a row searches not
+    // at all; Return elsewhere still means "Bul".
+    void enter_bir_kez_arar()
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QSignalSpy arama(w->liste->model(), &QAbstractItemModel::rowsInserted);
+        w->aranan->setFocus();
+        yaz(w->aranan, QStringLiteral("elma"));
+        QTest::keyClick(w->aranan, Qt::Key_Return);
+        QCOMPARE(arama.count(), 1);
+        QCOMPARE(w->liste->topLevelItemCount(), 5);
+
+        w->liste->setFocus();
+        w->liste->setCurrentItem(w->liste->topLevelItem(2));
+        QTest::keyClick(w->liste, Qt::Key_Return);
+        QTest::keyClick(w->liste, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(arama.count(), 1);
+        QCOMPARE(w->liste->currentItem(), w->liste->topLevelItem(2));
+
+        w->harf->setFocus();
+        QTest::keyClick(w->harf, Qt::Key_Return);
+        QCOMPARE(arama.count(), 2);
     }
 
     void secenek_degisince_yeni_arama_yok()

@@ -273,6 +273,30 @@ private slots:
         QCOMPARE(w->liste->topLevelItemCount(), 4);
     }
 
+    // Return on a row presses no button: the folder is not read again and
+    // the current row and its details stay.
+    void enter_yenilemez()
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->goster(klasor);
+        int okunan = 0;
+        w->kapi = [&okunan](const belge::Belge&, const sozluk::Sozluk&, const QStringList&, const Deger&,
+                            const Deger&) {
+            ++okunan;
+            return yayin::GateResult();
+        };
+        w->liste->setFocus();
+        w->liste->setCurrentItem(w->liste->topLevelItem(2));
+        QTest::keyClick(w->liste, Qt::Key_Return);
+        QTest::keyClick(w->liste, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(okunan, 0);
+        QCOMPARE(w->liste->currentItem(), w->liste->topLevelItem(2));
+        QCOMPARE(w->ayrinti->toPlainText(), QStringLiteral("Yayını durduran bağ sorunu yok."));
+        for (QPushButton* d : w->findChildren<QPushButton*>())
+            QVERIFY(!d->isDefault() && !d->autoDefault());
+    }
+
     // Without a gate handed in, the window judges with the publication gate.
     void gercek_kapi()
     {

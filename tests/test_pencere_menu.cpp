@@ -341,6 +341,30 @@ private slots:
         kapanis = QStringLiteral("kaydetme");
     }
 
+    // Names go into the submenu as they stand ("&" is no accelerator), and a
+    // built-in template without a Turkish name shows its identifier.
+    void yeni_menusu_adlar()
+    {
+        QDir(firma_klasoru()).removeRecursively();
+        QDir().mkpath(firma_klasoru());
+        ortak::dosya_yaz(QDir(firma_klasoru()).filePath("f_00000001.json"),
+                         firma_sablonu("f_00000001", "Pompa & Vana Şablonu"));
+        const QString kaynak = QDir(taslak::KLASOR()).filePath(QStringLiteral("genel_tanim.json"));
+        Deger t = json::oku(ortak::dosya_oku(kaynak));
+        t["kimlik"] = "zz_adsiz";
+        t["ad"] = {{"en", "Nameless & Co"}};
+        const QString adsiz = QDir(taslak::KLASOR()).filePath(QStringLiteral("zz_adsiz.json"));
+        ortak::dosya_yaz(adsiz, QByteArray::fromStdString(t.dump()));
+        auto p = pencere_yap();
+        QFile::remove(adsiz);
+        const QList<QAction*> l = p->yeni_menu->actions();
+        QVERIFY(l.size() >= 3);
+        QCOMPARE(l[l.size() - 3]->text(), QStringLiteral("zz_adsiz"));
+        QCOMPARE(l.last()->text(), QStringLiteral("Pompa && Vana Şablonu (firma taslağı)"));
+        QDir(firma_klasoru()).removeRecursively();
+        kapanis = QStringLiteral("kaydetme");
+    }
+
     // What each item calls, seen through the window's seams, its stub writers
     // and the state it changes.
     void cagrilar_data()

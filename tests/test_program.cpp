@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "nv/belge.h"
+#include "nv/platform.h"
 #include "nv/taslak.h"
 #include "ortak.h"
 
@@ -18,6 +19,7 @@ struct Sonuc {
     QString hata;
     QString gunluk;       // the log folder's contents, joined
     bool gunluk_var = false;
+    QStringList dosyalar;  // what the run left in its working folder
 };
 
 }  // namespace
@@ -27,7 +29,15 @@ class TestProgram : public QObject {
 
     QTemporaryDir kok;
 
-    Sonuc calistir(const QStringList& argumanlar, const QString& gunluk_yeri = {})
+    // Runs the program under /bin/sh with `betik`, in which "$0" is the
+    // program: arguments with bytes that no text holds.
+    Sonuc kabukta(const QString& program, const QString& betik)
+    {
+        return calistir({QStringLiteral("-c"), betik, program}, {}, QStringLiteral("/bin/sh"));
+    }
+
+    Sonuc calistir(const QStringList& argumanlar, const QString& gunluk_yeri = {},
+                   const QString& program = QStringLiteral(NV_PROGRAM))
     {
         QTemporaryDir yer(kok.filePath(QStringLiteral("calisma-XXXXXX")));
         QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
@@ -42,13 +52,14 @@ class TestProgram : public QObject {
         QProcess p;
         p.setProcessEnvironment(ortam);
         p.setWorkingDirectory(yer.path());
-        p.start(QStringLiteral(NV_PROGRAM), argumanlar);
+        p.start(program, argumanlar);
         Sonuc s;
         if (!p.waitForFinished(300000)) {
             p.kill();
             p.waitForFinished();
             return s;
         }
+        s.dosyalar = QDir(yer.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         s.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         s.cikti = QString::fromUtf8(p.readAllStandardOutput());
         s.hata = QString::fromUtf8(p.readAllStandardError());
@@ -77,6 +88,9 @@ private slots:
         QVERIFY(s.cikti.contains(QStringLiteral("TESSAL NUVEL")));
         QVERIFY(s.cikti.contains(QStringLiteral("Orvik fikrinin klasörü")));
         QVERIFY(!s.gunluk_var);
+        // The program's own name, not the parser's stand-in.
+        QVERIFY2(s.cikti.contains(QStringLiteral(": " NV_PROGRAM " [")), qPrintable(s.cikti));
+        QVERIFY(!s.cikti.contains(QStringLiteral("<executable_name>")));
     }
 
     void ret_data()
@@ -96,6 +110,49 @@ private slots:
         QCOMPARE(s.kod, 2);
         QVERIFY2(s.hata.contains(QStringLiteral("--proje")), qPrintable(s.hata));
         QVERIFY(!s.gunluk_var);
+        QVERIFY2(s.hata.contains(QStringLiteral(": " NV_PROGRAM " [")), qPrintable(s.hata));
+        QVERIFY(!s.hata.contains(QStringLiteral("<executable_name>")));
+    }
+
+    // Paths are the bytes the system gave: one that is no UTF-8 is refused
+    // with a sentence, never taken for the name of another file.
+    void utf8_olmayan_yol_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("betik");
+        QTest::addColumn<int>("kod");
+        QTest::newRow("duman raporu") << QStringLiteral(NV_PROGRAM)
+                                      << QStringLiteral("exec \"$0\" --duman \"$(printf 'rapor\\377.json')\"") << 1;
+        QTest::newRow("belge") << QStringLiteral(NV_PROGRAM)
+                               << QStringLiteral("exec \"$0\" --cik \"$(printf 'belge\\377.tnvl')\"") << 2;
+        QTest::newRow("tbb-1") << QStringLiteral(NV_KARVO_KOMUT)
+                               << QStringLiteral("exec \"$0\" \"$(printf 'bilgi\\377.json')\" teslim") << 2;
+    }
+    void utf8_olmayan_yol()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, betik);
+        QFETCH(int, kod);
+        const Sonuc s = kabukta(program, betik);
+        QCOMPARE(s.kod, kod);
+        QVERIFY2(s.hata.contains(QStringLiteral("geçerli UTF-8 değil")), qPrintable(s.hata));
+        QVERIFY2(s.dosyalar.isEmpty(), qPrintable(s.dosyalar.join(QLatin1Char(' '))));
+        QVERIFY(!s.gunluk_var);
+    }
+
+    // Where the system shows no command line, the arguments main() received.
+    void argv_yedegi()
+    {
+        char a0[] = "program";
+        char a1[] = "belge\xff.tnvl";
+        char* argv[] = {a0, a1, nullptr};
+        nv::platform::argumanlari_kaydet(2, argv);
+        nv::platform::test::komut_satiri_dosyasi(kok.filePath(QStringLiteral("yok/cmdline")));
+        QCOMPARE(nv::platform::ham_argumanlar(), (QList<QByteArray>{"program", "belge\xff.tnvl"}));
+        nv::platform::test::komut_satiri_dosyasi({});
+        QCOMPARE(nv::platform::ham_argumanlar().value(0), QFile::encodeName(QCoreApplication::arguments().value(0)));
+        QVERIFY(!nv::platform::yol_argumani("belge\xff.tnvl"));
+        QCOMPARE(nv::platform::yol_argumani("Şartname.tnvl"), std::optional<QString>(QStringLiteral("Şartname.tnvl")));
     }
 
     void duman_data()

@@ -370,6 +370,88 @@ private slots:
         QCOMPARE(p.result(), int(QDialog::Accepted));
     }
 
+    // Return ends a field and reruns the gate, nothing more: no button of the
+    // dialog is a default one, and "Yayımla" publishes only when clicked or
+    // pressed with Space.
+    void enter_yayimlamaz()
+    {
+        auto ana = sahte(sartname());
+        ana->yayim_sonucu = js("{'revizyon': 0}");
+        rp::YayinPenceresi p(*ana);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        p.adlar[0].second->setText(QStringLiteral("Ali"));
+        QLineEdit* onaylayan = p.adlar[2].second;
+        onaylayan->setFocus();
+        QTest::keyClicks(onaylayan, QStringLiteral("Veli"));
+        QVERIFY(!p.yayimla_dugme->isEnabled());
+        QTest::keyClick(onaylayan, Qt::Key_Return);
+        QCOMPARE(p.sorun_etiket->text(), QStringLiteral("Denetim: yayımlanabilir."));
+        QVERIFY(p.yayimla_dugme->isEnabled());
+        QTest::keyClick(p.notlar[0].second, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(p.yayimla_dugme, Qt::Key_Return);
+        QVERIFY(p.isVisible());
+        QVERIFY(ana->yayimlar.isEmpty());
+
+        for (QPushButton* d : p.findChildren<QPushButton*>())
+            QVERIFY(!d->isDefault() && !d->autoDefault());
+        QTest::keyClick(p.yayimla_dugme, Qt::Key_Space);
+        QCOMPARE(ana->yayimlar.size(), 1);
+        QVERIFY(!p.isVisible());
+        QCOMPARE(p.result(), int(QDialog::Accepted));
+    }
+
+    // A language without output labels: the dialog opens with its code in
+    // capitals, the gate refuses that language alone, and Turkish alone can
+    // be published.
+    void desteklenmeyen_dil()
+    {
+        auto b = sartname();
+        b->diller = js("['tr', 'de']");
+        auto ana = sahte(b);
+        rp::YayinPenceresi p(*ana);
+        p.show();
+        QCOMPARE(p.diller.size(), 2);
+        QCOMPARE(p.diller[1].second->text(), QStringLiteral("DE"));
+        bool not_satiri = false;
+        for (QLabel* l : p.findChildren<QLabel*>())
+            not_satiri |= l->text() == QStringLiteral("Değişiklik notu (DE):");
+        QVERIFY(not_satiri);
+        p.adlar[0].second->setText(QStringLiteral("Ali"));
+        p.adlar[2].second->setText(QStringLiteral("Ayşe"));
+        p.denetle();
+        QCOMPARE(ogeler(p.sorunlar),
+                 QStringList{QStringLiteral(
+                     "DE dilinde yayımlanamaz: program yalnız Türkçe (TR) ve İngilizce (EN) çıktı yazar.")});
+        QVERIFY(!p.yayimla_dugme->isEnabled());
+
+        QTest::mouseClick(p.diller[1].second, Qt::LeftButton);
+        QCOMPARE(p.sorun_etiket->text(), QStringLiteral("Denetim: yayımlanabilir."));
+        QTest::mouseClick(p.yayimla_dugme, Qt::LeftButton);
+        QCOMPARE(ana->yayimlar.size(), 1);
+        QCOMPARE(ana->yayimlar[0].diller, QStringList{QStringLiteral("tr")});
+    }
+
+    // Each check reads the document as it is then: a change between two
+    // checks shows in the second, and undoing it clears it again.
+    void denetim_belgeyi_izler()
+    {
+        auto b = sartname();
+        auto ana = sahte(b);
+        rp::YayinPenceresi p(*ana);
+        const QStringList once = ogeler(p.sorunlar);
+        const QString k = kimligi(b->bloklar[0]);
+        b->metin_yaz(k, QStringLiteral("tr"), QStringLiteral("{terim:Uçan Halı}"));
+        b->onayla(k, QStringLiteral("Ali"), QStringLiteral("02.12.2026"));
+        p.denetle();
+        QVERIFY2(ogeler(p.sorunlar).join(QLatin1Char('\n')).contains(QStringLiteral("Uçan Halı")),
+                 qPrintable(ogeler(p.sorunlar).join(QLatin1Char('\n'))));
+        b->metin_yaz(k, QStringLiteral("tr"), QStringLiteral("Amaç"));
+        b->onayla(k, QStringLiteral("Ali"), QStringLiteral("02.12.2026"));
+        p.denetle();
+        QCOMPARE(ogeler(p.sorunlar), once);
+    }
+
     void yayinli()
     {
         auto b = sartname();
@@ -554,6 +636,32 @@ private slots:
         QCOMPARE(ana->uyarilar.size(), 1);
         QVERIFY(ana->uyarilar[0].contains(QStringLiteral("belgede yok (dosya bozuk).")));
         Q_UNUSED(f);
+    }
+
+    // Return in the table, the change list or a choice presses no button.
+    void revizyonlar_enter()
+    {
+        auto b = sartname();
+        yayimla(*b);
+        auto ana = sahte(b);
+        QStringList acilan;
+        pencere::test::acici = [&](const QString& yol) {
+            acilan << yol;
+            return true;
+        };
+        rp::RevizyonPenceresi p(*ana);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        p.yayinlar->setFocus();
+        p.yayinlar->setCurrentCell(0, 0);
+        QTest::keyClick(p.yayinlar, Qt::Key_Return);
+        QTest::keyClick(p.eski, Qt::Key_Return);
+        QTest::keyClick(p.degisiklikler, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(acilan.isEmpty());
+        QVERIFY(p.isVisible());
+        for (QPushButton* d : p.findChildren<QPushButton*>())
+            QVERIFY(!d->isDefault() && !d->autoDefault());
+        pencere::test::acici = nullptr;
     }
 
     void yayin_dosyalari()

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "nv/kimlik.h"
@@ -79,6 +81,45 @@ Deger baslangic_metni()
 
 // ---------------------------------------------------------------- Bloklar
 
+namespace {
+
+std::mutex& dizin_kilidi()
+{
+    static std::mutex m;
+    return m;
+}
+
+const std::string* kimlik_metni(const Deger& b)
+{
+    const Deger* k = json::bul(b, KIMLIK);
+    return k && k->is_string() ? &k->get_ref<const std::string&>() : nullptr;
+}
+
+}  // namespace
+
+uint64_t Bloklar::yeni_surum()
+{
+    static std::atomic<uint64_t> sayac{0};
+    return ++sayac;
+}
+
+Bloklar::Bloklar(Bloklar&& o) noexcept : dugumler_(std::move(o.dugumler_))
+{
+    o.dugumler_.clear();
+    o.degisti();
+}
+
+Bloklar& Bloklar::operator=(Bloklar&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    dugumler_ = std::move(o.dugumler_);
+    o.dugumler_.clear();
+    o.degisti();
+    degisti();
+    return *this;
+}
+
 Bloklar& Bloklar::operator=(const Bloklar& o)
 {
     if (this == &o)
@@ -88,6 +129,7 @@ Bloklar& Bloklar::operator=(const Bloklar& o)
     for (const auto& d : o.dugumler_)
         yeni.push_back(std::make_shared<Deger>(*d));
     dugumler_ = std::move(yeni);
+    degisti();
     return *this;
 }
 
@@ -96,6 +138,7 @@ Deger& Bloklar::ekle(int sira, Deger blok)
     const size_t konum = sira < 0 ? 0 : std::min(static_cast<size_t>(sira), dugumler_.size());
     auto it = dugumler_.insert(dugumler_.begin() + static_cast<std::ptrdiff_t>(konum),
                                std::make_shared<Deger>(std::move(blok)));
+    degisti();
     return **it;
 }
 
@@ -104,6 +147,7 @@ Deger Bloklar::cikar(int sira)
     auto it = dugumler_.begin() + sira;
     Deger b = it->use_count() == 1 ? std::move(**it) : **it;
     dugumler_.erase(it);
+    degisti();
     return b;
 }
 
@@ -112,6 +156,40 @@ void Bloklar::tasi(int eski, int yeni)
     auto dugum = std::move(dugumler_[static_cast<size_t>(eski)]);
     dugumler_.erase(dugumler_.begin() + eski);
     dugumler_.insert(dugumler_.begin() + yeni, std::move(dugum));
+    degisti();
+}
+
+int Bloklar::konum(const QString& kimlik) const
+{
+    const std::string k = kimlik.toStdString();
+    {
+        const std::lock_guard<std::mutex> kilit(dizin_kilidi());
+        if (dizin_surumu_ != surum_) {
+            dizin_.clear();
+            dizin_.reserve(dugumler_.size());
+            for (size_t i = 0; i < dugumler_.size(); ++i)
+                if (const std::string* s = kimlik_metni(*dugumler_[i]))
+                    dizin_.emplace(*s, static_cast<int>(i));  // keeps the first
+            dizin_surumu_ = surum_;
+        }
+        const auto it = dizin_.find(k);
+        if (it != dizin_.end() && static_cast<size_t>(it->second) < dugumler_.size()) {
+            const std::string* s = kimlik_metni(*dugumler_[static_cast<size_t>(it->second)]);
+            if (s && *s == k)
+                return it->second;
+        }
+    }
+    // Not in the index, or the index no longer fits the block: the list itself
+    // decides, and a hit there has the index rebuilt at the next lookup.
+    for (size_t i = 0; i < dugumler_.size(); ++i) {
+        const std::string* s = kimlik_metni(*dugumler_[i]);
+        if (s && *s == k) {
+            const std::lock_guard<std::mutex> kilit(dizin_kilidi());
+            dizin_surumu_ = 0;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 Deger Bloklar::json() const
@@ -482,12 +560,10 @@ QSet<QString> Belge::kimlikler() const
 
 int Belge::sira(const QString& kimlik_) const
 {
-    for (int i = 0; i < bloklar.size(); ++i) {
-        const Deger* k = json::bul(bloklar[i], KIMLIK);
-        if (k && k->is_string() && json::q(k->get<std::string>()) == kimlik_)
-            return i;
-    }
-    throw BlokBulunamadi(kimlik_);
+    const int i = bloklar.konum(kimlik_);
+    if (i < 0)
+        throw BlokBulunamadi(kimlik_);
+    return i;
 }
 
 Deger& Belge::blok(const QString& kimlik_) { return bloklar[sira(kimlik_)]; }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "nv/dosya.h"
@@ -69,13 +71,17 @@ public:
 // holds it: a caller that keeps a block across edits that may remove it takes
 // the node with `dugum` (writes to a detached node no longer reach the
 // document); nothing else keeps detached blocks alive.
+//
+// Lookups by identifier go through an index made on demand and dropped by
+// every insert, removal, move and assignment; a block's identifier is never
+// changed in place (a hit is checked against the block all the same).
 class Bloklar {
 public:
     Bloklar() = default;
     Bloklar(const Bloklar& o) { *this = o; }
     Bloklar& operator=(const Bloklar& o);
-    Bloklar(Bloklar&&) noexcept = default;
-    Bloklar& operator=(Bloklar&& o) noexcept = default;
+    Bloklar(Bloklar&& o) noexcept;
+    Bloklar& operator=(Bloklar&& o) noexcept;
 
     int size() const { return static_cast<int>(dugumler_.size()); }
     bool empty() const { return dugumler_.empty(); }
@@ -87,7 +93,11 @@ public:
     Deger& ekle(int sira, Deger blok);  // inserts at sira (clamped to the end)
     Deger cikar(int sira);              // removes and returns the block
     void tasi(int eski, int yeni);      // moves a node; references stay valid
-    void clear() { dugumler_.clear(); }
+    void clear()
+    {
+        dugumler_.clear();
+        degisti();
+    }
 
     Deger json() const;                     // a deep copy as a JSON array
     static Bloklar json_den(const Deger& d);  // from a JSON array (deep copy)
@@ -99,8 +109,19 @@ public:
             f(*d);
     }
 
+    // Position of the first block with this identifier; -1 when there is none.
+    int konum(const QString& kimlik) const;
+
 private:
+    static uint64_t yeni_surum();
+    void degisti() { surum_ = yeni_surum(); }
+
     std::vector<std::shared_ptr<Deger>> dugumler_;
+    uint64_t surum_ = yeni_surum();  // changes with every change of the list
+    // Identifier -> position of its first block, valid while dizin_surumu_
+    // equals surum_. Built under a lock: several threads may read one document.
+    mutable std::unordered_map<std::string, int> dizin_;
+    mutable uint64_t dizin_surumu_ = 0;
 };
 
 // Modification time in nanoseconds and size of a file; none when its status
@@ -160,6 +181,19 @@ struct Sorun {
     bool operator==(const Sorun& o) const { return kimlik == o.kimlik && metin == o.metin; }
 };
 using DenetimSonucu = QList<Sorun>;
+
+// While an object of this class lives, Belge::denetle keeps the family
+// check's last answer and gives it again for the very same document and
+// dictionary, without asking the check (the publish dialog asks on every
+// change of its inputs; for a large document the check is the slow part).
+// Without one every call asks the check.
+class DenetimHatirlama {
+public:
+    DenetimHatirlama();
+    ~DenetimHatirlama();
+    DenetimHatirlama(const DenetimHatirlama&) = delete;
+    DenetimHatirlama& operator=(const DenetimHatirlama&) = delete;
+};
 
 class Belge {
 public:

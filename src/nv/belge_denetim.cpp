@@ -2,6 +2,10 @@
 // translations, cover values in a language, the document check and the
 // assessment of a calculation report.
 #include <QRegularExpression>
+#include <QSet>
+
+#include <mutex>
+#include <string>
 
 #include "nv/belge.h"
 #include "nv/metin.h"
@@ -109,10 +113,100 @@ QString Belge::kapak_degeri(const QString& anahtar, const QString& dil) const
     return m.kapak_degeri(deger ? *deger : Deger(), dil);
 }
 
+namespace {
+
+// The document as Belge::veri makes it, as one text built without copying the
+// document: each part it is made of as its JSON text, one per line, in a
+// fixed order (the derived parts follow from the others).
+std::string belge_metni(const Belge& b)
+{
+    std::string s;
+    const auto ekle = [&s](const Deger& d) {
+        s += d.dump(-1, ' ', false, Deger::error_handler_t::replace);
+        s += '\n';
+    };
+    for (const QString& q : {b.kimlik, b.tur, b.qr, b.kaynak_klasoru, b.olusturuldu, b.degisti, b.orvik_fikri})
+        ekle(Deger(json::s(q)));
+    ekle(Deger(b.surum));
+    ekle(Deger(b.icindekiler));
+    for (const Deger* d : {&b.diller, &b.kapak, &b.gecmis, &b.yayinlar, &b.degerlendirme, &b.bilerek, &b.karvo,
+                           &b.pelko, &b.ortak})
+        ekle(*d);
+    s += std::to_string(b.bloklar.size());
+    s += '\n';
+    b.bloklar.her_biri(ekle);
+    return s;
+}
+
+// The last answer of the family's check, kept while a DenetimHatirlama lives.
+struct SonDenetim {
+    const sozluk::Sozluk* sozluk = nullptr;
+    const void* modul = nullptr;
+    QSet<QString> kapak_anahtarlari;
+    QSet<QString> terim_adlari;
+    Deger bicim;
+    std::string belge;
+    QStringList sonuc;
+};
+
+std::mutex& hatirlama_kilidi()
+{
+    static std::mutex m;
+    return m;
+}
+
+int hatirlayan = 0;  // live DenetimHatirlama objects, under hatirlama_kilidi
+SonDenetim& son_denetim()
+{
+    static SonDenetim s;
+    return s;
+}
+
+// The family's check of a document; while a DenetimHatirlama lives, the last
+// answer with the exact document and dictionary it was given for.
+QStringList aile_denetimi(const Belge& b, const sozluk::Sozluk& sozluk)
+{
+    {
+        const std::lock_guard<std::mutex> k(hatirlama_kilidi());
+        if (hatirlayan == 0)
+            return sozluk.belge_denetimi(b.veri());
+    }
+    std::string belge = belge_metni(b);
+    {
+        const std::lock_guard<std::mutex> k(hatirlama_kilidi());
+        const SonDenetim& son = son_denetim();
+        if (hatirlayan > 0 && son.sozluk == &sozluk && son.modul == sozluk.m && son.belge == belge &&
+            son.kapak_anahtarlari == sozluk._kapak_anahtarlari && son.terim_adlari == sozluk._terim_adlari &&
+            son.bicim == sozluk.bicim)
+            return son.sonuc;
+    }
+    QStringList sonuc = sozluk.belge_denetimi(b.veri());
+    const std::lock_guard<std::mutex> k(hatirlama_kilidi());
+    if (hatirlayan > 0)
+        son_denetim() = SonDenetim{&sozluk,      sozluk.m, sozluk._kapak_anahtarlari, sozluk._terim_adlari,
+                                   sozluk.bicim, std::move(belge), sonuc};
+    return sonuc;
+}
+
+}  // namespace
+
+DenetimHatirlama::DenetimHatirlama()
+{
+    const std::lock_guard<std::mutex> k(hatirlama_kilidi());
+    ++hatirlayan;
+}
+
+DenetimHatirlama::~DenetimHatirlama()
+{
+    const std::lock_guard<std::mutex> k(hatirlama_kilidi());
+    if (--hatirlayan == 0)
+        son_denetim() = SonDenetim();
+}
+
 DenetimSonucu Belge::denetle(const sozluk::Sozluk& sozluk) const
 {
     DenetimSonucu sonuc;
-    for (const QString& metin_ : sozluk.belge_denetimi(veri())) {
+    for (const QString& metin_ : aile_denetimi(*this, sozluk)) {
         const auto e = blok_sorunu().match(metin_);
         sonuc.append(Sorun{e.hasMatch() ? e.captured(1) : kimlik, metin_});
     }

@@ -20,6 +20,7 @@ const QString KILIT_KARVO = QStringLiteral("Karvo'den gelen hücre");
 const QHash<QString, QString> _KILIT_TABLO{{QStringLiteral("Pelko"), KILIT_PK},
                                            {QStringLiteral("Karvo"), KILIT_KARVO}};
 const QString DEGISMIS = QStringLiteral("metin aramadan sonra değişmiş; yeniden arayın");
+const QString YER_TUTUCU_DEGISIR = QStringLiteral("değişiklik metinde bir yer tutucu oluşturur ya da bozar");
 
 namespace {
 
@@ -124,6 +125,18 @@ QString yer_oku(const Deger* metin_, const Deger* sutunlar, const Deger* satirla
         return dil_metni(h, *yer.dil);
     }
     return {};
+}
+
+// The placeholders of a text, as the texts they read, in text order.
+QStringList yer_tutucu_metinleri(const QString& metin_)
+{
+    QStringList l;
+    if (!metin_.contains(QLatin1Char('{')))
+        return l;
+    auto it = cozucu::YER.globalMatch(metin_);
+    while (it.hasNext())
+        l.append(it.next().captured(0));
+    return l;
 }
 
 // A block's pending change in a replace run.
@@ -426,6 +439,8 @@ ReplaceResult degistir(Belge& belge, const QList<Eslesme>& eslesmeler, const QSt
         // Right to left: a replacement never moves a span still to be tested.
         std::stable_sort(grup.begin(), grup.end(), [](const Eslesme& x, const Eslesme& y) { return x.bas() > y.bas(); });
         QList<Eslesme> tamam;
+        // Every replacement applied keeps them, so they are read once per place.
+        const QStringList yer_tutuculari = yer_tutucu_metinleri(metin_);
         int en_sol = std::numeric_limits<int>::max();  // the lowest start applied so far
         for (const Eslesme& e : grup) {
             const bool gecerli = e.bas() >= 0 && e.bas() < e.bit() && e.bit() <= metin_.size();
@@ -433,7 +448,15 @@ ReplaceResult degistir(Belge& belge, const QList<Eslesme>& eslesmeler, const QSt
                 sonuc.atlanan.append({e, DEGISMIS});
                 continue;
             }
-            metin_ = metin_.left(e.bas()) + yerine + metin_.mid(e.bit());
+            // The text after the replacement must hold the very placeholders
+            // it held before: the replacement with its neighbours may neither
+            // complete one ("{terim X}" with " X" -> ":X") nor break one.
+            QString sonra = metin_.left(e.bas()) + yerine + metin_.mid(e.bit());
+            if (yer_tutucu_metinleri(sonra) != yer_tutuculari) {
+                sonuc.atlanan.append({e, YER_TUTUCU_DEGISIR});
+                continue;
+            }
+            metin_ = std::move(sonra);
             en_sol = std::min(en_sol, e.bas());
             tamam.append(e);
         }

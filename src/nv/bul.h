@@ -39,6 +39,9 @@ extern const QString KILIT_KARVO;  // headers and cells of a table from Karvo
 extern const QHash<QString, QString> _KILIT_TABLO;
 // Skip reason of a match whose place changed after the search.
 extern const QString DEGISMIS;
+// Skip reason of a match whose replacement would make a placeholder out of
+// the text around it, or change one.
+extern const QString YER_TUTUCU_DEGISIR;
 
 // ---------------------------------------------------------------- values
 
@@ -152,7 +155,9 @@ QList<AramaYeri> _yerler(const Belge& belge, const Deger& b, const QStringList& 
 
 // Replaces the given matches by `yerine` through Belge::metin_yaz and
 // Belge::alan_yaz. Throws belge::BelgeHatasi, changing nothing, when `yerine`
-// holds a placeholder; every other problem skips matches. A block whose write
+// holds a placeholder; every other problem skips matches, among them a match
+// whose replacement, read with the text around it, would make or change a
+// placeholder (YER_TUTUCU_DEGISIR). A block whose write
 // is refused is left exactly as it was and its matches are skipped with the
 // refusal's message.
 ReplaceResult degistir(Belge& belge, const QList<Eslesme>& eslesmeler, const QString& yerine);

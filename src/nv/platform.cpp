@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <stdexcept>
 
@@ -116,23 +117,78 @@ bool ayni_yol(const QString& a, const QString& b)
 #endif
 }
 
+namespace {
+
+QList<QByteArray>& kayitli_argumanlar()
+{
+    static QList<QByteArray> l;
+    return l;
+}
+
+QString& komut_satiri_yolu()
+{
+    static QString yol;
+    return yol;
+}
+
+}  // namespace
+
+void argumanlari_kaydet(int argc, char** argv)
+{
+    QList<QByteArray>& l = kayitli_argumanlar();
+    l.clear();
+    for (int i = 0; argv && i < argc && argv[i]; ++i)
+        l << QByteArray(argv[i]);
+}
+
+QList<QByteArray> ham_argumanlar()
+{
+    const QString yol = komut_satiri_yolu().isEmpty() ? QStringLiteral("/proc/self/cmdline") : komut_satiri_yolu();
+    QFile dosya(yol);
+    if (dosya.open(QIODevice::ReadOnly)) {
+        const QByteArray veri = dosya.readAll();
+        QList<QByteArray> sonuc = veri.split('\0');
+        if (!sonuc.isEmpty() && veri.endsWith('\0'))
+            sonuc.removeLast();
+        if (!sonuc.isEmpty())
+            return sonuc;
+    }
+    // No readable command line (Windows, macOS): what main() was given.
+    return kayitli_argumanlar();
+}
+
 QStringList surec_argumanlari()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::arguments();
     QStringList sonuc;
-#ifdef Q_OS_LINUX
-    QFile dosya(QStringLiteral("/proc/self/cmdline"));
-    if (dosya.open(QIODevice::ReadOnly)) {
-        const QByteArray veri = dosya.readAll();
-        for (const QByteArray& parca : veri.split('\0'))
-            sonuc << QString::fromLocal8Bit(parca);
-        if (!sonuc.isEmpty() && veri.endsWith('\0'))
-            sonuc.removeLast();
-    }
-#endif
+    for (const QByteArray& parca : ham_argumanlar())
+        sonuc << QFile::decodeName(parca);
     return sonuc;
 }
+
+std::optional<QString> yol_argumani(const QByteArray& ham)
+{
+#ifdef Q_OS_WIN
+    const QString yol = QFile::decodeName(ham);
+    if (QFile::encodeName(yol) != ham)
+        return std::nullopt;
+    return yol;
+#else
+    // The file layer writes names in UTF-8: bytes that are no UTF-8 would be
+    // decoded with replacement characters and name another file.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString metin = utf8(ham);
+    Q_UNUSED(metin);
+    if (utf8.hasError())
+        return std::nullopt;
+    return QFile::decodeName(ham);
+#endif
+}
+
+namespace test {
+void komut_satiri_dosyasi(const QString& yol) { komut_satiri_yolu() = yol; }
+}  // namespace test
 
 void uygulama_kimligi_ayarla(const QString&) {}
 

@@ -1,6 +1,8 @@
 // What the program needs of the operating system, behind one small layer.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,9 +39,30 @@ bool ayni_yol(const QString& a, const QString& b);
 // Process id of this process.
 qint64 surec_kimligi();
 
+// Keeps the arguments that main() received, for the systems where the
+// process's command line cannot be read otherwise. Called first in main().
+void argumanlari_kaydet(int argc, char** argv);
+
+// The process's own arguments as the system gave them, the program path
+// first, never decoded: /proc/self/cmdline where it exists, else the
+// arguments kept by argumanlari_kaydet. Empty when neither is there.
+QList<QByteArray> ham_argumanlar();
+
 // The process's own arguments, the program path first; readable before any
-// application object exists.
+// application object exists (then decoded from ham_argumanlar as the file
+// layer decodes names).
 QStringList surec_argumanlari();
+
+// An argument as a path for the file layer: none when its bytes cannot be
+// written as a text that names the very same file (for example a name that
+// is not valid UTF-8 under a UTF-8 system), so that such a path is refused
+// rather than taken for another one.
+std::optional<QString> yol_argumani(const QByteArray& ham);
+
+namespace test {
+// The file read for the process's command line; empty restores /proc/self/cmdline.
+void komut_satiri_dosyasi(const QString& yol);
+}  // namespace test
 
 // Gives the process the shell's application identity (taskbar grouping). A
 // no-op where the system has no such thing; failures are ignored.

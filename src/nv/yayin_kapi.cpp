@@ -109,6 +109,13 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
     const QSet<QString> kilitli = belge.kilitli_kapak();
     for (const QString& dil : diller) {
         const QString DIL = dil.toUpper();
+        // A language without output labels cannot be written: only it is
+        // refused, the other languages are checked as usual.
+        if (!json::bul(cozucu::ETIKET, json::s(dil))) {
+            belgenin(DIL + QStringLiteral(" dilinde yayımlanamaz: program yalnız Türkçe (TR) ve İngilizce (EN) "
+                                          "çıktı yazar."));
+            continue;
+        }
         cozucu::Cozucu c(belge, dil, sozluk);
         belge.bloklar.her_biri([&](const Deger& b) {
             if (doldurulmamis(c, b))

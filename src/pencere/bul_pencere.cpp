@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,16 @@ BulPenceresi::BulPenceresi(AnaArayuz& ana_, QList<QPair<QString, QString>> tur_a
     connect(kacis, &QShortcut::activated, this, [this] { koru(ana, [this] { close(); }); });
 }
 
+void BulPenceresi::keyPressEvent(QKeyEvent* olay)
+{
+    const bool satir_sonu = olay->key() == Qt::Key_Return || olay->key() == Qt::Key_Enter;
+    if (satir_sonu && (focusWidget() == aranan || focusWidget() == liste)) {
+        olay->accept();
+        return;
+    }
+    QDialog::keyPressEvent(olay);
+}
+
 void BulPenceresi::kip(bool degistir)
 {
     setWindowTitle(degistir ? QStringLiteral("Bul ve değiştir") : QStringLiteral("Bul"));
@@ -163,11 +174,15 @@ QList<bul::Eslesme> BulPenceresi::ara()
                         : QList<bul::Eslesme>();
     liste->clear();
 
-    QHash<QString, int> sira;
-    if (_belge) {
+    // Position and record of every block, built once for the whole run (the
+    // first block of an identifier, as Belge::blok finds it).
+    QHash<QString, QPair<int, const json::Deger*>> bloklari;
+    if (_belge && !eslesmeler.isEmpty()) {
         int i = 0;
         _belge->bloklar.her_biri([&](const json::Deger& b) {
-            sira.insert(alan(b, "kimlik"), i);
+            const QString kimlik = alan(b, "kimlik");
+            if (!bloklari.contains(kimlik))
+                bloklari.insert(kimlik, {i, &b});
             ++i;
         });
     }
@@ -177,9 +192,11 @@ QList<bul::Eslesme> BulPenceresi::ara()
     QList<QTreeWidgetItem*> satirlar;
     for (int i = 0; i < eslesmeler.size(); ++i) {
         const bul::Eslesme& e = eslesmeler.at(i);
-        const json::Deger& blok = _belge->blok(e.kimlik());
+        const auto yeri = bloklari.constFind(e.kimlik());
+        const json::Deger& blok = yeri != bloklari.constEnd() ? *yeri->second : _belge->blok(e.kimlik());
+        const int sira = yeri != bloklari.constEnd() ? yeri->first : _belge->sira(e.kimlik());
         const bool hucre_dilsiz = e.yer().tur == bul::HUCRE && !e.yer().dil;
-        QStringList yazilar{QString::number(sira.value(e.kimlik()) + 1),
+        QStringList yazilar{QString::number(sira + 1),
                             tablodan(tur_adi, alan(blok, "tur")),
                             tablodan(YER_ADI, e.yer().tur),
                             hucre_dilsiz ? QStringLiteral("—") : e.dil().toUpper(),

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -65,6 +66,11 @@ public:
     QPushButton* sec_dugme = nullptr;
     QPushButton* tum_dugme = nullptr;
     QPushButton* kapat_dugme = nullptr;
+
+protected:
+    // Return in the search field searches once (returnPressed), and Return on
+    // a row of the list does not search again; elsewhere it presses "Bul".
+    void keyPressEvent(QKeyEvent* olay) override;
 
 private:
     // The match a row stands for; none for a row of no match.

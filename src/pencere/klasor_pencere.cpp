@@ -83,6 +83,10 @@ KlasorPenceresi::KlasorPenceresi(AnaArayuz& ana_) : QDialog(ana_.pencere()), ana
     dugmeler->addStretch(1);
     dugmeler->addWidget(kapat_dugme);
     dikey->addLayout(dugmeler);
+    // Return on a row presses no button: "Yenile" would read every document
+    // of the folder again unasked.
+    for (QPushButton* d : {yenile_dugme, sec_dugme, kapat_dugme})
+        d->setAutoDefault(false);
 
     connect(liste, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* o, int sutun) { koru(ana, [&] { _ac(o, sutun); }); });

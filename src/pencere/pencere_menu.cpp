@@ -112,11 +112,15 @@ void AnaPencere::_menuler()
 
 void AnaPencere::_yeni_menusu()
 {
+    // Names are shown as they stand: a "&" is a letter, not an accelerator.
+    const auto menu_yazisi = [](QString ad) { return ad.replace(QLatin1Char('&'), QStringLiteral("&&")); };
     yeni_menu->clear();
     const auto yerlesik = taslak::adlar();
     for (const auto& [kimlik, ad] : yerlesik) {
         const QString k = kimlik;
-        oge_ekle(*this, yeni_menu, json::metin(ad["tr"]), [this, k] { yeni(k); });
+        // A name without Turkish text shows the template's identifier.
+        const QString tr = json::metin(json::alan(ad, "tr"));
+        oge_ekle(*this, yeni_menu, menu_yazisi(tr.isEmpty() ? k : tr), [this, k] { yeni(k); });
     }
     yeni_menu->addSeparator();
     const firma_taslak::Listeleme liste = firma_taslak::listele(firma_klasoru());
@@ -124,7 +128,8 @@ void AnaPencere::_yeni_menusu()
         gunluk::uyari(QStringLiteral("Firma taslağı okunamadı"), sorun.dosya + QStringLiteral(": ") + sorun.metin);
     for (const firma_taslak::TaslakGirdisi& g : liste.taslaklar) {
         const QString yol = g.yol;
-        oge_ekle(*this, yeni_menu, json::metin(g.ad["tr"]) + FIRMA_EKI, [this, yol] { yeni_firma(yol); });
+        oge_ekle(*this, yeni_menu, menu_yazisi(json::metin(json::alan(g.ad, "tr")) + FIRMA_EKI),
+                 [this, yol] { yeni_firma(yol); });
     }
     if (liste.taslaklar.isEmpty())
         yeni_menu->addAction(FIRMA_YOK)->setEnabled(false);

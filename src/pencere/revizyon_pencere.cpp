@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,7 +242,13 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
 
     auto* dugmeler = new QDialogButtonBox;
     yayimla_dugme = dugmeler->addButton(QStringLiteral("Yayımla"), QDialogButtonBox::AcceptRole);
-    dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    QPushButton* vazgec = dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    // Return in a field only reruns the gate (editingFinished): no button is
+    // pressed by Return, publishing takes a click (or focus and Space).
+    for (QPushButton* d : {yayimla_dugme, vazgec}) {
+        d->setAutoDefault(false);
+        d->setDefault(false);
+    }
     duzen->addWidget(dugmeler);
 
     const auto korunan = [this](auto f) { return [this, f] { pencere::koru(ana, [&] { f(); }); }; };
@@ -280,15 +287,30 @@ void YayinPenceresi::denetle()
 {
     const PublishInputs g = girdiler();
     const yayin::GateResult sonuc = yayin::kapi(*belge, *ana.sz, g.diller, g.adlar, g.notlar);
+    // Blocks by identifier, the first of each as Belge::blok finds it: one
+    // pass over the document, not two per problem.
+    QHash<QString, const Deger*> dizin;
+    if (!sonuc.empty())
+        belge->bloklar.her_biri([&](const Deger& b) {
+            const Deger& k = json::alan(b, "kimlik");
+            if (!k.is_string())
+                return;
+            const QString kimlik = json::q(k.get_ref<const std::string&>());
+            if (!dizin.contains(kimlik))
+                dizin.insert(kimlik, &b);
+        });
+    sorunlar->setUpdatesEnabled(false);
     sorunlar->clear();
     for (const auto& [kimlik, metin] : sonuc) {
         QString satir = metin;
-        if (kimlik && !kimlik->isEmpty() && blogu_var(*belge, *kimlik))
-            satir = _kisa(belge->blok(*kimlik), 50) + QStringLiteral(" — ") + metin;
+        const Deger* blok = kimlik && !kimlik->isEmpty() ? dizin.value(*kimlik, nullptr) : nullptr;
+        if (blok)
+            satir = _kisa(*blok, 50) + QStringLiteral(" — ") + metin;
         auto* oge = new QListWidgetItem(satir);
         oge->setData(Qt::UserRole, kimlik ? QVariant(*kimlik) : QVariant());
         sorunlar->addItem(oge);
     }
+    sorunlar->setUpdatesEnabled(true);
     sorun_etiket->setText(sonuc.empty() ? QStringLiteral("Denetim: yayımlanabilir.")
                                         : QStringLiteral("Denetim: ") + QString::number(sonuc.size()) +
                                               QStringLiteral(" sorun (çift tıklayınca bloğa gider)."));
@@ -305,6 +327,13 @@ void YayinPenceresi::_bloga_git(QListWidgetItem* oge)
         return;
     QDialog::reject();
     ana.sec(kimlik);
+}
+
+void YayinPenceresi::showEvent(QShowEvent* olay)
+{
+    QDialog::showEvent(olay);
+    for (QPushButton* d : findChildren<QPushButton*>())
+        d->setDefault(false);
 }
 
 void YayinPenceresi::accept()
@@ -367,6 +396,10 @@ RevizyonPenceresi::RevizyonPenceresi(pencere::AnaArayuz& ana_)
     satir->addWidget(new QLabel(QStringLiteral("↔")));
     satir->addWidget(yeni);
     satir->addWidget(karsilastir_dugme);
+    // Return in the table, the lists or the choices presses no button (it
+    // would open a PDF or the folder unasked).
+    for (QPushButton* d : {pdf_dugme, klasor_dugme, karsilastir_dugme})
+        d->setAutoDefault(false);
     connect(pdf_dugme, &QPushButton::clicked, this, [this] { pencere::koru(ana, [this] { pdf_ac(); }); });
     connect(klasor_dugme, &QPushButton::clicked, this, [this] { pencere::koru(ana, [this] { klasor_ac(); }); });
     connect(karsilastir_dugme, &QPushButton::clicked, this, [this] { pencere::koru(ana, [this] { karsilastir(); }); });

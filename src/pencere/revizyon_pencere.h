@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QShowEvent;
 class QTableWidget;
 class QTextBrowser;
 
@@ -73,6 +74,15 @@ public:
     void _bloga_git(QListWidgetItem* oge);
     void accept() override;
 
+protected:
+    // The button box makes "Yayımla" the default button whenever it is shown;
+    // this dialog has none, so Return never publishes.
+    void showEvent(QShowEvent* olay) override;
+
+public:
+    // While the dialog is open a rerun of the gate on the unchanged document
+    // takes the document check's last answer again.
+    belge::DenetimHatirlama _denetim_hatirlama;
     pencere::AnaArayuz& ana;
     std::shared_ptr<belge::Belge> belge;
     QLabel* fark_etiket = nullptr;

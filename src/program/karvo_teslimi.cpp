@@ -85,12 +85,25 @@ void yaz(std::FILE* akis, const QString& metin)
 
 }  // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    nv::platform::argumanlari_kaydet(argc, argv);
     varsayilan = qInstallMessageHandler(qt_iletisi);
-    QStringList argumanlar = nv::platform::surec_argumanlari();
-    if (!argumanlar.isEmpty())
-        argumanlar.removeFirst();
+    // The arguments as the bytes the system gave: a path that no text can
+    // name is refused, never decoded into the name of another file.
+    QStringList argumanlar;
+    const QList<QByteArray> ham = nv::platform::ham_argumanlar();
+    for (qsizetype i = 1; i < ham.size(); ++i) {
+        const std::optional<QString> a = nv::platform::yol_argumani(ham[i]);
+        if (!a) {
+            yaz(stderr, QStringLiteral("Komut satırındaki \"") + QString::fromUtf8(ham[i]) +
+                            QStringLiteral("\" geçerli UTF-8 değil: bu baytlar bir dosya adı olarak "
+                                           "kullanılamıyor.\n") +
+                            QString::fromUtf8(KULLANIM));
+            return 2;
+        }
+        argumanlar << *a;
+    }
     const std::optional<Komut> k = coz(argumanlar);
     if (!k) {
         yaz(stderr, QString::fromUtf8(KULLANIM));

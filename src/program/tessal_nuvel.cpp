@@ -34,14 +34,24 @@ struct Secenekler {
     bool cik = false;
 };
 
-[[noreturn]] void reddet(const QCommandLineParser& ayristirici, const QString& hata)
+// The parser's help text with the program's own name: before the application
+// object exists the parser knows no name and writes a stand-in for it.
+QString yardim_metni(const QCommandLineParser& ayristirici, const QString& program)
+{
+    QString metin = ayristirici.helpText();
+    metin.replace(QStringLiteral("<executable_name>"), program.isEmpty() ? nv::TEKNIK_AD : program);
+    return metin;
+}
+
+[[noreturn]] void reddet(const QCommandLineParser& ayristirici, const QString& program, const QString& hata)
 {
     QTextStream akis(stderr);
-    akis << ayristirici.helpText() << '\n' << hata << Qt::endl;
+    akis << yardim_metni(ayristirici, program) << '\n' << hata << Qt::endl;
     std::exit(2);
 }
 
-Secenekler secenekleri_oku(const QStringList& argumanlar)
+// `yolsuz`: an argument given whose bytes make no file name (refused).
+Secenekler secenekleri_oku(const QStringList& argumanlar, const std::optional<QString>& yolsuz)
 {
     QCommandLineParser ayristirici;
     ayristirici.setApplicationDescription(nv::AD);
@@ -58,14 +68,19 @@ Secenekler secenekleri_oku(const QStringList& argumanlar)
     const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                          : platform::surec_argumanlari().value(0);
     if (!ayristirici.parse(QStringList{program} + argumanlar))
-        reddet(ayristirici, ayristirici.errorText());
+        reddet(ayristirici, program, ayristirici.errorText());
     if (ayristirici.isSet(yardim)) {
-        QTextStream(stdout) << ayristirici.helpText() << Qt::flush;
+        QTextStream(stdout) << yardim_metni(ayristirici, program) << Qt::flush;
         std::exit(0);
     }
     const QStringList konumlu = ayristirici.positionalArguments();
     if (konumlu.size() > 1)
-        reddet(ayristirici, QStringLiteral("Yalnız bir belge yolu verilebilir: %1").arg(konumlu.mid(1).join(' ')));
+        reddet(ayristirici, program,
+               QStringLiteral("Yalnız bir belge yolu verilebilir: ") + konumlu.mid(1).join(QLatin1Char(' ')));
+    if (yolsuz)
+        reddet(ayristirici, program,
+               QStringLiteral("Komut satırındaki \"") + *yolsuz +
+                   QStringLiteral("\" geçerli UTF-8 değil: bu baytlar bir dosya adı olarak kullanılamıyor."));
 
     Secenekler s;
     s.belge = konumlu.value(0);
@@ -103,7 +118,14 @@ bool turkce_kur(QCoreApplication* uygulama)
 int main(const std::optional<QStringList>& argv)
 {
     const QStringList surec = platform::surec_argumanlari();
-    const Secenekler secenek = secenekleri_oku(argv ? *argv : surec.mid(1));
+    // Paths are taken as the bytes the system gave; one that no text can
+    // name is refused, never decoded into the name of another file.
+    std::optional<QString> yolsuz;
+    if (!argv && !QCoreApplication::instance())
+        for (const QByteArray& ham : platform::ham_argumanlar().mid(1))
+            if (!yolsuz && !platform::yol_argumani(ham))
+                yolsuz = QString::fromUtf8(ham);
+    const Secenekler secenek = secenekleri_oku(argv ? *argv : surec.mid(1), yolsuz);
 
     try {
         gunluk::kur();
