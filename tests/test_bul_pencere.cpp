@@ -306,11 +306,11 @@ private slots:
         QCOMPARE(w->liste->topLevelItemCount(), 5);
         QCOMPARE(QApplication::focusWidget(), w->aranan);
         QCOMPARE(w->aranan->selectedText(), QStringLiteral("elma"));
-        QVERIFY(w->grab().save(ekran("bul.png")));
+        QVERIFY(ortak::goruntu(w.get()).save(ekran("bul.png")));
         w->kip(true);
         QCOMPARE(w->windowTitle(), QStringLiteral("Bul ve değiştir"));
         QVERIFY(!w->yerine->isHidden() && !w->tum_dugme->isHidden());
-        QVERIFY(w->grab().save(ekran("bul_ve_degistir.png")));
+        QVERIFY(ortak::goruntu(w.get()).save(ekran("bul_ve_degistir.png")));
 
         // Another document: the rows go, the inputs stay.
         ana->belge = belge_yap();

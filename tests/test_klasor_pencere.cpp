@@ -182,7 +182,8 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran")));
-        QVERIFY(w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/klasor.png")));
+        QVERIFY(ortak::goruntu(w.get()).save(QCoreApplication::applicationDirPath()
+                                             + QStringLiteral("/ekran/klasor.png")));
         w->goster(klasor);
         QCOMPARE(w->ayrinti->toPlainText(), QString());
     }

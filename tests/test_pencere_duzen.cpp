@@ -489,6 +489,52 @@ private slots:
         QVERIFY(k.uyarilar.isEmpty());
     }
 
+    void bekleyen_hucre_data()
+    {
+        QTest::addColumn<QString>("islem");
+        QTest::newRow("Alt+Aşağı") << "tasi";
+        QTest::newRow("kapatma") << "kapat";
+    }
+
+    void bekleyen_hucre()
+    {
+        // A table cell typed into and not finished (its editor still open) is
+        // written before a block command's shortcut and before the close
+        // question, as a line editor's value is.
+        QFETCH(QString, islem);
+        auto b = belge_yap(Deger::array(
+            {blok("bt0000001", "tablo", Deger{{"sutunlar", js("[{'tr': 'A', 'en': 'A'}, {'tr': 'B', 'en': 'B'}]")},
+                                              {"satirlar", js("[['x', 'y']]")}}),
+             blok("bp0000002", "paragraf")}));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        int sorulan = 0;
+        p->kapanis_sorusu = [&sorulan] {
+            ++sorulan;
+            return QStringLiteral("vazgec");
+        };
+        const QString a = QStringLiteral("bt0000001");
+        goster(*p, a);
+        p->tablo->setFocus();
+        p->tablo->setCurrentCell(0, 1);
+        QTest::keyClick(p->tablo, Qt::Key_F2);
+        QWidget* duzenleyici = QApplication::focusWidget();
+        QVERIFY(duzenleyici && duzenleyici != p->tablo && p->tablo->isAncestorOf(duzenleyici));
+        QTest::keyClick(duzenleyici, Qt::Key_End);
+        QTest::keyClicks(duzenleyici, QStringLiteral("z"));
+        if (islem == QLatin1String("tasi")) {
+            QTest::keyClick(p.get(), Qt::Key_Down, Qt::AltModifier);
+            QCOMPARE(sira(*b).first(), QStringLiteral("bp0000002"));
+        } else {
+            QVERIFY(!p->close());
+            QCOMPARE(sorulan, 1);
+        }
+        QCOMPARE(duz(b->blok(a)["satirlar"]), QStringLiteral(R"([["x", "yz"]])"));
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
     void tur_degisimi()
     {
         Kayit k;

@@ -90,7 +90,7 @@ void ekran(QWidget* w, const QString& ad)
 {
     const QString klasor = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ekran"));
     QDir().mkpath(klasor);
-    QVERIFY(w->grab().save(QDir(klasor).filePath(ad + QStringLiteral(".png"))));
+    QVERIFY(ortak::goruntu(w).save(QDir(klasor).filePath(ad + QStringLiteral(".png"))));
 }
 
 const Deger ADLAR = js("{'hazirlayan': 'Ali', 'kontrol_eden': '', 'onaylayan': 'Ayşe'}");

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -238,6 +239,17 @@ void AnaPencere::_bekleyen_yaz()
     for (QLineEdit* alan : alanlar)
         if (alan && alan->isModified())
             emit alan->editingFinished();
+
+    // A table cell being typed into is written the same way: its editor is
+    // committed as when it loses the focus, and stays open.
+    if (tablo) {
+        const QModelIndex hucre = tablo->currentIndex();
+        auto* duzenleyici = qobject_cast<QLineEdit*>(tablo->indexWidget(hucre));
+        if (duzenleyici && duzenleyici->isModified()) {
+            duzenleyici->setModified(false);
+            emit tablo->itemDelegateForIndex(hucre)->commitData(duzenleyici);
+        }
+    }
 }
 
 bool AnaPencere::_degisiklik_var_mi()

@@ -168,8 +168,9 @@ public:
     void _blok_goster(const QString& kimlik);
     // No block shown: the tab empty and read-only.
     void _blok_bosalt();
-    // Writes every line editor's typed but unfinished value through its own
-    // handler, as if the user had finished it.
+    // Writes every line editor's typed but unfinished value, and that of a
+    // table cell being edited, through its own handler, as if the user had
+    // finished it.
     void _bekleyen_yaz();
     QString tur_adi(const QString& tur) const override;
 
