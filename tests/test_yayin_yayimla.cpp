@@ -637,6 +637,44 @@ private slots:
         QCOMPARE(yayin_dosyalari().size(), 2);
     }
 
+    // An intent record that names another document (of the same name in
+    // file names, or any other file) and a revision this document has
+    // recorded: the files of that revision stay, whatever the other file's
+    // records say.
+    void yabanci_kayit_kayitliya_dokunmaz_data()
+    {
+        QTest::addColumn<QString>("belge_adi");
+        QTest::addColumn<QByteArray>("icerik");
+        QTest::newRow("aynı adlı başka belge") << "Şartname.v2.json" << QByteArray("{\"yayinlar\": []}");
+        QTest::newRow("başka bir JSON dosyası") << "ayarlar.json" << QByteArray("{}");
+    }
+    void yabanci_kayit_kayitliya_dokunmaz()
+    {
+        QFETCH(QString, belge_adi);
+        QFETCH(QByteArray, icerik);
+        Belge b = sartname();
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        const QStringList once = yayin_dosyalari();
+        QCOMPARE(once.size(), 4);
+        QHash<QString, QByteArray> baytlar;
+        for (const QString& ad : once)
+            baytlar.insert(ad, dosya::oku(yol(yayin::KLASOR + QLatin1Char('/') + ad)));
+        ortak::dosya_yaz(yol(belge_adi), icerik);
+        Deger kayit = js("{'bicim': 'nuvel-yayimlaniyor-1', 'revizyon': 0, 'zaman': '', 'gecici': [], "
+                         "'belge_gecici': []}");
+        kayit["belge"] = json::s(belge_adi);
+        kayit["hedefler"] = Deger::array();
+        for (const QString& ad : once)
+            kayit["hedefler"].push_back(json::s(ad));
+        const QString niyet = yol(".Şartname.v2.yayimlaniyor.json");
+        ortak::dosya_yaz(niyet, json::yaz_bayt(kayit));
+
+        QCOMPARE(yayin::yarim_kalani_temizle(b), QStringList());
+        QCOMPARE(yayin_dosyalari(), once);
+        for (const QString& ad : once)
+            QCOMPARE(dosya::oku(yol(yayin::KLASOR + QLatin1Char('/') + ad)), baytlar.value(ad));
+    }
+
     // The record's attachments and images, with their digests.
     void ekler_ve_resimler()
     {
