@@ -196,9 +196,12 @@ QStringList temizle(const Belge& belge)
     if (!kayit_bilgisi.exists() && !kayit_bilgisi.isSymLink())
         return silinen;
 
+    // Only a plain file is read: a link, a pipe or a device at the name is no
+    // record this program wrote (and reading a pipe would never return).
     Deger niyet;
     try {
-        niyet = json::oku(dosya::oku(kayit_yolu));
+        if (kayit_bilgisi.isFile() && !kayit_bilgisi.isSymLink())
+            niyet = json::oku(dosya::oku(kayit_yolu));
     } catch (const std::exception&) {
         niyet = Deger();
     }
@@ -223,7 +226,7 @@ QStringList temizle(const Belge& belge)
     bool bu_revizyon = false;
     kayitli_dosyalar(belge.yayinlar, no, kayitli, bu_revizyon);
     bool dosya_okundu = !kayit_belgesi.isEmpty() && kayit_belgesi == QFileInfo(kayit_belgesi).fileName() &&
-                        kayit_belgesi != QLatin1String("..");
+                        kayit_belgesi != QLatin1String("..") && QFileInfo(belge_dosyasi).isFile();
     try {
         if (dosya_okundu)
             kayitli_dosyalar(json::alan(json::oku(dosya::oku(belge_dosyasi)), "yayinlar"), no, kayitli, bu_revizyon);
