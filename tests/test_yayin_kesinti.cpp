@@ -166,17 +166,25 @@ private slots:
     {
         QTest::addColumn<QString>("nokta");
         QTest::addColumn<QString>("sonraki");
-        QTest::newRow("ilk hedeften önce") << "ilk_hedeften_once" << "R1";
-        QTest::newRow("diller arasında") << "diller_arasinda" << "R1";
-        QTest::newRow("kayıttan önce") << "kayittan_once" << "R1";
-        QTest::newRow("kayıttan sonra") << "kayittan_sonra" << "R2";
+        // How many of R1's four targets the kill leaves: at least, at most.
+        QTest::addColumn<int>("en_az");
+        QTest::addColumn<int>("en_cok");
+        QTest::newRow("ilk hedeften önce") << "ilk_hedeften_once" << "R1" << 0 << 0;
+        QTest::newRow("diller arasında") << "diller_arasinda" << "R1" << 1 << 3;
+        QTest::newRow("kayıttan önce") << "kayittan_once" << "R1" << 4 << 4;
+        QTest::newRow("kayıttan sonra") << "kayittan_sonra" << "R2" << 4 << 4;
     }
     void adli_noktada_kesinti()
     {
         QFETCH(QString, nokta);
         QFETCH(QString, sonraki);
+        QFETCH(int, en_az);
+        QFETCH(int, en_cok);
         const Kosu k = calistir({QStringLiteral("yayimla"), belge_yolu, nokta});
         QVERIFY2(k.olduruldu, qPrintable(k.cikti));
+        // Killed where it was named: what it had written by then is there.
+        const QStringList r1 = QDir(yayin_klasoru()).entryList({QStringLiteral("*_R1_*")}, QDir::Files);
+        QVERIFY2(r1.size() >= en_az && r1.size() <= en_cok, qPrintable(r1.join(QStringLiteral(", "))));
         int hasar = 0;
         kayitlilar(hasar);
         QCOMPARE(hasar, 0);

@@ -6,7 +6,12 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ortak.h"
 #include "nv/belge.h"
@@ -635,6 +640,81 @@ private slots:
         yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
         QVERIFY(!QFileInfo::exists(yol(".Şartname.v2.yayimlaniyor.json")));
         QCOMPARE(yayin_dosyalari().size(), 2);
+    }
+
+    // An intent record that names another document (of the same name in
+    // file names, or any other file) and a revision this document has
+    // recorded: the files of that revision stay, whatever the other file's
+    // records say.
+    void yabanci_kayit_kayitliya_dokunmaz_data()
+    {
+        QTest::addColumn<QString>("belge_adi");
+        QTest::addColumn<QByteArray>("icerik");
+        QTest::newRow("aynı adlı başka belge") << "Şartname.v2.json" << QByteArray("{\"yayinlar\": []}");
+        QTest::newRow("başka bir JSON dosyası") << "ayarlar.json" << QByteArray("{}");
+    }
+    void yabanci_kayit_kayitliya_dokunmaz()
+    {
+        QFETCH(QString, belge_adi);
+        QFETCH(QByteArray, icerik);
+        Belge b = sartname();
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        const QStringList once = yayin_dosyalari();
+        QCOMPARE(once.size(), 4);
+        QHash<QString, QByteArray> baytlar;
+        for (const QString& ad : once)
+            baytlar.insert(ad, dosya::oku(yol(yayin::KLASOR + QLatin1Char('/') + ad)));
+        ortak::dosya_yaz(yol(belge_adi), icerik);
+        Deger kayit = js("{'bicim': 'nuvel-yayimlaniyor-1', 'revizyon': 0, 'zaman': '', 'gecici': [], "
+                         "'belge_gecici': []}");
+        kayit["belge"] = json::s(belge_adi);
+        kayit["hedefler"] = Deger::array();
+        for (const QString& ad : once)
+            kayit["hedefler"].push_back(json::s(ad));
+        const QString niyet = yol(".Şartname.v2.yayimlaniyor.json");
+        ortak::dosya_yaz(niyet, json::yaz_bayt(kayit));
+
+        QCOMPARE(yayin::yarim_kalani_temizle(b), QStringList());
+        QCOMPARE(yayin_dosyalari(), once);
+        for (const QString& ad : once)
+            QCOMPARE(dosya::oku(yol(yayin::KLASOR + QLatin1Char('/') + ad)), baytlar.value(ad));
+    }
+
+    // A pipe at the record's name, or named as the record's document, is
+    // not read: clearing away returns (the window never waits on it) and
+    // takes none of the files the record names.
+    void boru_okunmaz_data()
+    {
+        QTest::addColumn<bool>("kayit_boru");
+        QTest::newRow("kayıt bir boru") << true;
+        QTest::newRow("kaydın belgesi bir boru") << false;
+    }
+    void boru_okunmaz()
+    {
+        QFETCH(bool, kayit_boru);
+        Belge b = sartname();
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+        const QString niyet = yol(".Şartname.v2.yayimlaniyor.json");
+        const QString boru = kayit_boru ? niyet : yol("boru");
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        if (!kayit_boru)
+            ortak::dosya_yaz(niyet, "{\"bicim\": \"nuvel-yayimlaniyor-1\", \"belge\": \"boru\", \"revizyon\": 1, "
+                                    "\"hedefler\": [\"Şartname.v2_R1_TR.pdf\"], \"gecici\": [], \"belge_gecici\": []}");
+        ortak::dosya_yaz(yol("yayin/Şartname.v2_R1_TR.pdf"), "yarım");
+        auto is = std::async(std::launch::async, [&] { return yayin::yarim_kalani_temizle(b); });
+        const bool bitti = is.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!bitti) {
+            // Let a reader stuck on the pipe go: a writer comes and leaves.
+            const int fd = ::open(QFile::encodeName(boru).constData(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        const QStringList silinen = is.get();
+        QVERIFY(bitti);
+        QCOMPARE(silinen, QStringList());
+        QCOMPARE(dosya::oku(yol("yayin/Şartname.v2_R1_TR.pdf")), QByteArray("yarım"));
+        // A pipe in the record's place is no record: it goes.
+        QCOMPARE(QFileInfo::exists(niyet), !kayit_boru);
     }
 
     // The record's attachments and images, with their digests.

@@ -196,9 +196,12 @@ QStringList temizle(const Belge& belge)
     if (!kayit_bilgisi.exists() && !kayit_bilgisi.isSymLink())
         return silinen;
 
+    // Only a plain file is read: a link, a pipe or a device at the name is no
+    // record this program wrote (and reading a pipe would never return).
     Deger niyet;
     try {
-        niyet = json::oku(dosya::oku(kayit_yolu));
+        if (kayit_bilgisi.isFile() && !kayit_bilgisi.isSymLink())
+            niyet = json::oku(dosya::oku(kayit_yolu));
     } catch (const std::exception&) {
         niyet = Deger();
     }
@@ -217,15 +220,18 @@ QStringList temizle(const Belge& belge)
     const QString kayit_belgesi = json::metne(json::alan(niyet, "belge"));
     const bool bu_belge = kayit_belgesi == QFileInfo(*belge.yol).fileName();
     const QString belge_dosyasi = bu_belge ? *belge.yol : QDir(belge.klasor()).filePath(kayit_belgesi);
+    // This document's own records count too, in memory and in its file,
+    // whatever document the record names: its targets have the same names.
     QSet<QString> kayitli;
     bool bu_revizyon = false;
-    if (bu_belge)
-        kayitli_dosyalar(belge.yayinlar, no, kayitli, bu_revizyon);
+    kayitli_dosyalar(belge.yayinlar, no, kayitli, bu_revizyon);
     bool dosya_okundu = !kayit_belgesi.isEmpty() && kayit_belgesi == QFileInfo(kayit_belgesi).fileName() &&
-                        kayit_belgesi != QLatin1String("..");
+                        kayit_belgesi != QLatin1String("..") && QFileInfo(belge_dosyasi).isFile();
     try {
         if (dosya_okundu)
             kayitli_dosyalar(json::alan(json::oku(dosya::oku(belge_dosyasi)), "yayinlar"), no, kayitli, bu_revizyon);
+        if (dosya_okundu && !bu_belge)
+            kayitli_dosyalar(json::alan(json::oku(dosya::oku(*belge.yol)), "yayinlar"), no, kayitli, bu_revizyon);
     } catch (const std::exception&) {
         dosya_okundu = false;
     }
