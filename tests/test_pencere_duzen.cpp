@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "nv/belge.h"
@@ -844,6 +845,29 @@ private slots:
                 d->close();
         });
         QCOMPARE(p->_onaylayan_penceresi(), std::nullopt);
+    }
+
+    // The window's own yes/no question (unlinking a shared block, overwriting
+    // a file or a template): Return answers no; yes takes a click.
+    void soru_varsayilani_hayir()
+    {
+        auto p = std::make_unique<AnaPencere>(ayar.get());
+        p->show();
+        QString odakta;
+        QTimer::singleShot(0, [&] {
+            auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!m)
+                return;
+            odakta = m->defaultButton() ? m->defaultButton()->text() : QString();
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+        QVERIFY(!p->soru(nv::AD, QStringLiteral("Bağ koparılsın mı?")));
+        QVERIFY(!odakta.isEmpty());
+        QTimer::singleShot(0, [] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(m->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        QVERIFY(p->soru(nv::AD, QStringLiteral("Bağ koparılsın mı?")));
     }
 
     // ------------------------------------------------------------ shared blocks

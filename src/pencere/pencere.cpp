@@ -122,7 +122,9 @@ AnaPencere::AnaPencere(QSettings* verilen_ayar) : QMainWindow(nullptr)
 
     // Default dialogs of the seams; each call goes through the member.
     soru = [this](const QString& baslik, const QString& metin) {
-        return QMessageBox::question(this, baslik, metin) == QMessageBox::Yes;
+        // "No" is the default: Return never answers yes to an irreversible step.
+        return QMessageBox::question(this, baslik, metin, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     bilgi = [this](const QString& baslik, const QString& metin) { QMessageBox::information(this, baslik, metin); };
     uyari = [this](const QString& baslik, const QString& metin) { QMessageBox::warning(this, baslik, metin); };
