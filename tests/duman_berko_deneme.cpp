@@ -17,12 +17,12 @@ extern "C" {
 
 KAYIT_YERI_DISA extern const char CIKTI_KAYDI[] = "ciktilar.jsonl";
 
-KAYIT_YERI_DISA int kayit_klasoru(const char*, size_t, const char*, size_t, const char** sonuc, size_t* uzunluk)
+KAYIT_YERI_DISA int kayit_klasoru(const char*, const char*, const char** sonuc, size_t, size_t, size_t* uzunluk)
 {
     return cevap("/başka/klasör İĞŞ", sonuc, uzunluk);
 }
 
-KAYIT_YERI_DISA int cikti_kaydi_yolu(const char*, size_t, const char*, size_t, const char** sonuc, size_t* uzunluk)
+KAYIT_YERI_DISA int cikti_kaydi_yolu(const char*, const char*, const char** sonuc, size_t, size_t, size_t* uzunluk)
 {
     return cevap("/başka/klasör İĞŞ/ciktilar.jsonl", sonuc, uzunluk);
 }

@@ -213,7 +213,7 @@ private slots:
             const QByteArray p = ad.toUtf8();
             const char* s = nullptr;
             size_t n = 0;
-            QCOMPARE(f(pd.constData(), static_cast<size_t>(pd.size()), p.constData(), static_cast<size_t>(p.size()), &s,
+            QCOMPARE(f(pd.constData(), p.constData(), &s, static_cast<size_t>(pd.size()), static_cast<size_t>(p.size()),
                        &n),
                      0);
             QCOMPARE(QString::fromUtf8(s, static_cast<qsizetype>(n)), ad.startsWith(bom + bom) ? "/iki" : "/bir");
@@ -241,6 +241,17 @@ private slots:
         QCOMPARE(berko_bag::kayit_klasoru(), QStringLiteral("(null)|iyi"));
         QCOMPARE(berko_bag::modul(), m);
         QCOMPARE(cagri_sayisi(), once + 2);
+    }
+
+    // A component of the earlier contract (texts without lengths) is called
+    // safely and answers as before.
+    void onceki_sozlesme()
+    {
+        berko_bag::test::bilesen_yolu(QStringLiteral(NV_BERKO_DENEME_ESKI));
+        ortam("TS_NUVEL_PROGRAMDATA", QStringLiteral("/pd"));
+        ortam("TS_NUVEL_TS_PROFIL", QStringLiteral("ğ"));
+        QCOMPARE(berko_bag::kayit_klasoru(), QStringLiteral("/pd|ğ"));
+        QCOMPARE(cagri_sayisi(), 1);
     }
 
     void islevsiz_bilesen()
@@ -293,7 +304,7 @@ private slots:
         const char* s = nullptr;
         size_t n = 0;
         const QByteArray p = profil.toUtf8();
-        QCOMPARE(f(nullptr, 0, p.constData(), static_cast<size_t>(p.size()), &s, &n), 0);
+        QCOMPARE(f(nullptr, p.constData(), &s, 0, static_cast<size_t>(p.size()), &n), 0);
         QCOMPARE(QString::fromUtf8(s, static_cast<qsizetype>(n)), QStringLiteral("/kayıt/ciktilar.jsonl"));
 #ifdef Q_OS_LINUX
         if (QStandardPaths::findExecutable("nm").isEmpty())

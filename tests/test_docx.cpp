@@ -688,6 +688,36 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    // Heading numbers that cannot be given reach the user as a document
+    // error with the Turkish sentence, and no file is written.
+    void numarasiz_blok_data()
+    {
+        QTest::addColumn<QString>("blok");
+        QTest::addColumn<QString>("ileti");
+        QTest::newRow("türsüz blok") << R"({"kimlik": "b1", "metin": {"tr": "x", "en": "x"}})"
+                                      << "2. blokta tür yok; bölüm numaraları verilemedi.";
+        QTest::newRow("düzeyi sayı değil") << R"({"kimlik": "b1", "tur": "bolum", "duzey": "iki"})"
+                                            << "Bölüm başlığı b1 için düzey tam sayı değil: \"iki\".";
+    }
+    void numarasiz_blok()
+    {
+        QFETCH(QString, blok);
+        QFETCH(QString, ileti);
+        Deger v = json::oku(R"({"bicim": "nuvel-belge-1", "kimlik": "n1", "tur": "kullanim_kilavuzu", "bloklar": [
+            {"kimlik": "b0", "tur": "paragraf", "metin": {"tr": "a", "en": "a"}}]})");
+        v["bloklar"].push_back(json::oku(blok.toUtf8()));
+        const belge::Belge b(v);
+        const QString hedef = yol("numarasiz/" + QString::fromUtf8(QTest::currentDataTag()) + ".docx");
+        QString gelen;
+        try {
+            docx::yaz(b, "tr", hedef, sz());
+        } catch (const belge::BelgeHatasi& h) {
+            gelen = h.ileti();
+        }
+        QCOMPARE(gelen, ileti);
+        QVERIFY(!QFileInfo::exists(hedef));
+    }
+
     void klasor_olusturulamaz()
     {
         const QString engel = yol("engel");

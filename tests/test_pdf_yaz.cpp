@@ -498,6 +498,22 @@ private Q_SLOTS:
         QVERIFY(ham_dosyalar(QFileInfo(hedef).absolutePath()).isEmpty());
     }
 
+    // A block without a kind gives no heading numbers: the user reads the
+    // sentence that says so, not an internal error.
+    void turu_olmayan_blok()
+    {
+        const belge::Belge b =
+            belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Tek'},{'kimlik':'p2','metin':'x'}]");
+        QString ileti;
+        try {
+            pdf::yaz(b, QStringLiteral("tr"), klasor.filePath(QStringLiteral("tursuz.pdf")), sozluk_bag::sozluk());
+        } catch (const belge::BelgeHatasi& h) {
+            ileti = h.ileti();
+        }
+        QCOMPARE(ileti, QStringLiteral("2. blokta tür yok; bölüm numaraları verilemedi."));
+        QVERIFY(!QFileInfo::exists(klasor.filePath(QStringLiteral("tursuz.pdf"))));
+    }
+
     // The stand-in post-processing sees the draft: published output has no
     // stamp; a calculation report gets its assessment line.
     void kapak_hesap_raporu()

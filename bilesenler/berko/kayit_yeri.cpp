@@ -142,8 +142,8 @@ extern "C" {
 KAYIT_YERI_DISA extern const char CIKTI_KAYDI[];
 const char CIKTI_KAYDI[] = "ciktilar.jsonl";
 
-KAYIT_YERI_DISA int kayit_klasoru(const char* programdata, size_t programdata_uzunlugu, const char* ts_profil,
-                                  size_t ts_profil_uzunlugu, const char** sonuc, size_t* uzunluk)
+KAYIT_YERI_DISA int kayit_klasoru(const char* programdata, const char* ts_profil, const char** sonuc,
+                                  size_t programdata_uzunlugu, size_t ts_profil_uzunlugu, size_t* uzunluk)
 {
     if (!sonuc || !uzunluk)
         return 1;
@@ -156,8 +156,8 @@ KAYIT_YERI_DISA int kayit_klasoru(const char* programdata, size_t programdata_uz
     }
 }
 
-KAYIT_YERI_DISA int cikti_kaydi_yolu(const char* programdata, size_t programdata_uzunlugu, const char* ts_profil,
-                                     size_t ts_profil_uzunlugu, const char** sonuc, size_t* uzunluk)
+KAYIT_YERI_DISA int cikti_kaydi_yolu(const char* programdata, const char* ts_profil, const char** sonuc,
+                                     size_t programdata_uzunlugu, size_t ts_profil_uzunlugu, size_t* uzunluk)
 {
     if (!sonuc || !uzunluk)
         return 1;

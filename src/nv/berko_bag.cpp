@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "kayit_yeri.h"
@@ -89,12 +91,17 @@ QString kayit_klasoru()
         const auto programdata = utf8(platform::ortam_degeri("TS_NUVEL_PROGRAMDATA"));
         const auto ts_profil = utf8(platform::ortam_degeri("TS_NUVEL_TS_PROFIL"));
         const char* sonuc = nullptr;
-        size_t uzunluk = 0;
-        const int kod = f(programdata ? programdata->constData() : nullptr,
-                          programdata ? static_cast<size_t>(programdata->size()) : 0,
-                          ts_profil ? ts_profil->constData() : nullptr,
-                          ts_profil ? static_cast<size_t>(ts_profil->size()) : 0, &sonuc, &uzunluk);
-        if (kod != 0 || !sonuc || uzunluk == 0)
+        // Left as it is by a component of the earlier contract, which knows
+        // no lengths: its answer then ends at its first NUL byte.
+        size_t uzunluk = SIZE_MAX;
+        const int kod = f(programdata ? programdata->constData() : nullptr, ts_profil ? ts_profil->constData() : nullptr,
+                          &sonuc, programdata ? static_cast<size_t>(programdata->size()) : 0,
+                          ts_profil ? static_cast<size_t>(ts_profil->size()) : 0, &uzunluk);
+        if (kod != 0 || !sonuc)
+            return QString();
+        if (uzunluk == SIZE_MAX)
+            uzunluk = std::strlen(sonuc);
+        if (uzunluk == 0)
             return QString();
         // Decoded exactly (every leading U+FEFF kept, nothing cut at U+0000);
         // a folder name holding U+0000 names no folder the system could open.

@@ -298,7 +298,7 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
 
     // The body: cover, revision history and contents, the blocks.
     ic::kapak(c);
-    const numara::Numaralar numaralar = numara::numaralar(belge.bloklar);
+    const numara::Numaralar numaralar = numara::yazim_numaralari(belge.bloklar);
     ic::gecmis_ve_icindekiler(c);
     ic::bloklar(c, numaralar);
 

@@ -728,34 +728,6 @@ void riskleri_ekle(Belge& belge, const ManagementInfoRead& bilgi, const Manageme
     belge.degisti_mi = true;
 }
 
-// Belge::metin_yaz of a Turkish text marked as coming from the source, on a
-// block already found: no change for the same text; else the version rule,
-// and a language-independent text kept as the Turkish one.
-void tr_metni_yaz(Belge& belge, Deger& b, const QString& metin_)
-{
-    const std::string yeni = s(metin_);
-    const auto m = b.find("metin");
-    bool ayni = yeni.empty();  // a missing map or language counts as an empty text
-    if (m != b.end() && m->is_object()) {
-        const auto e = m->find("tr");
-        if (e != m->end())
-            ayni = e->is_string() && e->get_ref<const std::string&>() == yeni;
-    } else if (m != b.end() && m->is_string()) {
-        ayni = m->get_ref<const std::string&>() == yeni;
-    }
-    if (ayni)
-        return;
-    belge._degisecek(b);
-    Deger& hedef = b["metin"];
-    if (!hedef.is_object()) {
-        Deger yeni_harita = Deger::object();
-        yeni_harita["tr"] = hedef.is_string() ? hedef : Deger("");
-        yeni_harita["en"] = "";
-        hedef = std::move(yeni_harita);
-    }
-    hedef["tr"] = yeni;
-}
-
 void uygula_adimlari(Belge& belge, const ManagementInfoRead& bilgi, const ManagementPreview& o, const Hazirlik& h)
 {
     const Deger& kd = h.kapak;
@@ -769,21 +741,11 @@ void uygula_adimlari(Belge& belge, const ManagementInfoRead& bilgi, const Manage
     for (auto it = kd.begin(); it != kd.end(); ++it)
         belge.kapak[it.key()] = it.value();
 
-    if (!o.degisen.empty()) {
-        // Each block found once (the first that carries the identifier, as
-        // Belge::blok finds it) rather than by a scan per item.
-        QHash<QString, int> yer;
-        for (int i = belge.bloklar.size() - 1; i >= 0; --i)
-            if (const auto k = blok_kimligi(belge.bloklar[i]))
-                yer.insert(*k, i);
-        for (std::size_t i = 0; i < o.degisen.size(); ++i) {
-            const QString& k = o.degisen[i].first;
-            const auto it = yer.constFind(k);
-            if (it == yer.constEnd())
-                throw belge::BlokBulunamadi(k);
-            tr_metni_yaz(belge, belge.bloklar[it.value()], h.degisen_metni.at(static_cast<qsizetype>(i)));
-        }
-    }
+    // The document's own text rule (versions, approval, history); it finds
+    // each block through the document's identifier index, not by a scan.
+    for (std::size_t i = 0; i < o.degisen.size(); ++i)
+        belge.metin_yaz(o.degisen[i].first, QStringLiteral("tr"), h.degisen_metni.at(static_cast<qsizetype>(i)),
+                        true);
     riskleri_ekle(belge, bilgi, o, h.ekle_metni);
     for (const QString& k : o.silinecek)
         belge.blok_sil(k);

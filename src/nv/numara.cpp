@@ -105,4 +105,15 @@ Numaralar numaralar(const belge::Bloklar& bloklar)
     return numara;
 }
 
+Numaralar yazim_numaralari(const belge::Bloklar& bloklar)
+{
+    try {
+        return numaralar(bloklar);
+    } catch (const std::out_of_range& h) {
+        throw belge::BelgeHatasi(QString::fromUtf8(h.what()));
+    } catch (const std::invalid_argument& h) {
+        throw belge::BelgeHatasi(QString::fromUtf8(h.what()));
+    }
+}
+
 }  // namespace nv::numara

@@ -60,4 +60,8 @@ private:
 // The messages are Turkish sentences.
 Numaralar numaralar(const belge::Bloklar& bloklar);
 
+// numaralar for the writers: a failure reaches the user as
+// belge::BelgeHatasi with the same Turkish sentence.
+Numaralar yazim_numaralari(const belge::Bloklar& bloklar);
+
 }  // namespace nv::numara

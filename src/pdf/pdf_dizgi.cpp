@@ -92,7 +92,7 @@ void _Dizgi::tablodan_cik(double bosluk)
     bos = false;
 }
 
-numara::Numaralar _Dizgi::_numaralar() const { return numara::numaralar(belge.bloklar); }
+numara::Numaralar _Dizgi::_numaralar() const { return numara::yazim_numaralari(belge.bloklar); }
 
 void _Dizgi::diz(bool duzenle_)
 {
