@@ -143,9 +143,16 @@ void argumanlari_kaydet(int argc, char** argv)
 
 QList<QByteArray> ham_argumanlar()
 {
-    const QString yol = komut_satiri_yolu().isEmpty() ? QStringLiteral("/proc/self/cmdline") : komut_satiri_yolu();
+    // Only Linux has /proc: elsewhere that path is an ordinary one (on Windows
+    // the root of the current drive) that anyone may have created, and its
+    // content must never stand for the command line.
+    QString yol = komut_satiri_yolu();
+#ifdef Q_OS_LINUX
+    if (yol.isEmpty())
+        yol = QStringLiteral("/proc/self/cmdline");
+#endif
     QFile dosya(yol);
-    if (dosya.open(QIODevice::ReadOnly)) {
+    if (!yol.isEmpty() && dosya.open(QIODevice::ReadOnly)) {
         const QByteArray veri = dosya.readAll();
         QList<QByteArray> sonuc = veri.split('\0');
         if (!sonuc.isEmpty() && veri.endsWith('\0'))

@@ -44,7 +44,7 @@ qint64 surec_kimligi();
 void argumanlari_kaydet(int argc, char** argv);
 
 // The process's own arguments as the system gave them, the program path
-// first, never decoded: /proc/self/cmdline where it exists, else the
+// first, never decoded: /proc/self/cmdline on Linux, else the
 // arguments kept by argumanlari_kaydet. Empty when neither is there.
 QList<QByteArray> ham_argumanlar();
 
