@@ -259,7 +259,7 @@ private Q_SLOTS:
     {
         const belge::Belge b = belge_yap("[{'kimlik':'b1','tur':'bolum','duzey':null,'metin':'B'}]");
         const auto d = dizgi(b);
-        const auto h = ortak::hatasi<std::invalid_argument>([&] { d->_numaralar(); });
+        const auto h = ortak::hatasi<belge::BelgeHatasi>([&] { d->_numaralar(); });
         QVERIFY(h);
         QVERIFY(QString::fromUtf8(h->what()).contains(QStringLiteral("b1")));
         QVERIFY(ortak::hatasi<std::invalid_argument>([&] { dizgi(b)->diz(); }));
