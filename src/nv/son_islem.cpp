@@ -579,27 +579,31 @@ double sayfa_ustu(Nesne s, double yoksa)
     return std::max(kutu.getArrayItem(1).getNumericValue(), kutu.getArrayItem(3).getNumericValue());
 }
 
+// The dictionary under `anahtar` in `ust` as `ust`'s own: made when missing,
+// a shared (indirect) one copied first.
+Nesne kendi_sozlugu(Nesne ust, const char* anahtar)
+{
+    Nesne d = ust.getKey(anahtar);
+    if (!d.isDictionary())
+        d = Nesne::newDictionary();
+    else if (d.isIndirect())
+        d = d.shallowCopy();
+    else
+        return d;
+    ust.replaceKey(anahtar, d);
+    return d;
+}
+
 // A page's own /XObject dictionary (shared ones are copied first).
 Nesne xobject_sozlugu(Nesne s)
 {
     QPDFPageObjectHelper ph(s);
     Nesne kaynak = ph.getAttribute("/Resources", true);
-    if (!kaynak.isDictionary()) {
-        kaynak = Nesne::newDictionary();
-        s.replaceKey("/Resources", kaynak);
-    } else if (kaynak.isIndirect()) {
-        kaynak = kaynak.shallowCopy();
+    if (!kaynak.isDictionary() || kaynak.isIndirect()) {
+        kaynak = kaynak.isDictionary() ? kaynak.shallowCopy() : Nesne::newDictionary();
         s.replaceKey("/Resources", kaynak);
     }
-    Nesne xo = kaynak.getKey("/XObject");
-    if (!xo.isDictionary()) {
-        xo = Nesne::newDictionary();
-        kaynak.replaceKey("/XObject", xo);
-    } else if (xo.isIndirect()) {
-        xo = xo.shallowCopy();
-        kaynak.replaceKey("/XObject", xo);
-    }
-    return xo;
+    return kendi_sozlugu(kaynak, "/XObject");
 }
 
 }  // namespace
