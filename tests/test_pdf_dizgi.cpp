@@ -683,12 +683,21 @@ private Q_SLOTS:
             QVERIFY2(sayfalar[k] == s, qPrintable(QStringLiteral("%1: %2, not %3").arg(k).arg(sayfalar[k]).arg(s)));
         QCOMPARE(sayfalar, ref_sayfalar);
         QCOMPARE(kesmeler(*d), kesmeler(*ref));
-        d->son_duzen();
-        QCOMPARE(d->doc->pageCount(), ref->doc->pageCount());
+        ref->icindekiler_yaz(ref_sayfalar);
+        ref->tam_duzen();
+        // The pieces with the contents numbers are the final layout: pages,
+        // every block (in cells too) and every table where the whole
+        // document has them.
+        QVERIFY(d->kesik_son_duzen(sayfalar));
+        QVERIFY(d->sayfa_parcalari().size() > 1);
+        QCOMPARE(d->sayfa_sayisi(), ref->doc->pageCount());
+        QCOMPARE(d->doc->toPlainText(), ref->doc->toPlainText());
         for (int i = 0; i < d->kayit.size(); ++i)
             QCOMPARE(d->ust_alt(d->kayit[i].blok, d->kayit[i].tablo), ref->ust_alt(ref->kayit[i].blok, ref->kayit[i].tablo));
         for (QTextBlock x = d->doc->begin(), y = ref->doc->begin(); x.isValid(); x = x.next(), y = y.next())
-            QCOMPARE(d->doc->documentLayout()->blockBoundingRect(x), ref->doc->documentLayout()->blockBoundingRect(y));
+            QCOMPARE(d->kutu(x), ref->doc->documentLayout()->blockBoundingRect(y));
+        for (const BaslikGirdisi& h : d->basliklar)
+            QCOMPARE(d->sayfasi(h.blok).first + 1, sayfalar[h.kimlik]);
         QVERIFY(ref_sayilar.first() > 0);
     }
 

@@ -136,9 +136,9 @@ void _Resim::drawObject(QPainter* p, const QRectF& r, QTextDocument*, int pos, c
     const int sira = fmt.intProperty(RESIM_SIRASI);
     // A page painted twice records its images once.
     for (const Yer& y : yerler)
-        if (y.sayfa == sayfa && y.konum == pos && y.kutu == kutu)
+        if (y.sayfa == sayfa && y.konum == pos + taban && y.kutu == kutu)
             return;
-    yerler.push_back({sayfa, sira, pos, fmt.stringProperty(RESIM_ETIKETI), kutu, kirp});
+    yerler.push_back({sayfa, sira, pos + taban, fmt.stringProperty(RESIM_ETIKETI), kutu, kirp});
 }
 
 }  // namespace nv::pdf

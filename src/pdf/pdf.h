@@ -163,6 +163,7 @@ public:
 
     std::vector<std::shared_ptr<const resim_akisi::Resim>> resimler;
     int sayfa = -1;  // page index (cover 0) being painted; -1: record nothing
+    int taban = 0;   // added to a position of the painted document: the typeset document's position
     std::vector<Yer> yerler;
 };
 
@@ -231,6 +232,24 @@ struct BolunenSatir {
     double ust;
 };
 
+// A run of whole content pages of the final layout: the typeset document
+// itself, or one of the pieces the cut-document passes left, a document of
+// its own. The positions [bas, son) of the typeset document are in it at
+// position - taban; its y is the whole document's y less ilk_sayfa pages.
+struct DuzenParcasi {
+    QTextDocument* doc;
+    int bas;
+    int son;
+    int taban;
+    int ilk_sayfa;  // content page (from 0) of its first page
+    int sayfa;      // content pages it holds
+};
+
+class _Kesimler;
+struct _KesimlerSil {
+    void operator()(_Kesimler* k) const;
+};
+
 // One output language of one document laid out as one rich-text document whose
 // pages are the content areas. One instance per call of diz; needs a
 // QGuiApplication.
@@ -255,12 +274,6 @@ public:
     void diz(bool duzenle_ = true);
     // Sets the page size and lays the document out fully.
     void duzenle();
-    // The final layout of a document whose breaks the cut-document passes
-    // set before it was ever laid out: the first layout sets a table that
-    // carries a page break a little differently from every later one (its
-    // frame keeps its top margin), and the passes on the whole document read
-    // relaid positions, so this lays it out and then once more.
-    void son_duzen();
 
     // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
     numara::Numaralar _numaralar() const;
@@ -275,8 +288,19 @@ public:
     bool _resim(const Deger& b, int n, bool kes);
 
     // Positions and page rules; read positions only after a full layout that
-    // follows the last change.
+    // follows the last change. Positions are read from the final layout's
+    // pieces once kesik_son_duzen made them, from the document before.
     void tam_duzen();
+    // Extent of a block or a frame of the typeset document, in whole-document
+    // coordinates.
+    QRectF kutu(const QTextBlock& blk) const;
+    QRectF kutu(QTextFrame* cerceve) const;
+    // The block as laid out (in its piece) and the whole document's y of its
+    // document's top.
+    std::pair<QTextBlock, double> yerlesik(const QTextBlock& blk) const;
+    // The final layout's runs of pages, in order, and its content pages.
+    std::vector<DuzenParcasi> sayfa_parcalari() const;
+    int sayfa_sayisi() const;
     Aralik ust_alt(const QTextBlock& blk = {}, QTextTable* tablo = nullptr) const;
     SayfaKonumu sayfasi(const QTextBlock& blk = {}, QTextTable* tablo = nullptr) const;
     QList<BolunenSatir> bolunen_satirlar() const;
@@ -290,6 +314,14 @@ public:
     // shape the pieces do not cover (a break before its first item), and then
     // the document is to be typeset again for the passes on the whole document.
     std::optional<QList<int>> kesimli_kurallar(std::map<QString, int>& sayfalar);
+    // After kesimli_kurallar: writes the contents page numbers (cover 1, by
+    // heading identifier) into the document and into the pieces, completes
+    // every piece and makes the pieces the final layout: the document itself
+    // is never laid out. False where the pieces do not cover it (the caller
+    // then typesets again for the whole-document path).
+    bool kesik_son_duzen(const std::map<QString, int>& sayfalar);
+    // Writes the contents page numbers into the document alone.
+    void icindekiler_yaz(const std::map<QString, int>& sayfalar);
     // Identifier -> extent, in kayit order, for the requested identifiers.
     std::vector<std::pair<QString, Aralik>> araliklar(const QSet<QString>& kimlikler) const;
 
@@ -322,6 +354,10 @@ public:
 
 private:
     QString _etiket(const char* anahtar) const;
+    const DuzenParcasi* parcasi(int konum) const;
+
+    std::unique_ptr<_Kesimler, _KesimlerSil> kesimler_;  // the pieces, from kesimli_kurallar on
+    std::vector<DuzenParcasi> parcalar_;   // the final layout's pieces; empty: the document itself
 };
 
 // ---------------------------------------------------------------- pages and driver

@@ -238,10 +238,4 @@ void _Dizgi::duzenle()
     tam_duzen();
 }
 
-void _Dizgi::son_duzen()
-{
-    duzenle();
-    tam_duzen();
-}
-
 }  // namespace nv::pdf

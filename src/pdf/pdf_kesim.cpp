@@ -53,28 +53,13 @@ struct Kesim {
 // then takes the passes on the whole document.
 struct Kapsam {};
 
-class Kesimler {
+}  // namespace
+
+class _Kesimler {
 public:
-    explicit Kesimler(_Dizgi& d) : d_(d), ana_(d.doc)
+    explicit _Kesimler(_Dizgi& d) : d_(d), ana_(d.doc)
     {
-        QTextFrame* kok = ana_->rootFrame();
-        for (QTextFrame::iterator it = kok->begin(); !it.atEnd(); ++it) {
-            if (QTextFrame* f = it.currentFrame()) {
-                QTextTable* t = qobject_cast<QTextTable*>(f);
-                if (!t)
-                    throw Kapsam{};
-                const int bas = t->firstPosition() - 1;
-                // An empty block whose only character starts the table is
-                // copied with the table.
-                if (!baslar_.empty() && baslar_.back() == bas && !tablolar_.back())
-                    baslar_.pop_back(), tablolar_.pop_back();
-                baslar_.push_back(bas);
-                tablolar_.push_back(t);
-            } else {
-                baslar_.push_back(it.currentBlock().position());
-                tablolar_.push_back(nullptr);
-            }
-        }
+        ogeler(baslar_, tablolar_);
         if (baslar_.empty() || baslar_.front() != 0)
             throw Kapsam{};
         n_ = static_cast<int>(baslar_.size());
@@ -147,7 +132,93 @@ public:
         return m;
     }
 
+    // Writes the contents numbers into the document and into every piece
+    // that holds a copy of the line, each piece copied in full first.
+    void icindekiler(const std::map<QString, int>& sayfalar)
+    {
+        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i)
+            kur(i, kesimler_[i].son);
+        // Every piece's edits in one edit block: it is laid out once, after
+        // the last of them.
+        std::map<int, QTextCursor> imlecler;
+        d_.icindekiler_yaz(sayfalar);
+        // The document's edits went from the last line to the first; the
+        // pieces', on the positions from before them, likewise.
+        for (auto it = d_.toc.crbegin(); it != d_.toc.crend(); ++it) {
+            const int konum = it->konum;
+            for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
+                const Kesim& k = kesimler_[i];
+                const int son = baslar_[k.nobet ? k.son + 1 : k.son];
+                if (konum < baslar_[k.bas] || konum + 3 > son)
+                    continue;
+                auto [c, yeni] = imlecler.try_emplace(i, k.doc.get());
+                if (yeni)
+                    c->second.beginEditBlock();
+                const int p = konum - baslar_[k.bas] + k.kayma;
+                c->second.setPosition(p);
+                c->second.setPosition(p + 3, QTextCursor::KeepAnchor);
+                c->second.insertText(QString::number(sayfalar.at(it->kimlik)), _cf());
+            }
+        }
+        for (auto& [i, c] : imlecler)
+            c.endEditBlock();
+        // The items again, at their new positions: the same items.
+        std::vector<int> baslar;
+        std::vector<QTextTable*> tablolar;
+        ogeler(baslar, tablolar);
+        if (tablolar != tablolar_)
+            throw Kapsam{};
+        baslar.push_back(ana_->characterCount() - 1);
+        baslar_ = std::move(baslar);
+        hesaplanan_ = 0;
+    }
+
+    // The pieces as the final layout, each copied in full.
+    std::vector<DuzenParcasi> parcalar()
+    {
+        std::vector<DuzenParcasi> l;
+        const int son = static_cast<int>(kesimler_.size()) - 1;
+        for (int i = 0; i <= son; ++i) {
+            kur(i, kesimler_[i].son);
+            const Kesim& k = kesimler_[i];
+            const int ilk = static_cast<int>(ofset(i));
+            int sayfa;
+            if (i < son) {
+                sayfa = static_cast<int>(sayfalari(i));
+            } else {
+                // As the whole document counts its pages: its height over
+                // the page height, rounded up.
+                const double h = ilk * icerik_h_duzen() + k.doc->documentLayout()->documentSize().height();
+                sayfa = static_cast<int>(std::ceil(h / k.doc->pageSize().height())) - ilk;
+            }
+            l.push_back({k.doc.get(), baslar_[k.bas], baslar_[k.son], baslar_[k.bas] - k.kayma, ilk, sayfa});
+        }
+        return l;
+    }
+
 private:
+    // The root items of the document: the first position of each (a block,
+    // or a table with the empty block whose only character starts it).
+    void ogeler(std::vector<int>& baslar, std::vector<QTextTable*>& tablolar) const
+    {
+        QTextFrame* kok = ana_->rootFrame();
+        for (QTextFrame::iterator it = kok->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* f = it.currentFrame()) {
+                QTextTable* t = qobject_cast<QTextTable*>(f);
+                if (!t)
+                    throw Kapsam{};
+                const int bas = t->firstPosition() - 1;
+                if (!baslar.empty() && baslar.back() == bas && !tablolar.back())
+                    baslar.pop_back(), tablolar.pop_back();
+                baslar.push_back(bas);
+                tablolar.push_back(t);
+            } else {
+                baslar.push_back(it.currentBlock().position());
+                tablolar.push_back(nullptr);
+            }
+        }
+    }
+
     bool kesik(int j) const
     {
         if (QTextTable* t = tablolar_[j])
@@ -400,23 +471,38 @@ private:
     int hesaplanan_ = 0;
 };
 
-}  // namespace
+void _KesimlerSil::operator()(_Kesimler* k) const { delete k; }
 
 std::optional<QList<int>> _Dizgi::kesimli_kurallar(std::map<QString, int>& sayfalar)
 {
     try {
-        Kesimler k(*this);
+        kesimler_.reset(new _Kesimler(*this));
         QList<int> sayilar;
         for (int gecis = 0; gecis < 4; ++gecis) {
-            const int n = k.gecis();
+            const int n = kesimler_->gecis();
             sayilar << n;
             if (n == 0)
                 break;
         }
-        sayfalar = k.baslik_sayfalari();
+        sayfalar = kesimler_->baslik_sayfalari();
         return sayilar;
     } catch (const Kapsam&) {
+        kesimler_.reset();
         return std::nullopt;
+    }
+}
+
+bool _Dizgi::kesik_son_duzen(const std::map<QString, int>& sayfalar)
+{
+    if (!kesimler_)
+        return false;
+    try {
+        kesimler_->icindekiler(sayfalar);
+        parcalar_ = kesimler_->parcalar();
+        return true;
+    } catch (const Kapsam&) {
+        parcalar_.clear();
+        return false;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <QTextLayout>
 #include <QTextLine>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -66,14 +68,86 @@ void _Dizgi::tam_duzen()
     doc->documentLayout()->documentSize();
 }
 
+const DuzenParcasi* _Dizgi::parcasi(int konum) const
+{
+    if (parcalar_.empty())
+        return nullptr;
+    auto it = std::upper_bound(parcalar_.begin(), parcalar_.end(), konum,
+                               [](int k, const DuzenParcasi& p) { return k < p.bas; });
+    if (it == parcalar_.begin())
+        throw std::out_of_range("parcasi: a position before the first piece");
+    return &*std::prev(it);
+}
+
+std::pair<QTextBlock, double> _Dizgi::yerlesik(const QTextBlock& blk) const
+{
+    const DuzenParcasi* p = parcasi(blk.position());
+    if (!p)
+        return {blk, 0.0};
+    const QTextBlock b = p->doc->findBlock(blk.position() - p->taban);
+    if (!b.isValid() || b.position() != blk.position() - p->taban)
+        throw std::out_of_range("yerlesik: the block is not in its piece");
+    return {b, p->ilk_sayfa * icerik_h_duzen()};
+}
+
+QRectF _Dizgi::kutu(const QTextBlock& blk) const
+{
+    const auto [b, y] = yerlesik(blk);
+    return b.document()->documentLayout()->blockBoundingRect(b).translated(0, y);
+}
+
+QRectF _Dizgi::kutu(QTextFrame* cerceve) const
+{
+    const int ilk = cerceve->firstPosition();
+    const DuzenParcasi* p = parcasi(ilk);
+    if (!p)
+        return doc->documentLayout()->frameBoundingRect(cerceve);
+    // The innermost frame at its first position may be one nested in its
+    // first cell: the frame itself starts exactly there.
+    QTextFrame* f = p->doc->frameAt(ilk - p->taban);
+    while (f && f->firstPosition() != ilk - p->taban)
+        f = f->parentFrame();
+    if (!f)
+        throw std::out_of_range("kutu: the frame is not in its piece");
+    return p->doc->documentLayout()->frameBoundingRect(f).translated(0, p->ilk_sayfa * icerik_h_duzen());
+}
+
+std::vector<DuzenParcasi> _Dizgi::sayfa_parcalari() const
+{
+    if (!parcalar_.empty())
+        return parcalar_;
+    return {{doc, 0, doc->characterCount(), 0, 0, doc->pageCount()}};
+}
+
+int _Dizgi::sayfa_sayisi() const
+{
+    if (parcalar_.empty())
+        return doc->pageCount();
+    return parcalar_.back().ilk_sayfa + parcalar_.back().sayfa;
+}
+
+void _Dizgi::icindekiler_yaz(const std::map<QString, int>& sayfalar)
+{
+    // From the last line to the first, so that the positions of the lines not
+    // yet handled stay valid when a number is shorter or longer than its
+    // placeholder.
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (auto it = toc.crbegin(); it != toc.crend(); ++it) {
+        c.setPosition(it->konum);
+        c.setPosition(it->konum + 3, QTextCursor::KeepAnchor);
+        c.insertText(QString::number(sayfalar.at(it->kimlik)), _cf());
+    }
+    c.endEditBlock();
+}
+
 Aralik _Dizgi::ust_alt(const QTextBlock& blk, QTextTable* tablo) const
 {
-    QAbstractTextDocumentLayout* l = doc->documentLayout();
     QRectF r;
     if (tablo)
-        r = l->frameBoundingRect(tablo);
+        r = kutu(tablo);
     else if (blk.isValid())
-        r = l->blockBoundingRect(blk);
+        r = kutu(blk);
     else
         throw std::invalid_argument("ust_alt: a text block or a table is needed");
     return {r.top(), r.bottom()};
@@ -88,13 +162,13 @@ QList<BolunenSatir> _Dizgi::bolunen_satirlar() const
 {
     QList<BolunenSatir> sonuc;
     QTextFrame* kok = doc->rootFrame();
-    QAbstractTextDocumentLayout* l = doc->documentLayout();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (doc->frameAt(b.position()) != kok)
             continue;
-        const double ust = l->blockBoundingRect(b).top();
-        if (const int i = bolunen_satir(b, ust); i >= 0)
-            sonuc.append({b, i, ust + b.layout()->lineAt(i).y()});
+        const auto [yb, y] = yerlesik(b);
+        const double ust = yb.document()->documentLayout()->blockBoundingRect(yb).top() + y;
+        if (const int i = bolunen_satir(yb, ust); i >= 0)
+            sonuc.append({b, i, ust + yb.layout()->lineAt(i).y()});
     }
     return sonuc;
 }
@@ -142,7 +216,6 @@ std::vector<std::pair<QString, Aralik>> _Dizgi::araliklar(const QSet<QString>& k
 
     std::vector<std::pair<QString, Aralik>> sonuc;
     QTextFrame* kok = doc->rootFrame();
-    QAbstractTextDocumentLayout* l = doc->documentLayout();
     for (qsizetype i = 0; i < kayit.size(); ++i) {
         if (!kimlikler.contains(kayit[i].kimlik))
             continue;
@@ -157,11 +230,11 @@ std::vector<std::pair<QString, Aralik>> _Dizgi::araliklar(const QSet<QString>& k
                     f = f->parentFrame();
                 if (!gorulen.insert(f->firstPosition()).second)
                     continue;
-                r = l->frameBoundingRect(f);
+                r = kutu(f);
             } else {
                 if (b.length() <= 1)
                     continue;
-                r = l->blockBoundingRect(b);
+                r = kutu(b);
             }
             if (r.height() > 0) {
                 ust = ust ? std::min(*ust, r.top()) : r.top();

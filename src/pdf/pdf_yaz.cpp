@@ -158,11 +158,11 @@ struct KokBlok {
     QTextBlock blok;
 };
 
-std::vector<KokBlok> kok_bloklar(const _Dizgi& d)
+std::vector<KokBlok> kok_bloklar(QTextDocument* doc)
 {
     std::vector<KokBlok> l;
-    QAbstractTextDocumentLayout* duzen = d.doc->documentLayout();
-    for (QTextFrame::iterator it = d.doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+    QAbstractTextDocumentLayout* duzen = doc->documentLayout();
+    for (QTextFrame::iterator it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
         if (it.currentFrame())
             continue;
         const QRectF r = duzen->blockBoundingRect(it.currentBlock());
@@ -230,9 +230,9 @@ void satirlari_boya(QPainter& p, const QTextLayout* tl, const QPointF& koken, do
 // painted line by line, only the lines inside the slice: a paragraph of the
 // main flow by starting the layout's slice below it, one in a table cell by
 // hiding it while the layout paints.
-void sayfa_boya(QPainter& p, const _Dizgi& d, const std::vector<KokBlok>& kokler, const QRectF& r)
+void sayfa_boya(QPainter& p, QTextDocument* doc, const std::vector<KokBlok>& kokler, const QRectF& r)
 {
-    QAbstractTextDocumentLayout* duzen = d.doc->documentLayout();
+    QAbstractTextDocumentLayout* duzen = doc->documentLayout();
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = r.adjusted(0, SINIR_PAYI, 0, -SINIR_PAYI);
     const double ust = ctx.clip.top(), alt = ctx.clip.bottom();
@@ -244,7 +244,7 @@ void sayfa_boya(QPainter& p, const _Dizgi& d, const std::vector<KokBlok>& kokler
     if (suren)
         ctx.clip.setTop(std::min(std::nextafter(suren->alt, suren->alt + 1), alt));
     std::vector<KesikHucre> hucreler;
-    kesik_hucreler(duzen, d.doc->rootFrame(), ust, hucreler);
+    kesik_hucreler(duzen, doc->rootFrame(), ust, hucreler);
     for (KesikHucre& h : hucreler)
         h.blok.setVisible(false);
     if (ctx.clip.height() > 0)
@@ -265,21 +265,6 @@ std::map<QString, int> baslik_sayfalari(const _Dizgi& d)
     for (const BaslikGirdisi& b : d.basliklar)
         m[b.kimlik] = d.sayfasi(b.blok).first + 1;
     return m;
-}
-
-// Writes the page number (cover 1) of every heading into its contents line,
-// from the last line to the first so that the positions of the lines not yet
-// handled stay valid when a number is shorter or longer than its placeholder.
-void icindekiler_yaz(_Dizgi& d, const std::map<QString, int>& sayfalar)
-{
-    QTextCursor c(d.doc);
-    c.beginEditBlock();
-    for (auto it = d.toc.crbegin(); it != d.toc.crend(); ++it) {
-        c.setPosition(it->konum);
-        c.setPosition(it->konum + 3, QTextCursor::KeepAnchor);
-        c.insertText(QString::number(sayfalar.at(it->kimlik)), _cf());
-    }
-    c.endEditBlock();
 }
 
 // The page rules on the whole document: at most four passes, each followed
@@ -306,7 +291,7 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
     }
     saat.isaretle(saat.a.kurallar);
     const std::map<QString, int> sayfalar = baslik_sayfalari(*d);
-    icindekiler_yaz(*d, sayfalar);
+    d->icindekiler_yaz(sayfalar);
     d->tam_duzen();
     saat.isaretle(saat.a.son_duzen);
     if (baslik_sayfalari(*d) != sayfalar)
@@ -342,12 +327,12 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
     if (hamleler) {
         for (int k : *hamleler)
             sayfa_kurali += k;
-        icindekiler_yaz(*d, sayfalar);
-        d->son_duzen();
+        const bool kapsar = d->kesik_son_duzen(sayfalar);
         saat.isaretle(saat.a.son_duzen);
-        if (baslik_sayfalari(*d) == sayfalar && !kesim_tutmaz())
+        if (kapsar && baslik_sayfalari(*d) == sayfalar && !kesim_tutmaz())
             return d;
-        neden = QStringLiteral("içindekiler sayfa numaraları tutmadı");
+        neden = kapsar ? QStringLiteral("içindekiler sayfa numaraları tutmadı")
+                       : QStringLiteral("belgenin biçimi parçalara bölünemedi");
     } else {
         neden = QStringLiteral("belgenin biçimi parçalara bölünemedi");
     }
@@ -414,7 +399,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         for (const auto& [k, a] : araliklar)
             degisen_liste << k;
 
-        n = d.doc->pageCount();
+        n = d.sayfa_sayisi();
         Deger ozetler;
         if (belge.tur == QLatin1String("hesap_raporu")) {
             std::lock_guard<std::mutex> kilit(ortak_kilit());
@@ -430,15 +415,27 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
                    ozetler.is_null() ? nullptr : &ozetler);
         }
         const double hq = icerik_h_duzen();
-        const std::vector<KokBlok> kokler = kok_bloklar(d);
+        // Each page from the run of pages that holds it: the document itself,
+        // or a piece of it, in the piece's own coordinates.
+        const std::vector<DuzenParcasi> parcalar = d.sayfa_parcalari();
+        auto parca = parcalar.begin();
+        std::vector<KokBlok> kokler;
+        if (parca != parcalar.end())
+            kokler = kok_bloklar(parca->doc);
         for (int i = 0; i < n; ++i) {
+            while (std::next(parca) != parcalar.end() && i >= parca->ilk_sayfa + parca->sayfa) {
+                ++parca;
+                kokler = kok_bloklar(parca->doc);
+            }
+            const int yerel = i - parca->ilk_sayfa;
             yazici.newPage();
             p.save();
-            p.translate(SOL, UST - i * hq);
-            const QRectF r(0, i * hq, ICERIK_W, hq);
+            p.translate(SOL, UST - yerel * hq);
+            const QRectF r(0, yerel * hq, ICERIK_W, hq);
             p.setClipRect(r);
             d.resim_nesnesi->sayfa = i + 1;
-            sayfa_boya(p, d, kokler, r);
+            d.resim_nesnesi->taban = parca->taban;
+            sayfa_boya(p, parca->doc, kokler, r);
             p.restore();
             cizgi += _cizgiler(p, araliklar, i);
             {
