@@ -233,8 +233,12 @@ void _Dizgi::duzenle()
     doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
     // Setting the page size leaves the layout lazy: it would lay out only as
     // far as a later query reaches, and the page rules would then read
-    // positions of blocks that were merely moved, never laid out. One full
-    // layout here makes every position read afterwards a real one.
+    // positions of blocks that were merely moved, never laid out. The first
+    // layout is finished here, in the toolkit's steps; then one full layout
+    // in a single pass makes every position read afterwards a real one, as
+    // every later change lays the document out (a step that resumes after a
+    // picture can leave the next line across the page end).
+    doc->documentLayout()->documentSize();
     tam_duzen();
 }
 

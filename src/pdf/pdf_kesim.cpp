@@ -284,11 +284,17 @@ private:
 
         QTextCursor kaynak(ana_);
         QTextCursor c;
-        bool ilk = false;
+        int bas;
         if (!k.doc) {
-            ilk = true;
             k.doc = yeni_belge();
-            int bas = baslar_[k.bas];
+            // The page size before the content: every layout of the piece is
+            // then one pass over what an edit changed, as on the whole
+            // document once it is laid out, never the toolkit's first layout
+            // in steps (a step that resumes after a picture can leave the
+            // next line across the page end where one pass moves it on).
+            k.doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
+            k.doc->documentLayout()->documentSize();
+            bas = baslar_[k.bas];
             if (k.bas > 0 && !tablolar_[k.bas]) {
                 // From the separator of the block before: the copy keeps the
                 // first block's format, and the empty block before it becomes
@@ -298,33 +304,39 @@ private:
                 --bas;
                 k.kayma = 1;
             }
+            // The first item alone, so that making it the piece's opening
+            // lays out nothing else.
             kaynak.setPosition(bas);
-        } else {
-            kaynak.setPosition(baslar_[k.kurulan]);
-        }
-        kaynak.setPosition(bitis, QTextCursor::KeepAnchor);
-        // A new piece is filled before it gets its page size: it is laid out
-        // once, complete.
-        c = QTextCursor(k.doc.get());
-        c.movePosition(QTextCursor::End);
-        c.insertFragment(QTextDocumentFragment(kaynak));
-        if (ilk && k.bas > 0) {
-            if (tablolar_[k.bas]) {
-                QTextTable* kt = qobject_cast<QTextTable*>(k.doc->frameAt(1));
-                if (!kt)
-                    throw Kapsam{};
-                kesme_kaldir(kt);
-            } else {
-                QTextBlockFormat f;
-                f.setLineHeight(0, QTextBlockFormat::FixedHeight);
-                f.setTopMargin(0);
-                f.setBottomMargin(ana_->findBlock(baslar_[k.bas] - 1).blockFormat().bottomMargin());
-                QTextCursor(k.doc->begin()).setBlockFormat(f);
-                kesme_kaldir(k.doc.get(), 1);
+            bas = std::min(baslar_[k.bas + 1], bitis);
+            kaynak.setPosition(bas, QTextCursor::KeepAnchor);
+            c = QTextCursor(k.doc.get());
+            c.movePosition(QTextCursor::End);
+            c.insertFragment(QTextDocumentFragment(kaynak));
+            if (k.bas > 0) {
+                if (tablolar_[k.bas]) {
+                    QTextTable* kt = qobject_cast<QTextTable*>(k.doc->frameAt(1));
+                    if (!kt)
+                        throw Kapsam{};
+                    kesme_kaldir(kt);
+                } else {
+                    QTextBlockFormat f;
+                    f.setLineHeight(0, QTextBlockFormat::FixedHeight);
+                    f.setTopMargin(0);
+                    f.setBottomMargin(ana_->findBlock(baslar_[k.bas] - 1).blockFormat().bottomMargin());
+                    QTextCursor(k.doc->begin()).setBlockFormat(f);
+                    kesme_kaldir(k.doc.get(), 1);
+                }
             }
+        } else {
+            bas = baslar_[k.kurulan];
         }
-        if (ilk)
-            k.doc->setPageSize(QSizeF(ICERIK_W, ICERIK_H));
+        if (bas < bitis) {
+            kaynak.setPosition(bas);
+            kaynak.setPosition(bitis, QTextCursor::KeepAnchor);
+            c = QTextCursor(k.doc.get());
+            c.movePosition(QTextCursor::End);
+            c.insertFragment(QTextDocumentFragment(kaynak));
+        }
         k.doc->documentLayout()->documentSize();
         k.kurulan = hedef;
         k.nobet = nobet;
