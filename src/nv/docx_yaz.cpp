@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 #include <zip.h>
 #include <zlib.h>
@@ -133,14 +135,12 @@ struct KaynakBirak {
 // stands.
 struct Sikisik {
     QByteArray ham;
-    uLong crc = 0;
+    uLong crc = 0;  // made by `saglama`, when set: wait for it before reading
+    const std::future<void>* saglama = nullptr;
     zip_uint64_t konum = 0;  // read position in the deflate stream
     zip_error_t hata;
-    explicit Sikisik(const QByteArray& veri)
-        : ham(veri), crc(crc32_z(0L, reinterpret_cast<const Bytef*>(veri.constData()), size_t(veri.size())))
-    {
-        zip_error_init(&hata);
-    }
+    explicit Sikisik(const QByteArray& veri) : ham(veri) { zip_error_init(&hata); }
+    void crc_hesapla() { crc = crc32_z(0L, reinterpret_cast<const Bytef*>(ham.constData()), size_t(ham.size())); }
     ~Sikisik() { zip_error_fini(&hata); }
     Sikisik(const Sikisik&) = delete;
     Sikisik& operator=(const Sikisik&) = delete;
@@ -205,6 +205,8 @@ zip_int64_t sikisik_kaynak(void* kullanici, void* veri, zip_uint64_t n, zip_sour
         st->size = s->boyut();
         st->comp_size = s->akis_boyu();
         st->comp_method = ZIP_CM_DEFLATE;
+        if (s->saglama)
+            s->saglama->wait();
         st->crc = zip_uint32_t(s->crc);
         return sizeof(zip_stat_t);
     }
@@ -309,6 +311,25 @@ zip_int64_t dosya_hedefi(void* kullanici, void* veri, zip_uint64_t n, zip_source
 void paketle(const QList<QPair<QString, QByteArray>>& girdiler, zip_source_t* hedef)
 {
     const std::vector<std::unique_ptr<Sikisik>> sikisik = resimleri_sikistir(girdiler);
+    // The pictures' checksums are made on a thread of their own while libzip
+    // compresses the XML parts, which come first; a picture's entry waits
+    // for them. Declared after `sikisik`, the result goes first and waits
+    // for the thread on every way out.
+    const auto saglamalar = [&sikisik] {
+        for (const auto& s : sikisik)
+            if (s)
+                s->crc_hesapla();
+    };
+    std::future<void> saglama;
+    try {
+        saglama = std::async(std::launch::async, saglamalar);
+    } catch (const std::system_error&) {
+        saglamalar();  // no thread to be had: here and now
+    }
+    if (saglama.valid())
+        for (const auto& s : sikisik)
+            if (s)
+                s->saglama = &saglama;
     zip_error_t hata;
     zip_error_init(&hata);
     zip_source_keep(hedef);
