@@ -5,12 +5,16 @@
 //   olcum_docx           both sizes, timed, one line per size and language
 //   olcum_docx --kisa    a few pages, untimed: a check that the run works
 //   --klasor <yol>       keep the documents in that folder
+//   --belge <yol> [--tekrar N]
+//                        a saved manual instead (e.g. one bench_pdf_yaz --uret
+//                        made): per language the best of N writes (3)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <png.h>
 
@@ -141,6 +145,26 @@ qint64 kilavuz(belge::Belge& b, const QString& klasor, int olcek, int en_fazla =
     return bayt;
 }
 
+// The best of `tekrar` writes per language of the manual saved at `yol`.
+int kayitli(const QString& yol, int tekrar, const QDir& kok)
+{
+    const belge::Belge b = belge::Belge::ac(yol);
+    const auto& sz = sozluk_bag::sozluk();
+    for (const char* dil : {"tr", "en"}) {
+        double en_iyi = 1e9;
+        const QString hedef = kok.filePath(QStringLiteral("kayitli_%1.docx").arg(QLatin1String(dil)));
+        for (int i = 0; i < tekrar; ++i) {
+            QElapsedTimer t;
+            t.start();
+            docx::yaz(b, dil, hedef, sz);
+            en_iyi = std::min(en_iyi, double(t.nsecsElapsed()) / 1e9);
+        }
+        std::printf("kayitli %s: %.3f s (en iyisi %d yazımın), %d blok, docx %lld bayt\n", dil, en_iyi, tekrar,
+                    b.bloklar.size(), static_cast<long long>(QFileInfo(hedef).size()));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -153,6 +177,12 @@ int main(int argc, char** argv)
     const int k = int(app.arguments().indexOf(QStringLiteral("--klasor")));
     const QDir kok(k > 0 && k + 1 < app.arguments().size() ? app.arguments()[k + 1] : gecici.path());
     try {
+        const int kb = int(app.arguments().indexOf(QStringLiteral("--belge")));
+        if (kb > 0 && kb + 1 < app.arguments().size()) {
+            const int kt = int(app.arguments().indexOf(QStringLiteral("--tekrar")));
+            const int tekrar = kt > 0 && kt + 1 < app.arguments().size() ? app.arguments()[kt + 1].toInt() : 3;
+            return kayitli(app.arguments()[kb + 1], std::max(tekrar, 1), kok);
+        }
         const auto& sz = sozluk_bag::sozluk();
         for (int olcek : kisa ? QList<int>{0} : QList<int>{1, 2}) {
             const QString klasor = kok.filePath(QString::number(olcek));

@@ -2,8 +2,8 @@
 // word-processing package (docx), written one way.
 //
 // Every part of the package is built as text from the fragments below; the
-// whole package is held in memory, zipped in memory and only then written
-// beside the target and moved over it.
+// zip is then written straight into a temporary file beside the target,
+// which is moved over it.
 #pragma once
 
 #include <QByteArray>
@@ -153,13 +153,14 @@ private:
 // "eksik_ceviri", "doldur", "yer_imi", "resim", "revizyon", "taslak",
 // "degisen" (sorted).
 //
-// Everything is built in memory first: an error before the write (a language
+// The parts are built in memory first: an error before the write (a language
 // other than "tr" and "en" throws std::out_of_range) leaves the disk as it
-// was. Then the target's folder is made, the zip is written to a new
-// temporary file beside the target, created exclusively under a fresh name
-// (dosya::atomik_yaz; never through a link), and moved over `hedef` in one
-// step. A failing write or move keeps the previous target unchanged and
-// removes the temporary file; errors pass unchanged, none is caught.
+// was. Then the target's folder is made, the zip is written straight into a
+// new temporary file beside the target, created exclusively under a fresh
+// name (dosya::atomik_akis_yaz; never through a link), and moved over
+// `hedef` in one step. A failing zip, write or move keeps the previous target
+// unchanged and removes the temporary file; a failed write of the file is a
+// dosya::DosyaHatasi, other errors pass unchanged.
 Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
           const Deger* yayin = nullptr);
 

@@ -6,9 +6,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 #include <zip.h>
 #include <zlib.h>
@@ -131,14 +135,12 @@ struct KaynakBirak {
 // stands.
 struct Sikisik {
     QByteArray ham;
-    uLong crc = 0;
+    uLong crc = 0;  // made by `saglama`, when set: wait for it before reading
+    const std::future<void>* saglama = nullptr;
     zip_uint64_t konum = 0;  // read position in the deflate stream
     zip_error_t hata;
-    explicit Sikisik(const QByteArray& veri)
-        : ham(veri), crc(crc32_z(0L, reinterpret_cast<const Bytef*>(veri.constData()), size_t(veri.size())))
-    {
-        zip_error_init(&hata);
-    }
+    explicit Sikisik(const QByteArray& veri) : ham(veri) { zip_error_init(&hata); }
+    void crc_hesapla() { crc = crc32_z(0L, reinterpret_cast<const Bytef*>(ham.constData()), size_t(ham.size())); }
     ~Sikisik() { zip_error_fini(&hata); }
     Sikisik(const Sikisik&) = delete;
     Sikisik& operator=(const Sikisik&) = delete;
@@ -203,6 +205,8 @@ zip_int64_t sikisik_kaynak(void* kullanici, void* veri, zip_uint64_t n, zip_sour
         st->size = s->boyut();
         st->comp_size = s->akis_boyu();
         st->comp_method = ZIP_CM_DEFLATE;
+        if (s->saglama)
+            s->saglama->wait();
         st->crc = zip_uint32_t(s->crc);
         return sizeof(zip_stat_t);
     }
@@ -228,21 +232,110 @@ std::vector<std::unique_ptr<Sikisik>> resimleri_sikistir(const QList<QPair<QStri
     return sonuc;
 }
 
-}  // namespace
+// The open temporary file as the archive's target: libzip writes the zip
+// through it as it goes, so the package is never held in memory.
+struct DosyaHedefi {
+    std::FILE* f;
+    int sistem_hatasi = 0;  // errno of the first failed write or seek
+    zip_error_t hata;
+    explicit DosyaHedefi(std::FILE* dosya) : f(dosya) { zip_error_init(&hata); }
+    ~DosyaHedefi() { zip_error_fini(&hata); }
+    DosyaHedefi(const DosyaHedefi&) = delete;
+    DosyaHedefi& operator=(const DosyaHedefi&) = delete;
 
-QByteArray _zip(const QList<QPair<QString, QByteArray>>& girdiler)
+    zip_int64_t sistem(int e)
+    {
+        if (!sistem_hatasi)
+            sistem_hatasi = e ? e : EIO;
+        zip_error_set(&hata, ZIP_ER_WRITE, sistem_hatasi);
+        return -1;
+    }
+};
+
+zip_int64_t dosya_hedefi(void* kullanici, void* veri, zip_uint64_t n, zip_source_cmd_t komut)
+{
+    auto* h = static_cast<DosyaHedefi*>(kullanici);
+    switch (komut) {
+    // The file is new and empty: nothing to read from it.
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_ROLLBACK_WRITE:  // the caller removes the file
+    case ZIP_SOURCE_REMOVE:
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        auto* a = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, veri, n, &h->hata);
+        return a && a->offset == 0 ? 0 : -1;
+    }
+    case ZIP_SOURCE_STAT: {
+        if (n < sizeof(zip_stat_t)) {
+            zip_error_set(&h->hata, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* st = static_cast<zip_stat_t*>(veri);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE;
+        st->size = 0;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_BEGIN_WRITE:
+        return ::fseeko(h->f, 0, SEEK_SET) == 0 ? 0 : h->sistem(errno);
+    case ZIP_SOURCE_WRITE:
+        return std::fwrite(veri, 1, size_t(n), h->f) == size_t(n) ? zip_int64_t(n) : h->sistem(errno);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        auto* a = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, veri, n, &h->hata);
+        if (!a)
+            return -1;
+        return ::fseeko(h->f, off_t(a->offset), a->whence) == 0 ? 0 : h->sistem(errno);
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t konum = ::ftello(h->f);
+        return konum >= 0 ? zip_int64_t(konum) : h->sistem(errno);
+    }
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return std::fflush(h->f) == 0 ? 0 : h->sistem(errno);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&h->hata, veri, n);
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+        zip_error_set(&h->hata, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Writes the zip of `girdiler` into `hedef` (a writable source; the archive
+// takes a reference of it).
+void paketle(const QList<QPair<QString, QByteArray>>& girdiler, zip_source_t* hedef)
 {
     const std::vector<std::unique_ptr<Sikisik>> sikisik = resimleri_sikistir(girdiler);
+    // The pictures' checksums are made on a thread of their own while libzip
+    // compresses the XML parts, which come first; a picture's entry waits
+    // for them. Declared after `sikisik`, the result goes first and waits
+    // for the thread on every way out.
+    const auto saglamalar = [&sikisik] {
+        for (const auto& s : sikisik)
+            if (s)
+                s->crc_hesapla();
+    };
+    std::future<void> saglama;
+    try {
+        saglama = std::async(std::launch::async, saglamalar);
+    } catch (const std::system_error&) {
+        saglamalar();  // no thread to be had: here and now
+    }
+    if (saglama.valid())
+        for (const auto& s : sikisik)
+            if (s)
+                s->saglama = &saglama;
     zip_error_t hata;
     zip_error_init(&hata);
-    std::unique_ptr<zip_source_t, KaynakBirak> tampon(zip_source_buffer_create(nullptr, 0, 0, &hata));
-    if (!tampon)
-        zip_hatasi(QStringLiteral("tampon"), &hata);
-    // The archive takes a reference of the buffer; ours keeps it after closing.
-    zip_source_keep(tampon.get());
-    std::unique_ptr<zip_t, ZipKapat> arsiv(zip_open_from_source(tampon.get(), ZIP_TRUNCATE, &hata));
+    zip_source_keep(hedef);
+    std::unique_ptr<zip_t, ZipKapat> arsiv(zip_open_from_source(hedef, ZIP_TRUNCATE, &hata));
     if (!arsiv) {
-        zip_source_free(tampon.get());  // the reference the archive did not take
+        zip_source_free(hedef);  // the reference the archive did not take
         zip_hatasi(QStringLiteral("arşiv"), &hata);
     }
     for (qsizetype j = 0; j < girdiler.size(); ++j) {
@@ -267,6 +360,39 @@ QByteArray _zip(const QList<QPair<QString, QByteArray>>& girdiler)
     if (zip_close(arsiv.get()) != 0)
         zip_hatasi(QStringLiteral("kapatma"), zip_get_error(arsiv.get()));
     arsiv.release();  // closed and freed by zip_close
+}
+
+// Writes the zip of `girdiler` into the open stream `f` of `yol`; a failed
+// write of the file is the file's error, anything else the zip's.
+void paketle(const QList<QPair<QString, QByteArray>>& girdiler, std::FILE* f, const QString& yol)
+{
+    DosyaHedefi h(f);
+    zip_error_t hata;
+    zip_error_init(&hata);
+    std::unique_ptr<zip_source_t, KaynakBirak> hedef(zip_source_function_create(dosya_hedefi, &h, &hata));
+    if (!hedef)
+        zip_hatasi(QStringLiteral("dosya"), &hata);
+    try {
+        paketle(girdiler, hedef.get());
+    } catch (const std::runtime_error&) {
+        if (!h.sistem_hatasi)
+            throw;
+        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
+                                 QStringLiteral("Dosya yazılamadı: ") + yol + QStringLiteral(" (") +
+                                     QString::fromLocal8Bit(std::strerror(h.sistem_hatasi)) + QStringLiteral(")"));
+    }
+}
+
+}  // namespace
+
+QByteArray _zip(const QList<QPair<QString, QByteArray>>& girdiler)
+{
+    zip_error_t hata;
+    zip_error_init(&hata);
+    std::unique_ptr<zip_source_t, KaynakBirak> tampon(zip_source_buffer_create(nullptr, 0, 0, &hata));
+    if (!tampon)
+        zip_hatasi(QStringLiteral("tampon"), &hata);
+    paketle(girdiler, tampon.get());
 
     zip_stat_t bilgi;
     zip_stat_init(&bilgi);
@@ -334,7 +460,6 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
         girdiler.append({p.first, p.second.toUtf8()});
     for (const Medya& m : rs.dosyalar())
         girdiler.append({QStringLiteral("word/") + m.ad, m.veri});
-    const QByteArray zip = _zip(girdiler);
 
     // The disk: folder, temporary file beside the target, one move.
     const QString mutlak = QFileInfo(hedef).absoluteFilePath();
@@ -343,8 +468,11 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor,
                                  QString::fromUtf8("Klasör oluşturulamadı: %1").arg(klasor));
     // The temporary file is created exclusively under a fresh name (never
-    // through a link planted beside the target) and goes when the write fails.
-    dosya::atomik_yaz(mutlak, zip, QStringLiteral(".nuvel_"), QStringLiteral(".tmp"));
+    // through a link planted beside the target), the zip is written straight
+    // into it and it goes when the write fails.
+    dosya::atomik_akis_yaz(
+        mutlak, [&](std::FILE* f) { paketle(girdiler, f, mutlak); }, QStringLiteral(".nuvel_"),
+        QStringLiteral(".tmp"));
 
     // The report.
     QStringList degisen(rv.degisen.cbegin(), rv.degisen.cend());
