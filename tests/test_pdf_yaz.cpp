@@ -285,9 +285,10 @@ private Q_SLOTS:
                 s += "{'kimlik':'t" + QByteArray::number(k) + "','tur':'tablo','metin':'T','sutunlar':['A','B'],"
                      "'satirlar':[" + satirlar + "]},";
             }
-            if (k == 19)  // a row taller than a page: its cells run across pages
-                s += "{'kimlik':'uzun','tur':'tablo','metin':'U','sutunlar':['A','B'],'satirlar':[['" + kelimeler(4) +
-                     "','" + kelimeler(900) + "']]},";
+            if (k == 19)  // a row taller than a page, between short ones: its cells run across pages
+                s += "{'kimlik':'uzun','tur':'tablo','metin':'U','sutunlar':['A','B'],'satirlar':[['" + kelimeler(2) +
+                     "','" + kelimeler(2) + "'],['" + kelimeler(2) + "','" + kelimeler(2) + "'],['" + kelimeler(4) +
+                     "','" + kelimeler(900) + "'],['" + kelimeler(2) + "','" + kelimeler(2) + "']]},";
         }
         s.chop(1);
         s += "]";

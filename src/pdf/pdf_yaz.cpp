@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -189,11 +190,23 @@ void kesik_hucreler(const QAbstractTextDocumentLayout* duzen, QTextFrame* cercev
         if (!(fr.top() < y && fr.bottom() > y))
             continue;
         if (auto* t = qobject_cast<QTextTable*>(alt)) {
-            for (int r = 0; r < t->rows(); ++r)
+            // Only the row that holds y can run across it (a merged cell is
+            // found through every row it covers): the last row whose first
+            // cell starts above y, found by halving.
+            const auto ust = [&](int r) {
+                return duzen->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block()).top();
+            };
+            int a = 0, b = t->rows();
+            while (b - a > 1) {
+                const int m = (a + b) / 2;
+                (ust(m) < y ? a : b) = m;
+            }
+            std::set<std::pair<int, int>> gorulen;
+            for (int r = a; r == a && r < t->rows(); ++r)
                 for (int c = 0; c < t->columns(); ++c) {
                     const QTextTableCell h = t->cellAt(r, c);
-                    if (h.row() != r || h.column() != c)
-                        continue;  // covered by a merged cell
+                    if (!gorulen.insert({h.row(), h.column()}).second)
+                        continue;  // a merged cell seen already
                     for (QTextFrame::iterator it = h.begin(); !it.atEnd(); ++it) {
                         const QTextBlock b = it.currentBlock();
                         if (!b.isValid() || !b.layout() || b.layout()->lineCount() == 0)
