@@ -133,11 +133,21 @@ public:
     }
 
     // Writes the contents numbers into the document and into every piece
-    // that holds a copy of the line, each piece copied in full first.
+    // that holds a copy of the line, each piece copied in full and laid out
+    // afresh first.
     void icindekiler(const std::map<QString, int>& sayfalar)
     {
-        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i)
+        // Each piece complete and laid out once more in one pass from its
+        // top, as the whole document's final layout is: a piece built up
+        // over several edits can keep blocks a fraction of a point off, or a
+        // line on the wrong side of a page end, against one pass over it.
+        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
             kur(i, kesimler_[i].son);
+            QTextDocument* doc = kesimler_[i].doc.get();
+            doc->markContentsDirty(0, doc->characterCount());
+            doc->documentLayout()->documentSize();
+        }
+        hesaplanan_ = 0;
         // Every piece's edits in one edit block: it is laid out once, after
         // the last of them.
         std::map<int, QTextCursor> imlecler;
