@@ -316,7 +316,8 @@ public:
     std::optional<QList<int>> kesimli_kurallar(std::map<QString, int>& sayfalar);
     // After kesimli_kurallar: writes the contents page numbers (cover 1, by
     // heading identifier) into the document and into the pieces, completes
-    // every piece and makes the pieces the final layout: the document itself
+    // every piece, lays each out afresh in one pass (as the whole document's
+    // final layout is) and makes the pieces the final layout: the document itself
     // is never laid out. False where the pieces do not cover it (the caller
     // then typesets again for the whole-document path).
     bool kesik_son_duzen(const std::map<QString, int>& sayfalar);
@@ -435,7 +436,7 @@ struct Asama {
 struct Asamalar {
     Asama dizgi;      // typesetting (with its first layout on the whole-document path)
     Asama kurallar;   // page-rule passes
-    Asama son_duzen;  // contents numbers and the final layout
+    Asama son_duzen;  // contents numbers and the final layout (on the pieces, or on the whole document)
     Asama boyama;     // painting the pages, the layout record
     Asama son_islem;  // post-processing into the target
     bool tum_belge = false;  // the whole-document path wrote it
