@@ -321,6 +321,9 @@ public:
     // is never laid out. False where the pieces do not cover it (the caller
     // then typesets again for the whole-document path).
     bool kesik_son_duzen(const std::map<QString, int>& sayfalar);
+    // Lets go of a piece of the final layout whose pages are painted: no
+    // position in it can be read afterwards. Nothing for the document itself.
+    void parcayi_birak(QTextDocument* parca);
     // Writes the contents page numbers into the document alone.
     void icindekiler_yaz(const std::map<QString, int>& sayfalar);
     // Identifier -> extent, in kayit order, for the requested identifiers.

@@ -183,6 +183,13 @@ public:
         hesaplanan_ = 0;
     }
 
+    void birak(QTextDocument* doc)
+    {
+        for (Kesim& k : kesimler_)
+            if (k.doc.get() == doc)
+                k.doc.reset();
+    }
+
     // The pieces as the final layout, each copied in full.
     std::vector<DuzenParcasi> parcalar()
     {
@@ -512,6 +519,12 @@ std::optional<QList<int>> _Dizgi::kesimli_kurallar(std::map<QString, int>& sayfa
         kesimler_.reset();
         return std::nullopt;
     }
+}
+
+void _Dizgi::parcayi_birak(QTextDocument* parca)
+{
+    if (kesimler_ && parca != doc)
+        kesimler_->birak(parca);
 }
 
 bool _Dizgi::kesik_son_duzen(const std::map<QString, int>& sayfalar)

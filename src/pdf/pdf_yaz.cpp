@@ -413,52 +413,9 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             degisen_liste << k;
 
         n = d.sayfa_sayisi();
-        Deger ozetler;
-        if (belge.tur == QLatin1String("hesap_raporu")) {
-            std::lock_guard<std::mutex> kilit(ortak_kilit());
-            ozetler = yayin::ek_ozetleri(belge);
-        }
-        QPainter p;
-        if (!p.begin(&yazici))
-            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, ham,
-                                     QString::fromUtf8("Geçici PDF dosyası yazılamadı: %1").arg(ham));
-        {
-            std::lock_guard<std::mutex> kilit(ortak_kilit());
-            _kapak(p, belge, d.cz, sozluk, bag.taslak, bag.yayin ? bag.revizyon : QString(),
-                   ozetler.is_null() ? nullptr : &ozetler);
-        }
+        // The layout record, from the final layout, before the pages: a
+        // piece is let go once its pages are painted.
         const double hq = icerik_h_duzen();
-        // Each page from the run of pages that holds it: the document itself,
-        // or a piece of it, in the piece's own coordinates.
-        const std::vector<DuzenParcasi> parcalar = d.sayfa_parcalari();
-        auto parca = parcalar.begin();
-        std::vector<KokBlok> kokler;
-        if (parca != parcalar.end())
-            kokler = kok_bloklar(parca->doc);
-        for (int i = 0; i < n; ++i) {
-            while (std::next(parca) != parcalar.end() && i >= parca->ilk_sayfa + parca->sayfa) {
-                ++parca;
-                kokler = kok_bloklar(parca->doc);
-            }
-            const int yerel = i - parca->ilk_sayfa;
-            yazici.newPage();
-            p.save();
-            p.translate(SOL, UST - yerel * hq);
-            const QRectF r(0, yerel * hq, ICERIK_W, hq);
-            p.setClipRect(r);
-            d.resim_nesnesi->sayfa = i + 1;
-            d.resim_nesnesi->taban = parca->taban;
-            sayfa_boya(p, parca->doc, kokler, r);
-            p.restore();
-            cizgi += _cizgiler(p, araliklar, i);
-            {
-                std::lock_guard<std::mutex> kilit(ortak_kilit());
-                _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
-            }
-        }
-        p.end();
-
-        // The layout record, from the layout just painted.
         kayit.sayfa = n + 1;
         for (const KayitGirdisi& k : d.kayit) {
             const SayfaKonumu s = d.sayfasi(k.blok, k.tablo);
@@ -482,6 +439,52 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         for (const EkGirdisi& e : d.ekler)
             kayit.ekler.append({e.kimlik, e.ad, e.yol});
         kayit.revizyon = bag.revizyon;
+        Deger ozetler;
+        if (belge.tur == QLatin1String("hesap_raporu")) {
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
+            ozetler = yayin::ek_ozetleri(belge);
+        }
+        QPainter p;
+        if (!p.begin(&yazici))
+            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, ham,
+                                     QString::fromUtf8("Geçici PDF dosyası yazılamadı: %1").arg(ham));
+        {
+            std::lock_guard<std::mutex> kilit(ortak_kilit());
+            _kapak(p, belge, d.cz, sozluk, bag.taslak, bag.yayin ? bag.revizyon : QString(),
+                   ozetler.is_null() ? nullptr : &ozetler);
+        }
+        // Each page from the run of pages that holds it: the document itself,
+        // or a piece of it, in the piece's own coordinates.
+        const std::vector<DuzenParcasi> parcalar = d.sayfa_parcalari();
+        auto parca = parcalar.begin();
+        std::vector<KokBlok> kokler;
+        if (parca != parcalar.end())
+            kokler = kok_bloklar(parca->doc);
+        for (int i = 0; i < n; ++i) {
+            while (std::next(parca) != parcalar.end() && i >= parca->ilk_sayfa + parca->sayfa) {
+                kokler.clear();
+                d.parcayi_birak(parca->doc);
+                ++parca;
+                kokler = kok_bloklar(parca->doc);
+            }
+            const int yerel = i - parca->ilk_sayfa;
+            yazici.newPage();
+            p.save();
+            p.translate(SOL, UST - yerel * hq);
+            const QRectF r(0, yerel * hq, ICERIK_W, hq);
+            p.setClipRect(r);
+            d.resim_nesnesi->sayfa = i + 1;
+            d.resim_nesnesi->taban = parca->taban;
+            sayfa_boya(p, parca->doc, kokler, r);
+            p.restore();
+            cizgi += _cizgiler(p, araliklar, i);
+            {
+                std::lock_guard<std::mutex> kilit(ortak_kilit());
+                _antet(p, belge, d.cz, i + 2, n + 1, bag.taslak);
+            }
+        }
+        p.end();
+
 
         bulunamayan = d.bulunamayan;
         resimleri_kaydet(*d.resim_nesnesi, kayit, bulunamayan);
