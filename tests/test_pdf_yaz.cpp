@@ -378,6 +378,79 @@ private Q_SLOTS:
         QVERIFY2(aralik >= bosluk, qPrintable(QStringLiteral("%1 pt").arg(aralik)));
     }
 
+    // Shapes at the edges of the pieces come out of the default path as the
+    // whole-document path writes them, without falling back to it.
+    void kosedeki_bicimler_data()
+    {
+        QTest::addColumn<QByteArray>("bloklar");
+        QTest::addColumn<bool>("icindekiler");
+        QTest::addColumn<bool>("kural");  // the page rules move something
+        const auto paragraf = [](const QByteArray& k, int n) {
+            QByteArray s;
+            for (int i = 0; i < n; ++i)
+                s += "{'kimlik':'" + k + QByteArray::number(i) +
+                     "','tur':'paragraf','metin':'İşletmeci makineyi dikkatle çalıştırır; bu paragraf birkaç satıra "
+                     "yayılan uzun bir metin taşır ve sayfayı doldurur, sonra bir sonrakine geçer.'},";
+            return s;
+        };
+        const auto tablo = [](const QByteArray& k, int satir) {
+            QByteArray s = "{'kimlik':'" + k + "','tur':'tablo','metin':'T','sutunlar':['A','B'],'satirlar':[";
+            for (int r = 0; r < satir; ++r)
+                s += QByteArray(r ? "," : "") + "['hücre " + QByteArray::number(r) + "','değer']";
+            return s + "]},";
+        };
+        const auto bolum = [](const QByteArray& k, int duzey) {
+            return "{'kimlik':'" + k + "','tur':'bolum','duzey':" + QByteArray::number(duzey) + ",'metin':'Bölüm " +
+                   k + "'},";
+        };
+        const auto bitir = [](QByteArray s) {
+            s.chop(1);
+            return "[" + s + "]";
+        };
+        QTest::newRow("kesmesiz, tek sayfa") << bitir(paragraf("p", 2)) << false << false;
+        QTest::newRow("kesmesiz, birkaç sayfa") << bitir(paragraf("p", 30)) << false << false;
+        QTest::newRow("son öge bölüm") << bitir(bolum("h1", 1) + paragraf("p", 20) + bolum("h2", 1)) << true << false;
+        QTest::newRow("sayfalar boyu tablo")
+            << bitir(bolum("h1", 1) + tablo("t1", 70) + bolum("h2", 1) + tablo("t2", 5) + paragraf("p", 3)) << true
+            << false;
+        // A warning box across a page end is moved on: the piece after the
+        // break opens with its table.
+        QByteArray uyari = "{'kimlik':'u1','tur':'guvenlik_uyarisi','metin':'";
+        for (int i = 0; i < 12; ++i)
+            uyari += "Dönen parçalara dokunmayın; makine durmadan kapağı açmayın. ";
+        uyari += "'},";
+        for (int n : {16, 18})
+            QTest::addRow("uyarı kutusu %d paragraftan sonra", n)
+                << bitir(bolum("h1", 1) + paragraf("p", n) + uyari + paragraf("q", 2)) << true << true;
+        QByteArray uzun;
+        for (int k = 0; k < 45; ++k)
+            uzun += bolum("a" + QByteArray::number(k), 1) + bolum("b" + QByteArray::number(k), 2) +
+                    paragraf("p" + QByteArray::number(k) + "_", 4);
+        QTest::newRow("çok sayfalı içindekiler") << bitir(uzun) << true << false;
+    }
+    void kosedeki_bicimler()
+    {
+        QFETCH(QByteArray, bloklar);
+        QFETCH(bool, icindekiler);
+        QFETCH(bool, kural);
+        const belge::Belge b = belge_yap(bloklar, icindekiler);
+        const QString ad = QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString kesimli = klasor.filePath(ad + QStringLiteral("_kesimli.pdf"));
+        const QString tum = klasor.filePath(ad + QStringLiteral("_tum.pdf"));
+        const int once = pdf::test::yedek_sayisi();
+        const Deger r = pdf::yaz(b, QStringLiteral("tr"), kesimli, sozluk_bag::sozluk());
+        QCOMPARE(pdf::test::yedek_sayisi(), once);
+        pdf::test::tum_belgede_ayarla(true);
+        const Deger rt = pdf::yaz(b, QStringLiteral("tr"), tum, sozluk_bag::sozluk());
+        pdf::test::tum_belgede_ayarla(false);
+        QCOMPARE(r["sayfa"], rt["sayfa"]);
+        QCOMPARE(r["sayfa_kurali"], rt["sayfa_kurali"]);
+        QCOMPARE(r["bolunen_satir"], rt["bolunen_satir"]);
+        QCOMPARE(sayfa_metinleri(kesimli), sayfa_metinleri(tum));
+        if (kural)
+            QVERIFY(r["sayfa_kurali"].get<int>() > 0);
+    }
+
     // When the cut-document path's page numbers do not hold in the final
     // layout, the language is written through the whole-document path: the
     // PDF comes out as that path writes it.
