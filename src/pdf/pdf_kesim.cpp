@@ -133,21 +133,13 @@ public:
     }
 
     // Writes the contents numbers into the document and into every piece
-    // that holds a copy of the line, each piece copied in full and laid out
-    // afresh first.
+    // that holds a copy of the line, each piece copied in full first and
+    // laid out afresh after.
     void icindekiler(const std::map<QString, int>& sayfalar)
     {
-        // Each piece complete and laid out once more in one pass from its
-        // top, as the whole document's final layout is: a piece built up
-        // over several edits can keep blocks a fraction of a point off, or a
-        // line on the wrong side of a page end, against one pass over it.
-        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
+        // Every piece complete (and so laid out in one pass).
+        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i)
             kur(i, kesimler_[i].son);
-            QTextDocument* doc = kesimler_[i].doc.get();
-            doc->markContentsDirty(0, doc->characterCount());
-            doc->documentLayout()->documentSize();
-        }
-        hesaplanan_ = 0;
         // Every piece's edits in one edit block: it is laid out once, after
         // the last of them.
         std::map<int, QTextCursor> imlecler;
@@ -170,8 +162,10 @@ public:
                 c->second.insertText(QString::number(sayfalar.at(it->kimlik)), _cf());
             }
         }
-        for (auto& [i, c] : imlecler)
+        for (auto& [i, c] : imlecler) {
             c.endEditBlock();
+            taze(kesimler_[i]);
+        }
         // The items again, at their new positions: the same items.
         std::vector<int> baslar;
         std::vector<QTextTable*> tablolar;
@@ -289,6 +283,18 @@ private:
         QTextCursor(b).setBlockFormat(f);
     }
 
+    // Lays a complete piece out afresh, in one pass from its top. A piece
+    // built up over several edits (items appended a few at a time, cut at a
+    // break) can keep blocks a fraction of a point off, or a line on the
+    // wrong side of a page end (a caption under a picture), against one pass
+    // over the same items, which is what the whole document gives: the
+    // rules then read, and the pages show, the positions of one pass.
+    static void taze(Kesim& k)
+    {
+        k.doc->markContentsDirty(0, k.doc->characterCount());
+        k.doc->documentLayout()->documentSize();
+    }
+
     // Copies items of piece i until item j is in it with the one after it.
     void kur(int i, int j)
     {
@@ -355,6 +361,8 @@ private:
             c.insertFragment(QTextDocumentFragment(kaynak));
         }
         k.doc->documentLayout()->documentSize();
+        if (hedef == k.son)
+            taze(k);
         k.kurulan = hedef;
         k.nobet = nobet;
     }
@@ -457,6 +465,7 @@ private:
         k.son = j;
         k.nobet = true;
         k.kurulan = std::min(k.kurulan, j);
+        taze(k);
         kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
         hesaplanan_ = std::min(hesaplanan_, i);
     }
