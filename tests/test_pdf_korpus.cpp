@@ -174,6 +174,10 @@ private Q_SLOTS:
         for (const auto& [tohum, sayfa] : belgeler_)
             for (const char* dil : {"tr", "en"})
                 QTest::addRow("tohum %u %s", tohum, dil) << tohum << sayfa << QString::fromLatin1(dil);
+        // A picture that ends just above a page end: the flow carries its
+        // caption to the next page, where pieces built up a few items at a
+        // time once set a break before it instead.
+        QTest::addRow("tohum 6 tr") << 6u << 91 << QStringLiteral("tr");
     }
 
     void iki_yol()
