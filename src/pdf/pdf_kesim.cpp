@@ -47,6 +47,7 @@ struct Kesim {
     bool nobet = false;  // the sentinel copied after them
     int kayma = 0;       // piece position = document position - start of bas + kayma
     int64_t onceki = 0;  // pages of the earlier pieces (valid up to Kesimler::hesaplanan)
+    bool taze = false;   // laid out in one pass since its last edit
 };
 
 // Thrown where the document has a shape the pieces do not cover; the caller
@@ -137,9 +138,12 @@ public:
     // laid out afresh after.
     void icindekiler(const std::map<QString, int>& sayfalar)
     {
-        // Every piece complete (and so laid out in one pass).
-        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i)
+        // Every piece complete and laid out in one pass.
+        for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
             kur(i, kesimler_[i].son);
+            if (!kesimler_[i].taze)
+                taze(kesimler_[i]);
+        }
         // Every piece's edits in one edit block: it is laid out once, after
         // the last of them.
         std::map<int, QTextCursor> imlecler;
@@ -283,7 +287,8 @@ private:
         QTextCursor(b).setBlockFormat(f);
     }
 
-    // Lays a complete piece out afresh, in one pass from its top. A piece
+    // Lays a piece out afresh, in one pass from its top (when it is built to
+    // its end, and before the pages). A piece
     // built up over several edits (items appended a few at a time, cut at a
     // break) can keep blocks a fraction of a point off, or a line on the
     // wrong side of a page end (a caption under a picture), against one pass
@@ -293,6 +298,7 @@ private:
     {
         k.doc->markContentsDirty(0, k.doc->characterCount());
         k.doc->documentLayout()->documentSize();
+        k.taze = true;
     }
 
     // Copies items of piece i until item j is in it with the one after it.
@@ -465,7 +471,9 @@ private:
         k.son = j;
         k.nobet = true;
         k.kurulan = std::min(k.kurulan, j);
-        taze(k);
+        // Laid out afresh only before the pages: doing it at every break
+        // would lay a long piece out once per break in it.
+        k.taze = false;
         kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
         hesaplanan_ = std::min(hesaplanan_, i);
     }
