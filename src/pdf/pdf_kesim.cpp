@@ -287,12 +287,13 @@ private:
         QTextCursor(b).setBlockFormat(f);
     }
 
-    // Lays a complete piece out afresh, in one pass from its top: before the
-    // split-line check reads its lines, and before the pages. A piece built
-    // up over several edits (items appended a few at a time, cut at a break)
-    // can keep blocks a fraction of a point off, or a line on the wrong side
-    // of a page end (a caption under a picture), against one pass over the
-    // same items, which is what the whole document gives.
+    // Lays a piece out afresh, in one pass from its top (when it is built to
+    // its end, and before the pages). A piece
+    // built up over several edits (items appended a few at a time, cut at a
+    // break) can keep blocks a fraction of a point off, or a line on the
+    // wrong side of a page end (a caption under a picture), against one pass
+    // over the same items, which is what the whole document gives: the
+    // rules then read, and the pages show, the positions of one pass.
     static void taze(Kesim& k)
     {
         k.doc->markContentsDirty(0, k.doc->characterCount());
@@ -366,7 +367,8 @@ private:
             c.insertFragment(QTextDocumentFragment(kaynak));
         }
         k.doc->documentLayout()->documentSize();
-        k.taze = false;
+        if (hedef == k.son)
+            taze(k);
         k.kurulan = hedef;
         k.nobet = nobet;
     }
@@ -469,7 +471,7 @@ private:
         k.son = j;
         k.nobet = true;
         k.kurulan = std::min(k.kurulan, j);
-        // Laid out afresh when next read whole: doing it at every break
+        // Laid out afresh only before the pages: doing it at every break
         // would lay a long piece out once per break in it.
         k.taze = false;
         kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
@@ -483,10 +485,8 @@ private:
     {
         std::vector<int> sonuc;
         for (int i = 0; i < static_cast<int>(kesimler_.size()); ++i) {
-            kur(i, kesimler_[i].son);
-            if (!kesimler_[i].taze)
-                taze(kesimler_[i]);
             const double y = ofset(i) * icerik_h_duzen();
+            kur(i, kesimler_[i].son);
             const Kesim& k = kesimler_[i];
             QTextFrame* kok = k.doc->rootFrame();
             QAbstractTextDocumentLayout* l = k.doc->documentLayout();
