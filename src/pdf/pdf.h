@@ -234,12 +234,12 @@ struct BolunenSatir {
 
 // A run of whole content pages of the final layout: the typeset document
 // itself, or one of the pieces the cut-document passes left, a document of
-// its own. The positions [bas, son) of the typeset document are in it at
-// position - taban; its y is the whole document's y less ilk_sayfa pages.
+// its own. The positions of the typeset document from bas up to the next
+// piece's bas are in it at position - taban; its y is the whole document's y
+// less ilk_sayfa pages.
 struct DuzenParcasi {
     QTextDocument* doc;
     int bas;
-    int son;
     int taban;
     int ilk_sayfa;  // content page (from 0) of its first page
     int sayfa;      // content pages it holds

@@ -206,7 +206,7 @@ public:
                 const double h = ilk * icerik_h_duzen() + k.doc->documentLayout()->documentSize().height();
                 sayfa = static_cast<int>(std::ceil(h / k.doc->pageSize().height())) - ilk;
             }
-            l.push_back({k.doc.get(), baslar_[k.bas], baslar_[k.son], baslar_[k.bas] - k.kayma, ilk, sayfa});
+            l.push_back({k.doc.get(), baslar_[k.bas], baslar_[k.bas] - k.kayma, ilk, sayfa});
         }
         return l;
     }

@@ -116,7 +116,7 @@ std::vector<DuzenParcasi> _Dizgi::sayfa_parcalari() const
 {
     if (!parcalar_.empty())
         return parcalar_;
-    return {{doc, 0, doc->characterCount(), 0, 0, doc->pageCount()}};
+    return {{doc, 0, 0, 0, doc->pageCount()}};
 }
 
 int _Dizgi::sayfa_sayisi() const
