@@ -973,7 +973,7 @@ void ek_sayfalari(QPDF& w, QPDF& q)
 }
 
 json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
-                  const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
+                  const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
 {
     // 1. The raw file is the writer itself: everything Qt wrote stays.
     std::shared_ptr<QPDF> wp = ac(ham, QStringLiteral("Ham PDF dosyası"));
@@ -1197,14 +1197,13 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
         w.getTrailer().replaceKey("/Info", info);
     }
     QStringList anahtar_sozcukler;
-    for (const QString& p : {belge.kapak_degeri(QStringLiteral("belge_no"), dil),
-                             meta.revizyon ? *meta.revizyon : belge.revizyon(), belge.kimlik, dil})
+    for (const QString& p : {belge.belge_no, meta.revizyon ? *meta.revizyon : belge.revizyon, belge.kimlik, dil})
         if (!p.isEmpty())
             anahtar_sozcukler << p;
     const QList<QPair<const char*, QString>> bilgiler{
         {"/Title", baslik},
-        {"/Author", belge.kapak_degeri(QStringLiteral("hazirlayan"), dil)},
-        {"/Subject", belge.tur + QString::fromUtf8(" · ") + belge.kapak_degeri(QStringLiteral("makine"), dil)},
+        {"/Author", belge.hazirlayan},
+        {"/Subject", belge.tur + QString::fromUtf8(" · ") + belge.makine},
         {"/Keywords", anahtar_sozcukler.join(QStringLiteral("; "))},
         {"/Creator", program_adi()},
         {"/Producer", program_adi()},
@@ -1273,8 +1272,25 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
 
 }  // namespace
 
+BelgeBilgisi belge_bilgisi(const belge::Belge& belge, const QString& dil)
+{
+    return {belge.kapak_degeri(QStringLiteral("belge_no"), dil),
+            belge.kapak_degeri(QStringLiteral("hazirlayan"), dil),
+            belge.kapak_degeri(QStringLiteral("makine"), dil),
+            belge.revizyon(),
+            belge.kimlik,
+            belge.tur,
+            belge.surum};
+}
+
 json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
                  const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
+{
+    return isle(ham, hedef, meta, belge_bilgisi(belge, dil), dil, geo, baslik);
+}
+
+json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                 const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
 {
     try {
         return isle_(ham, hedef, meta, belge, dil, geo, baslik);

@@ -56,6 +56,22 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
                  const belge::Belge& belge, const QString& dil, const pdf::Geometri& geo,
                  const QString& baslik);
 
+// What post-processing reads of the document for its information
+// dictionary. Reading the cover values goes through the dictionary
+// component; with them read beforehand, isle touches no state another
+// thread shares, and the languages written at once post-process side by side.
+struct BelgeBilgisi {
+    QString belge_no, hazirlayan, makine;  // cover values in the language
+    QString revizyon;                      // the document's, when the record names none
+    QString kimlik, tur;
+    int64_t surum = 0;
+};
+BelgeBilgisi belge_bilgisi(const belge::Belge& belge, const QString& dil);
+
+json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                 const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo,
+                 const QString& baslik);
+
 // Brings the writer's document information and annotations into PDF/A form
 // and replaces the catalog's metadata with a new XMP packet; `part` empty (or
 // 0) claims no PDF/A identity, nor does a packet that is not well-formed XML.

@@ -76,7 +76,7 @@ std::atomic<bool>& kesim_tutmaz()
 // the resolver's and the sources' process-wide state, the register cache and
 // the daily log are made for one thread. The typesetting and the cover take
 // this lock; the page rules, the final layout, the page bodies and
-// post-processing run side by side.
+// post-processing (on cover values read under it) run side by side.
 std::mutex& ortak_kilit()
 {
     static std::mutex m;
@@ -386,6 +386,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
     int sayfa_kurali = 0, bolunen = 0, cizgi = 0, doldur = 0, n = 0;
     QStringList bulunamayan, degisen_liste;
     QString baslik;
+    son_islem::BelgeBilgisi bilgi;
     yayin::OutputContext bag;
     {
         QPdfWriter yazici(ham);
@@ -492,6 +493,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         {
             std::lock_guard<std::mutex> kilit(ortak_kilit());
             baslik = d.cz.kapak(QStringLiteral("belge_adi"));
+            bilgi = son_islem::belge_bilgisi(belge, dil);
         }
     }
     saat_().isaretle(saat_().a.boyama);  // the typesetter, then the writer, are gone: the raw file is complete and closed
@@ -504,9 +506,9 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         const Geometri geo{json::alan(g, "sayfa_w").get<double>(), json::alan(g, "sayfa_h").get<double>(),
                            json::alan(g, "sol").get<double>(), json::alan(g, "sag").get<double>(),
                            json::alan(g, "alt").get<double>()};
-        // Post-processing reads cover values through the dictionary component.
-        std::lock_guard<std::mutex> kilit(ortak_kilit());
-        sonuc = son_islem::isle(ham, hedef, kayit, belge, dil, geo, baslik);
+        // The cover values it writes were read above, under the lock: the
+        // languages post-process side by side.
+        sonuc = son_islem::isle(ham, hedef, kayit, bilgi, dil, geo, baslik);
     }
     saat_().isaretle(saat_().a.son_islem);
     const double sure = saat.nsecsElapsed() / 1e9;
