@@ -8,9 +8,11 @@
 // publishing writes them) and the peak memory (maximum resident set); with
 // several sizes the ratio of the last to the first.
 //
-// Usage: bench_pdf_yaz [--tohum N] [--sayfa pages...]   (default: seed 1,
-// about 100 and 200 pages). Per size one process generates the manual and
-// another one measures it, so that each peak memory is the writers' own. NV_OLCUM_KLASOR=<folder> keeps the manuals and PDFs there;
+// Usage: bench_pdf_yaz [--tohum N] [--tekrar N] [--sayfa pages...]
+// (default: seed 1, three measurements, about 100 and 200 pages). Per size
+// one process generates the manual and, N times, another one measures it, so
+// that each peak memory is the writers' own; the best and the median of the
+// N both-languages times are printed, and the ratios of both. NV_OLCUM_KLASOR=<folder> keeps the manuals and PDFs there;
 // NV_OLCUM_TUM_BELGE=1 takes the page rules on the whole document (the
 // reference path).
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -134,12 +137,15 @@ double sayi_sonra(const QByteArray& cikti, const QByteArray& onu)
 int main(int argc, char** argv)
 {
     uint32_t tohum = 1;
+    int tekrar = 3;
     QList<int> boylar;
     QString kip, klasor;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--tohum" && i + 1 < argc)
             tohum = QByteArray(argv[++i]).toUInt();
+        else if (a == "--tekrar" && i + 1 < argc)
+            tekrar = std::max(1, QByteArray(argv[++i]).toInt());
         else if ((a == "--uret" || a == "--olc") && i + 1 < argc)
             kip = QString::fromLatin1(a), klasor = QString::fromLocal8Bit(argv[++i]);
         else if (a != "--sayfa")
@@ -160,27 +166,43 @@ int main(int argc, char** argv)
     QTemporaryDir gecici;
     const QString sakla = qEnvironmentVariable("NV_OLCUM_KLASOR");
     const QDir kok(sakla.isEmpty() ? gecici.path() : sakla);
-    QList<double> sureler, cpu;
+    // Per size the best and the median of the measurements: wall and processor seconds.
+    QList<double> en_iyi, orta, en_iyi_cpu, orta_cpu;
+    const auto ortanca = [](QList<double> l) {
+        std::sort(l.begin(), l.end());
+        return l.isEmpty() ? 0.0 : l.at(l.size() / 2);
+    };
     for (int sayfa : boylar) {
         const QString k = kok.filePath(QStringLiteral("kilavuz%1").arg(sayfa));
-        QByteArray cikti;
-        for (const QString& kip_ : {QStringLiteral("--uret"), QStringLiteral("--olc")}) {
+        QList<double> sureler, cpu;
+        for (int n = 0; n <= tekrar; ++n) {
+            const QString kip_ = n == 0 ? QStringLiteral("--uret") : QStringLiteral("--olc");
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p.start(QString::fromLocal8Bit(argv[0]),
                     {kip_, k, QStringLiteral("--tohum"), QString::number(tohum), QString::number(sayfa)});
             p.waitForFinished(-1);
-            cikti = p.readAllStandardOutput();
+            const QByteArray cikti = p.readAllStandardOutput();
             std::fputs(cikti.constData(), stdout);
             std::fflush(stdout);
             if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
                 return 1;
+            if (n > 0) {
+                sureler << sayi_sonra(cikti, "both languages ");
+                cpu << sayi_sonra(cikti, "s, cpu ");
+            }
         }
-        sureler << sayi_sonra(cikti, "both languages ");
-        cpu << sayi_sonra(cikti, "s, cpu ");
+        en_iyi << *std::min_element(sureler.begin(), sureler.end());
+        orta << ortanca(sureler);
+        en_iyi_cpu << *std::min_element(cpu.begin(), cpu.end());
+        orta_cpu << ortanca(cpu);
+        std::printf("pages %d: both languages best of %d %.2f s, median %.2f s (cpu best %.2f s, median %.2f s)\n",
+                    sayfa, tekrar, en_iyi.last(), orta.last(), en_iyi_cpu.last(), orta_cpu.last());
+        std::fflush(stdout);
     }
-    if (boylar.size() > 1 && sureler.first() > 0)
-        std::printf("ratio %d/%d pages: %.2f, cpu %.2f\n", boylar.last(), boylar.first(),
-                    sureler.last() / sureler.first(), cpu.first() > 0 ? cpu.last() / cpu.first() : 0.0);
+    if (boylar.size() > 1 && en_iyi.first() > 0 && orta.first() > 0)
+        std::printf("ratio %d/%d pages: best %.2f, median %.2f, cpu best %.2f\n", boylar.last(), boylar.first(),
+                    en_iyi.last() / en_iyi.first(), orta.last() / orta.first(),
+                    en_iyi_cpu.first() > 0 ? en_iyi_cpu.last() / en_iyi_cpu.first() : 0.0);
     return 0;
 }
