@@ -168,9 +168,13 @@ int main(int argc, char** argv)
     const QDir kok(sakla.isEmpty() ? gecici.path() : sakla);
     // Per size the best and the median of the measurements: wall and processor seconds.
     QList<double> en_iyi, orta, en_iyi_cpu, orta_cpu;
+    // The middle value; of an even count the mean of the two middle ones.
     const auto ortanca = [](QList<double> l) {
+        if (l.isEmpty())
+            return 0.0;
         std::sort(l.begin(), l.end());
-        return l.isEmpty() ? 0.0 : l.at(l.size() / 2);
+        const qsizetype m = l.size() / 2;
+        return l.size() % 2 ? l.at(m) : (l.at(m - 1) + l.at(m)) / 2;
     };
     for (int sayfa : boylar) {
         const QString k = kok.filePath(QStringLiteral("kilavuz%1").arg(sayfa));

@@ -479,6 +479,9 @@ private Q_SLOTS:
     {
         belge::Belge b = belge_yap(kilavuz());
         b.bloklar[3]["metin"]["en"] = "Only in English this time";
+        b.tur = QStringLiteral("kullanim_kilavuzu");
+        b.kapak["hazirlayan"] = js("{'tr':'Ayşe Çelik','en':'Ayse Celik'}");
+        b.kapak["makine"] = js("{'tr':'Pres Ğ','en':'Press G'}");
         const QString tr = klasor.filePath(QStringLiteral("birlikte_tr.pdf"));
         const QString en = klasor.filePath(QStringLiteral("birlikte_en.pdf"));
         const std::vector<Deger> r = pdf::yaz_diller(b, {{QStringLiteral("tr"), tr}, {QStringLiteral("en"), en}},
@@ -493,6 +496,20 @@ private Q_SLOTS:
             QCOMPARE(rapor["sayfa_kurali"], rt["sayfa_kurali"]);
             QCOMPARE(sayfa_metinleri(yol), sayfa_metinleri(tek));
             QCOMPARE(qpdf_denetle(yol).first, 0);
+            // The document information carries the cover values of its own
+            // language, as when written alone.
+            const auto bilgi = [](const QString& dosya) {
+                std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(dosya);
+                QStringList l;
+                for (const char* k : {"Title", "Author", "Subject", "Keywords"})
+                    l << (pd ? pd->info(QLatin1String(k)) : QString());
+                return l;
+            };
+            QCOMPARE(bilgi(yol), bilgi(tek));
+            QCOMPARE(bilgi(yol).value(1), dil == QLatin1String("tr") ? QString::fromUtf8("Ayşe Çelik")
+                                                                      : QStringLiteral("Ayse Celik"));
+            QCOMPARE(bilgi(yol).value(2), dil == QLatin1String("tr") ? QString::fromUtf8("kullanim_kilavuzu · Pres Ğ")
+                                                                      : QString::fromUtf8("kullanim_kilavuzu · Press G"));
         }
 
         const QString dosya = klasor.filePath(QStringLiteral("klasor_degil"));
