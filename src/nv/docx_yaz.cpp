@@ -195,11 +195,9 @@ zip_int64_t sikisik_kaynak(void* kullanici, void* veri, zip_uint64_t n, zip_sour
     case ZIP_SOURCE_FREE:
         return 0;
     case ZIP_SOURCE_STAT: {
-        if (n < sizeof(zip_stat_t)) {
-            zip_error_set(&s->hata, ZIP_ER_INVAL, 0);
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, veri, n, &s->hata);
+        if (!st)
             return -1;
-        }
-        auto* st = static_cast<zip_stat_t*>(veri);
         zip_stat_init(st);
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
         st->size = s->boyut();
@@ -270,11 +268,9 @@ zip_int64_t dosya_hedefi(void* kullanici, void* veri, zip_uint64_t n, zip_source
         return a && a->offset == 0 ? 0 : -1;
     }
     case ZIP_SOURCE_STAT: {
-        if (n < sizeof(zip_stat_t)) {
-            zip_error_set(&h->hata, ZIP_ER_INVAL, 0);
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, veri, n, &h->hata);
+        if (!st)
             return -1;
-        }
-        auto* st = static_cast<zip_stat_t*>(veri);
         zip_stat_init(st);
         st->valid = ZIP_STAT_SIZE;
         st->size = 0;

@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -201,21 +200,20 @@ void kesik_hucreler(const QAbstractTextDocumentLayout* duzen, QTextFrame* cercev
                 const int m = (a + b) / 2;
                 (ust(m) < y ? a : b) = m;
             }
-            std::set<std::pair<int, int>> gorulen;
-            for (int r = a; r == a && r < t->rows(); ++r)
-                for (int c = 0; c < t->columns(); ++c) {
-                    const QTextTableCell h = t->cellAt(r, c);
-                    if (!gorulen.insert({h.row(), h.column()}).second)
-                        continue;  // a merged cell seen already
-                    for (QTextFrame::iterator it = h.begin(); !it.atEnd(); ++it) {
-                        const QTextBlock b = it.currentBlock();
-                        if (!b.isValid() || !b.layout() || b.layout()->lineCount() == 0)
-                            continue;
-                        const QRectF br = duzen->blockBoundingRect(b);
-                        if (br.top() < y && br.bottom() > y)
-                            l.push_back({b, br.topLeft() - b.layout()->boundingRect().topLeft()});
-                    }
+            // Each cell of that row once: a cell merged across columns is
+            // stepped over whole.
+            for (int c = 0; a < t->rows() && c < t->columns();) {
+                const QTextTableCell h = t->cellAt(a, c);
+                c = std::max(c + 1, h.column() + h.columnSpan());
+                for (QTextFrame::iterator it = h.begin(); !it.atEnd(); ++it) {
+                    const QTextBlock b = it.currentBlock();
+                    if (!b.isValid() || !b.layout() || b.layout()->lineCount() == 0)
+                        continue;
+                    const QRectF br = duzen->blockBoundingRect(b);
+                    if (br.top() < y && br.bottom() > y)
+                        l.push_back({b, br.topLeft() - b.layout()->boundingRect().topLeft()});
                 }
+            }
         }
         kesik_hucreler(duzen, alt, y, l, derinlik + 1);
     }
@@ -485,7 +483,6 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             }
         }
         p.end();
-
 
         bulunamayan = d.bulunamayan;
         resimleri_kaydet(*d.resim_nesnesi, kayit, bulunamayan);
