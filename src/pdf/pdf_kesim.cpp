@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "pdf/pdf.h"
 
@@ -287,8 +288,8 @@ private:
         QTextCursor(b).setBlockFormat(f);
     }
 
-    // Lays a piece out afresh, in one pass from its top (when it is built to
-    // its end, and before the pages). A piece
+    // Lays a piece out afresh, in one pass from its top (before the pages;
+    // kur gives a piece the same pass when it builds it to its end). A piece
     // built up over several edits (items appended a few at a time, cut at a
     // break) can keep blocks a fraction of a point off, or a line on the
     // wrong side of a page end (a caption under a picture), against one pass
@@ -314,6 +315,20 @@ private:
         QTextCursor kaynak(ana_);
         QTextCursor c;
         int bas;
+        // A step that builds the piece to its end goes in one edit block that
+        // also sets the piece's first block format again: the one layout that
+        // closes the block then starts at the top and lays out every item in
+        // one pass, as taze does, and what the step copies is not laid out
+        // first as an addition.
+        std::optional<QTextCursor> tek_gecis;
+        const auto tek_gecis_ac = [&] {
+            if (hedef == k.son) {
+                tek_gecis.emplace(k.doc.get());
+                tek_gecis->beginEditBlock();
+            }
+        };
+        if (k.doc)
+            tek_gecis_ac();
         if (!k.doc) {
             k.doc = yeni_belge();
             // The page size before the content: every layout of the piece is
@@ -356,6 +371,9 @@ private:
                     kesme_kaldir(k.doc.get(), 1);
                 }
             }
+            // The opening before the edit block: the frames its edits make
+            // are known only once it closes.
+            tek_gecis_ac();
         } else {
             bas = baslar_[k.kurulan];
         }
@@ -366,9 +384,13 @@ private:
             c.movePosition(QTextCursor::End);
             c.insertFragment(QTextDocumentFragment(kaynak));
         }
+        if (tek_gecis) {
+            const QTextBlock ilk = k.doc->begin();
+            QTextCursor(ilk).setBlockFormat(ilk.blockFormat());
+            tek_gecis->endEditBlock();
+            k.taze = true;
+        }
         k.doc->documentLayout()->documentSize();
-        if (hedef == k.son)
-            taze(k);
         k.kurulan = hedef;
         k.nobet = nobet;
     }
