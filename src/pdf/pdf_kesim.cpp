@@ -315,20 +315,6 @@ private:
         QTextCursor kaynak(ana_);
         QTextCursor c;
         int bas;
-        // A step that builds the piece to its end goes in one edit block that
-        // also sets the piece's first block format again: the one layout that
-        // closes the block then starts at the top and lays out every item in
-        // one pass, as taze does, and what the step copies is not laid out
-        // first as an addition.
-        std::optional<QTextCursor> tek_gecis;
-        const auto tek_gecis_ac = [&] {
-            if (hedef == k.son) {
-                tek_gecis.emplace(k.doc.get());
-                tek_gecis->beginEditBlock();
-            }
-        };
-        if (k.doc)
-            tek_gecis_ac();
         if (!k.doc) {
             k.doc = yeni_belge();
             // The page size before the content: every layout of the piece is
@@ -371,11 +357,19 @@ private:
                     kesme_kaldir(k.doc.get(), 1);
                 }
             }
-            // The opening before the edit block: the frames its edits make
-            // are known only once it closes.
-            tek_gecis_ac();
         } else {
             bas = baslar_[k.kurulan];
+        }
+        // A step that builds the piece to its end goes in one edit block that
+        // also sets the piece's first block format again: the one layout that
+        // closes the block then starts at the top and lays out every item in
+        // one pass, as taze does, and what the step copies is not laid out
+        // first as an addition. A new piece's opening stays before it: the
+        // frames an edit block makes are known only once it closes.
+        std::optional<QTextCursor> tek_gecis;
+        if (hedef == k.son) {
+            tek_gecis.emplace(k.doc.get());
+            tek_gecis->beginEditBlock();
         }
         if (bas < bitis) {
             kaynak.setPosition(bas);
