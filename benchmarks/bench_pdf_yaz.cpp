@@ -6,13 +6,16 @@
 // the languages written one after the other, the pages, the Word writer's
 // seconds; per size both languages written at once (pdf::yaz_diller, as
 // publishing writes them) and the peak memory (maximum resident set); with
-// several sizes the ratio of the last to the first.
+// several sizes the ratio of the last to the first, and what the two manuals
+// hold against each other (pages, table cells).
 //
 // Usage: bench_pdf_yaz [--tohum N] [--tekrar N] [--sayfa pages...]
 // (default: seed 1, three measurements, about 100 and 200 pages). Per size
 // one process generates the manual and, N times, another one measures it, so
-// that each peak memory is the writers' own; the best and the median of the
-// N both-languages times are printed, and the ratios of both. NV_OLCUM_KLASOR=<folder> keeps the manuals and PDFs there;
+// that each peak memory is the writers' own; the sizes take turns, and the
+// best and the median of the N both-languages times are printed, with the
+// ratios of both and the median of the ratios within a turn.
+// NV_OLCUM_KLASOR=<folder> keeps the manuals and PDFs there;
 // NV_OLCUM_TUM_BELGE=1 takes the page rules on the whole document (the
 // reference path).
 #include <QCoreApplication>
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sys/resource.h>
 
 #include "nv/belge.h"
@@ -66,8 +70,9 @@ int uret(uint32_t tohum, int sayfa, const QDir& klasor)
     ayar.sayfa_hedefi = sayfa;
     uretec::Ozet ozet;
     uretec::kilavuz(ayar, klasor.path(), &ozet);
-    std::printf("pages %d (seed %u): %d blocks, %d tables, %d warnings, %d pictures (%d with alpha, %d JPG, %.1f MB)\n",
-                sayfa, tohum, ozet.blok, ozet.tablo, ozet.uyari, ozet.resim, ozet.alfa, ozet.jpg,
+    std::printf("pages %d (seed %u): %d blocks, %d tables of %d cells, %d warnings, %d pictures (%d with alpha, %d JPG, "
+                "%.1f MB)\n",
+                sayfa, tohum, ozet.blok, ozet.tablo, ozet.hucre, ozet.uyari, ozet.resim, ozet.alfa, ozet.jpg,
                 ozet.resim_bayt / 1048576.0);
     std::fflush(stdout);
     return 0;
@@ -126,9 +131,10 @@ int olc(uint32_t tohum, int sayfa, const QDir& klasor)
     return 0;
 }
 
-double sayi_sonra(const QByteArray& cikti, const QByteArray& onu)
+// The number after the last (or the first) occurrence of `onu`.
+double sayi_sonra(const QByteArray& cikti, const QByteArray& onu, bool ilk = false)
 {
-    const int i = cikti.lastIndexOf(onu);
+    const qsizetype i = ilk ? cikti.indexOf(onu) : cikti.lastIndexOf(onu);
     return i >= 0 ? cikti.mid(i + onu.size()).split(' ').value(0).toDouble() : 0.0;
 }
 
@@ -168,6 +174,9 @@ int main(int argc, char** argv)
     const QDir kok(sakla.isEmpty() ? gecici.path() : sakla);
     // Per size the best and the median of the measurements: wall and processor seconds.
     QList<double> en_iyi, orta, en_iyi_cpu, orta_cpu;
+    // Per size what the manual holds: its Turkish pages and its table cells
+    // (the tables cost the most, and how many a size gets varies by seed).
+    QList<double> sayfalar, hucreler;
     // The middle value; of an even count the mean of the two middle ones.
     const auto ortanca = [](QList<double> l) {
         if (l.isEmpty())
@@ -176,37 +185,61 @@ int main(int argc, char** argv)
         const qsizetype m = l.size() / 2;
         return l.size() % 2 ? l.at(m) : (l.at(m - 1) + l.at(m)) / 2;
     };
-    for (int sayfa : boylar) {
-        const QString k = kok.filePath(QStringLiteral("kilavuz%1").arg(sayfa));
-        QList<double> sureler, cpu;
-        for (int n = 0; n <= tekrar; ++n) {
-            const QString kip_ = n == 0 ? QStringLiteral("--uret") : QStringLiteral("--olc");
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QString::fromLocal8Bit(argv[0]),
-                    {kip_, k, QStringLiteral("--tohum"), QString::number(tohum), QString::number(sayfa)});
-            p.waitForFinished(-1);
-            const QByteArray cikti = p.readAllStandardOutput();
-            std::fputs(cikti.constData(), stdout);
-            std::fflush(stdout);
-            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-                return 1;
-            if (n > 0) {
-                sureler << sayi_sonra(cikti, "both languages ");
-                cpu << sayi_sonra(cikti, "s, cpu ");
-            }
-        }
-        en_iyi << *std::min_element(sureler.begin(), sureler.end());
-        orta << ortanca(sureler);
-        en_iyi_cpu << *std::min_element(cpu.begin(), cpu.end());
-        orta_cpu << ortanca(cpu);
-        std::printf("pages %d: both languages best of %d %.2f s, median %.2f s (cpu best %.2f s, median %.2f s)\n",
-                    sayfa, tekrar, en_iyi.last(), orta.last(), en_iyi_cpu.last(), orta_cpu.last());
+    // Runs a child process: --uret or --olc for one size; its output, or
+    // nothing when it failed.
+    const auto calistir = [&](const QString& kip_, int sayfa) -> std::optional<QByteArray> {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QString::fromLocal8Bit(argv[0]), {kip_, kok.filePath(QStringLiteral("kilavuz%1").arg(sayfa)),
+                                                  QStringLiteral("--tohum"), QString::number(tohum),
+                                                  QString::number(sayfa)});
+        p.waitForFinished(-1);
+        const QByteArray cikti = p.readAllStandardOutput();
+        std::fputs(cikti.constData(), stdout);
         std::fflush(stdout);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return cikti;
+    };
+    for (int sayfa : boylar) {
+        const auto cikti = calistir(QStringLiteral("--uret"), sayfa);
+        if (!cikti)
+            return 1;
+        hucreler << sayi_sonra(*cikti, "tables of ");
+    }
+    // The sizes take turns, measurement by measurement: this machine's speed
+    // drifts over minutes, and a size measured after the other would carry
+    // the drift into the ratio. The ratio of each round (the sizes measured
+    // one right after the other) is kept too.
+    QList<QList<double>> sureler(boylar.size()), cpu(boylar.size());
+    QList<double> tur_orani;
+    for (int n = 0; n < tekrar; ++n) {
+        for (qsizetype b = 0; b < boylar.size(); ++b) {
+            const auto cikti = calistir(QStringLiteral("--olc"), boylar.at(b));
+            if (!cikti)
+                return 1;
+            if (n == 0)
+                sayfalar << sayi_sonra(*cikti, " tr: ", true);
+            sureler[b] << sayi_sonra(*cikti, "both languages ");
+            cpu[b] << sayi_sonra(*cikti, "s, cpu ");
+        }
+        if (boylar.size() > 1 && sureler.first().last() > 0)
+            tur_orani << sureler.last().last() / sureler.first().last();
+    }
+    for (qsizetype b = 0; b < boylar.size(); ++b) {
+        en_iyi << *std::min_element(sureler[b].begin(), sureler[b].end());
+        orta << ortanca(sureler[b]);
+        en_iyi_cpu << *std::min_element(cpu[b].begin(), cpu[b].end());
+        orta_cpu << ortanca(cpu[b]);
+        std::printf("pages %d: both languages best of %d %.2f s, median %.2f s (cpu best %.2f s, median %.2f s)\n",
+                    boylar.at(b), tekrar, en_iyi.last(), orta.last(), en_iyi_cpu.last(), orta_cpu.last());
     }
     if (boylar.size() > 1 && en_iyi.first() > 0 && orta.first() > 0)
-        std::printf("ratio %d/%d pages: best %.2f, median %.2f, cpu best %.2f\n", boylar.last(), boylar.first(),
-                    en_iyi.last() / en_iyi.first(), orta.last() / orta.first(),
-                    en_iyi_cpu.first() > 0 ? en_iyi_cpu.last() / en_iyi_cpu.first() : 0.0);
+        std::printf("ratio %d/%d pages: best %.2f, median %.2f, cpu best %.2f, median of the rounds %.2f\n",
+                    boylar.last(), boylar.first(), en_iyi.last() / en_iyi.first(), orta.last() / orta.first(),
+                    en_iyi_cpu.first() > 0 ? en_iyi_cpu.last() / en_iyi_cpu.first() : 0.0, ortanca(tur_orani));
+    if (boylar.size() > 1 && sayfalar.first() > 0 && hucreler.first() > 0)
+        std::printf("the manuals %d/%d: pages %.2f, table cells %.2f\n", boylar.last(), boylar.first(),
+                    sayfalar.last() / sayfalar.first(), hucreler.last() / hucreler.first());
     return 0;
 }

@@ -775,6 +775,7 @@ public:
             b["genislikler"] = std::move(genislikler);
         ekle(TABLO, std::move(b), 20.6 + boy + 9.8);
         ++ozet.tablo;
+        ozet.hucre += (satir + 1) * n;
     }
 
     // A figure; `tip` 0 photograph, 1 diagram, 2 screenshot; `uzun` taller than a page.

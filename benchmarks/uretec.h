@@ -36,6 +36,7 @@ struct Ozet {
     int baslik = 0;     // section headings
     int paragraf = 0;
     int tablo = 0;
+    int hucre = 0;      // table cells, the header rows included
     int uyari = 0;
     int resim = 0;      // figures with a bitmap that is found
     int uzun_resim = 0; // of those, taller than a content page
