@@ -9,6 +9,9 @@
 #include <QSysInfo>
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <malloc.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -104,6 +107,13 @@ QString isletim_sistemi_surumu()
 }
 
 qint64 surec_kimligi() { return QCoreApplication::applicationPid(); }
+
+void bellegi_birak()
+{
+#ifdef Q_OS_LINUX
+    malloc_trim(0);
+#endif
+}
 
 bool ayni_yol(const QString& a, const QString& b)
 {

@@ -64,6 +64,12 @@ namespace test {
 void komut_satiri_dosyasi(const QString& yol);
 }  // namespace test
 
+// Gives the heap's free memory back to the system where the C library
+// keeps it otherwise (Linux: freed blocks amid the heap stay resident until
+// asked for). For after a large piece of work let go of its memory. A no-op
+// elsewhere.
+void bellegi_birak();
+
 // Gives the process the shell's application identity (taskbar grouping). A
 // no-op where the system has no such thing; failures are ignored.
 void uygulama_kimligi_ayarla(const QString& kimlik);

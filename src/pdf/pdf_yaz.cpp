@@ -38,6 +38,7 @@
 #include "nv/gunluk.h"
 #include "nv/nv.h"
 #include "nv/pdf_kayit.h"
+#include "nv/platform.h"
 #include "nv/resim_akisi.h"
 #include "nv/son_islem.h"
 #include "nv/sozluk.h"
@@ -493,6 +494,10 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             bilgi = son_islem::belge_bilgisi(belge, dil);
         }
     }
+    // The typesetter's documents and layouts were most of this language's
+    // memory; the heap keeps much of it resident unless asked, and the other
+    // language and the post-processing are still to come.
+    platform::bellegi_birak();
     saat_().isaretle(saat_().a.boyama);  // the typesetter, then the writer, are gone: the raw file is complete and closed
 
     Deger sonuc;
