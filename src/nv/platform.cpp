@@ -110,7 +110,9 @@ qint64 surec_kimligi() { return QCoreApplication::applicationPid(); }
 
 void bellegi_birak()
 {
-#ifdef Q_OS_LINUX
+    // malloc_trim is the GNU C library's own; other C libraries on Linux
+    // (musl) have none.
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }

@@ -65,9 +65,10 @@ void komut_satiri_dosyasi(const QString& yol);
 }  // namespace test
 
 // Gives the heap's free memory back to the system where the C library
-// keeps it otherwise (Linux: freed blocks amid the heap stay resident until
-// asked for). For after a large piece of work let go of its memory. A no-op
-// elsewhere.
+// keeps it otherwise (the GNU C library on Linux: freed blocks amid the heap
+// stay resident until asked for). For after a large piece of work let go of
+// its memory. Safe while other threads allocate; costs tens of milliseconds
+// when much is free. A no-op elsewhere.
 void bellegi_birak();
 
 // Gives the process the shell's application identity (taskbar grouping). A
