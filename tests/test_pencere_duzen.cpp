@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -302,6 +303,101 @@ private slots:
         QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000002")));
     }
 
+    void bos_sekme_data()
+    {
+        QTest::addColumn<QString>("yol");
+        QTest::newRow("tek blok silinir") << "sil";
+        QTest::newRow("boş belgede eklemeyi geri al") << "bos";
+        QTest::newRow("gösterilemeyen bloktan sonra eklemeyi geri al") << "yarim";
+    }
+
+    void bos_sekme()
+    {
+        // Every way of ending with no block shown leaves the Blok tab empty
+        // and read-only, with no row of the list marked: typing there cannot
+        // look as if it went anywhere.
+        QFETCH(QString, yol);
+        Deger bloklar = Deger::array();
+        if (yol == QLatin1String("sil"))
+            bloklar.push_back(blok("bp0000001", "paragraf"));
+        if (yol == QLatin1String("yarim")) {
+            bloklar.push_back(blok("bp0000001", "paragraf"));
+            bloklar.push_back(blok("bb0000002", "bolum", Deger{{"duzey", "2."}}));  // cannot be shown
+        }
+        Kayit k;
+        auto p = pencere_ac(k, belge_yap(bloklar));
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+
+        if (yol == QLatin1String("sil")) {
+            yaz(tr, QStringLiteral("Son metin"));
+            p->liste->setFocus();
+            QTest::keyClick(p.get(), Qt::Key_Delete, Qt::ControlModifier);
+            QCOMPARE(p->belge->bloklar.size(), 0);
+        } else {
+            if (yol == QLatin1String("yarim")) {
+                QTest::mouseClick(p->liste->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  p->liste->visualRect(p->model->index(1)).center());
+                QCOMPARE(k.uyarilar.size(), 1);
+                QVERIFY(!p->kimlik);
+            }
+            // No block shown: the new block goes to the end.
+            const QString y = kimligi(p->blok_ekle(QStringLiteral("paragraf")));
+            QCOMPARE(sira(*p->belge).last(), y);
+            QCOMPARE(p->kimlik, std::optional<QString>(y));
+            yaz(tr, QStringLiteral("Eklenen metin"));
+            QTest::keyClick(tr, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(p->belge->bloklar.size(), int(bloklar.size()));
+        }
+        QCoreApplication::processEvents();
+
+        QVERIFY(!p->kimlik);
+        for (QPlainTextEdit* e : {tr, en}) {
+            QCOMPARE(e->toPlainText(), QString());
+            QVERIFY(e->isReadOnly());
+        }
+        for (QLineEdit* e : {p->bag_kod, p->bag_rev, p->bag_cihaz, p->bag_dosya}) {
+            QCOMPARE(e->text(), QString());
+            QVERIFY(!e->isEnabled());
+        }
+        QVERIFY(!p->tur->isEnabled());
+        QCOMPARE(p->tur->currentText(), QString());
+        QVERIFY(p->duzey->isHidden() && p->bolum_duzeyi->isHidden());
+        QCOMPARE(p->blok_bilgi->text(), QString());
+        QVERIFY(!p->liste->currentIndex().isValid());
+        QVERIFY(p->liste->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(p->model->rowCount(), int(p->belge->bloklar.size()));
+
+        // Typing, a placeholder and a link go nowhere, and the editors show it.
+        const QString once = duz(p->belge->bloklar.json());
+        p->belge->degisti_mi = false;
+        tr->setFocus();
+        QTest::keyClicks(tr, QStringLiteral("kayip"));
+        en->setFocus();
+        QTest::keyClicks(en, QStringLiteral("lost"));
+        p->yer_tutucu(QStringLiteral("{doldur:açıklama}"));
+        QCOMPARE(tr->toPlainText(), QString());
+        QCOMPARE(en->toPlainText(), QString());
+        QCOMPARE(duz(p->belge->bloklar.json()), once);
+        QVERIFY(!p->belge->degisti_mi);
+        QVERIFY(k.uyarilar.size() == (yol == QLatin1String("yarim") ? 1 : 0));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("duzen_bos_%1.png").arg(yol))));
+
+        // A block shown again is writable.
+        if (p->model->rowCount() > 0) {
+            QTest::mouseClick(p->liste->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              p->liste->visualRect(p->model->index(0)).center());
+            QCOMPARE(p->kimlik, std::optional<QString>(QStringLiteral("bp0000001")));
+            QVERIFY(!tr->isReadOnly());
+            QVERIFY(p->bag_kod->isEnabled());
+            QCOMPARE(p->tur->currentText(), QStringLiteral("Paragraf"));
+            QVERIFY(p->tur->isEnabled());
+            QCOMPARE(tr->toPlainText(), QStringLiteral("Metin bp0000001"));
+        }
+    }
+
     // ------------------------------------------------------------ edits
 
     void yazma()
@@ -412,7 +508,7 @@ private slots:
         QTest::newRow("iki parça bir olur")
             << "bp0000001" << bos
             << js("[{'tur': 'parca', 'kod': 'A', 'revizyon': 'R01'}, {'tur': 'parca', 'kod': 'B', 'revizyon': 'R02'}]")
-            << QStringList{"A", "R01", "", ""} << R"([{"tur": "parca", "kod": "A", "revizyon": "R01"}])";
+            << QStringList{"A ", "R01", "", ""} << R"([{"tur": "parca", "kod": "A", "revizyon": "R01"}])";
         QTest::newRow("cihaz önceki bağın projesini alır")
             << "bp0000001" << pelko
             << js("[{'tur': 'cihaz', 'tanitma': '-K1', 'belge_kimligi': 'eski'}, {'tur': 'cihaz', 'tanitma': '-K9', "
@@ -454,6 +550,91 @@ private slots:
         // The fields show what was typed until the block is shown again.
         QCOMPARE(p->bag_kod->text(), alanlar[0]);
         QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void bag_odak_data()
+    {
+        QTest::addColumn<QString>("kimlik");
+        QTest::addColumn<QString>("alan");
+        QTest::addColumn<QString>("yazilan");  // a real edit afterwards
+        QTest::newRow("resim: parça kodu") << "br0000001" << "kod" << "9";
+        QTest::newRow("resim: revizyon") << "br0000001" << "rev" << "R01";
+        QTest::newRow("resim: cihaz") << "br0000001" << "cihaz" << "-K2";
+        QTest::newRow("ek: parça kodu") << "be0000002" << "kod" << "9";
+        QTest::newRow("ek: ek dosyası") << "be0000002" << "dosya" << "2";
+    }
+
+    void bag_odak()
+    {
+        // Approved blocks whose stored links are in an older form (a part
+        // link without revision, a device link without project, an
+        // attachment link with a further key). Passing through a link field
+        // with the mouse rewrites nothing: version and approval stay.
+        QFETCH(QString, kimlik);
+        QFETCH(QString, alan);
+        QFETCH(QString, yazilan);
+        const Deger eski = js("[{'tur': 'parca', 'kod': 'P-7'}, {'tur': 'cihaz', 'tanitma': '-K1'}, "
+                              "{'tur': 'rapor', 'dosya_kimligi': 'r1', 'not': 'x'}]");
+        auto b = belge_yap(Deger::array({blok("br0000001", "resim", Deger{{"baglar", eski}}),
+                                         blok("be0000002", "ek", Deger{{"baglar", eski}})}));
+        for (const char* x : {"br0000001", "be0000002"})
+            b->onayla(QString::fromLatin1(x), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        const QString yol = gecici.filePath(QStringLiteral("odak_%1_%2.tnvl").arg(kimlik, alan));
+        b->kaydet(yol);
+        const QByteArray dosya = ortak::dosya_oku(yol);
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        goster(*p, kimlik);
+        const QString once = duz(b->blok(kimlik));
+        const QString baslik = p->windowTitle();
+
+        QLineEdit* e = alan == QLatin1String("kod")     ? p->bag_kod
+                       : alan == QLatin1String("rev")   ? p->bag_rev
+                       : alan == QLatin1String("cihaz") ? p->bag_cihaz
+                                                        : p->bag_dosya;
+        QVERIFY(e->isEnabled());
+        QSignalSpy bitti(e, &QLineEdit::editingFinished);
+        QTest::mouseClick(e, Qt::LeftButton);
+        QVERIFY(e->hasFocus());
+        QTest::mouseClick(p->metin.value(QStringLiteral("en"))->viewport(), Qt::LeftButton);
+        QVERIFY(!e->hasFocus());
+        QCOMPARE(bitti.size(), 1);  // the toolkit reports the focus change as a finished edit
+        // In and out once more, and Return on the field as it stands.
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(!e->hasFocus());
+        QVERIFY(bitti.size() >= 2);
+
+        QCOMPARE(duz(b->blok(kimlik)), once);
+        QVERIFY(!b->degisti_mi);
+        QCOMPARE(p->windowTitle(), baslik);
+        QCOMPARE(json::metin(b->blok(kimlik)["durum"]), QStringLiteral("onayli"));
+        QVERIFY(p->blok_bilgi->text().contains(QStringLiteral("onaylı (Ayşe, 01.03.2026)")));
+        p->_bekleyen_yaz();
+        QCOMPARE(duz(b->blok(kimlik)), once);
+        QCOMPARE(ortak::dosya_oku(yol), dosya);
+        const int satir = p->model->satir(kimlik);
+        QVERIFY(p->model->index(satir).data().toString().contains(QStringLiteral("✔")));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("duzen_bag_odak_%1_%2.png").arg(kimlik, alan))));
+
+        // A real edit writes all links in their present form.
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, yazilan);
+        QTest::keyClick(e, Qt::Key_Return);
+        const Deger& sonra = b->blok(kimlik);
+        QCOMPARE(json::metin(sonra["durum"]), QStringLiteral("taslak"));
+        QCOMPARE(belge::blok_surumu(sonra), int64_t(2));
+        QCOMPARE(json::metin(sonra["baglar"][0]["revizyon"]).isEmpty(), false);
+        QVERIFY(b->degisti_mi);
+        QVERIFY(p->windowTitle() != baslik);
+        // The row loses its approval mark with the approval.
+        QVERIFY(!p->model->index(satir).data().toString().contains(QStringLiteral("✔")));
+        QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("duzen_bag_odak_%1_%2_yazildi.png").arg(kimlik, alan))));
     }
 
     void bekleyen_bag_data()

@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -268,6 +271,61 @@ private slots:
         QCOMPARE(p->belge->bloklar.size(), once);
         QDir().mkpath(QStringLiteral(NV_CIKTI_KLASORU));
         QVERIFY(ortak::goruntu(p.get()).save(QStringLiteral(NV_CIKTI_KLASORU "/ana_pencere.png")));
+        kapanis = QStringLiteral("kaydetme");
+    }
+
+    void geri_al_alanlardan_data()
+    {
+        QTest::addColumn<QString>("alan");
+        for (const char* a : {"tr", "en", "bag_kod", "bag_rev", "bag_cihaz", "bag_dosya", "ara", "terim_ara", "kapak"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+
+    void geri_al_alanlardan()
+    {
+        // Blok > Geri al is reached by its shortcut from every field of the
+        // window, though the editors take that key as their redo; they keep
+        // Ctrl+Z for undoing their own typing.
+        QFETCH(QString, alan);
+        auto p = pencere_yap();
+        p->show();
+        QApplication::setActiveWindow(p.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const int once = p->belge->bloklar.size();
+        p->blok_ekle(QStringLiteral("ek"));
+        QCOMPARE(p->belge->bloklar.size(), once + 1);
+        const QHash<QString, QWidget*> alanlar{
+            {QStringLiteral("tr"), p->metin.value(QStringLiteral("tr"))},
+            {QStringLiteral("en"), p->metin.value(QStringLiteral("en"))},
+            {QStringLiteral("bag_kod"), p->bag_kod},
+            {QStringLiteral("bag_rev"), p->bag_rev},
+            {QStringLiteral("bag_cihaz"), p->bag_cihaz},
+            {QStringLiteral("bag_dosya"), p->bag_dosya},
+            {QStringLiteral("ara"), p->ara},
+            {QStringLiteral("terim_ara"), p->terim_ara},
+            {QStringLiteral("kapak"), p->qr_alani},
+        };
+        QWidget* w = alanlar.value(alan);
+        QVERIFY(w);
+        if (alan == QLatin1String("kapak"))
+            p->sekmeler->setCurrentIndex(1);
+        w->setFocus();
+        QVERIFY(w->hasFocus());
+
+        if (auto* d = qobject_cast<QPlainTextEdit*>(w)) {
+            const QString metin = d->toPlainText();
+            d->moveCursor(QTextCursor::End);
+            QTest::keyClicks(d, QStringLiteral("xy"));
+            QCOMPARE(d->toPlainText(), metin + QStringLiteral("xy"));
+            QTest::keyClick(d, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(d->toPlainText(), metin);
+            QCOMPARE(p->belge->bloklar.size(), once + 1);
+        }
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(p->belge->bloklar.size(), once);
+        QVERIFY(uyarilar.isEmpty());
+        QDir().mkpath(QStringLiteral(NV_CIKTI_KLASORU));
+        QVERIFY(ortak::goruntu(p.get()).save(QStringLiteral(NV_CIKTI_KLASORU "/geri_al_%1.png").arg(alan)));
         kapanis = QStringLiteral("kaydetme");
     }
 

@@ -929,6 +929,73 @@ private slots:
         QCOMPARE(kayit_.uyarilar.size(), 1);
     }
 
+    void yarim_gosterimde_liste_data()
+    {
+        QTest::addColumn<bool>("fare");
+        QTest::newRow("fareyle") << true;
+        QTest::newRow("klavyeyle") << false;
+    }
+
+    void yarim_gosterimde_liste()
+    {
+        // A block that cannot be shown leaves no row of the list current or
+        // selected: the block commands, which act on the shown block, have
+        // nothing marked to act on, and adding appends at the end.
+        QFETCH(bool, fare);
+        auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf"), blok("bb0000002", "bolum", Deger{{"duzey", "2."}}),
+                                         blok("bp0000003", "paragraf")}));
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->_belge_kur(b);
+        p->show();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        QCOMPARE(p->liste->currentIndex().row(), 0);
+        const auto tikla = [&](int satir) {
+            QTest::mouseClick(p->liste->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              p->liste->visualRect(p->model->index(satir)).center());
+            QCoreApplication::processEvents();
+        };
+        const auto isaretsiz = [&] {
+            return !p->kimlik && !p->liste->currentIndex().isValid()
+                   && p->liste->selectionModel()->selectedIndexes().isEmpty();
+        };
+        if (fare) {
+            tikla(1);
+        } else {
+            p->liste->setFocus();
+            QTest::keyClick(p->liste, Qt::Key_Down);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(kayit_.uyarilar.size(), 1);
+        QVERIFY(isaretsiz());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(fare ? "secim_yarim_fare.png" : "secim_yarim_klavye.png")));
+
+        const QString once = ortak::duz(b->bloklar.json());
+        for (const auto& [tus, degistirici] : {std::pair{Qt::Key_D, Qt::ControlModifier},
+                                              std::pair{Qt::Key_Delete, Qt::ControlModifier},
+                                              std::pair{Qt::Key_Up, Qt::AltModifier},
+                                              std::pair{Qt::Key_Down, Qt::AltModifier}})
+            QTest::keyClick(p.get(), tus, degistirici);
+        QCOMPARE(ortak::duz(b->bloklar.json()), once);
+        QVERIFY(!b->degisti_mi);
+        QVERIFY(p->_geri.isEmpty());
+        QCOMPARE(kayit_.uyarilar.size(), 1);
+        QVERIFY(isaretsiz());
+
+        // The failing row can be chosen again, and says so again.
+        tikla(1);
+        QCOMPARE(kayit_.uyarilar.size(), 2);
+        QVERIFY(isaretsiz());
+
+        // Adding with no block shown appends at the end and shows the new block.
+        const QString yeni = json::metin(p->blok_ekle(QStringLiteral("paragraf"))["kimlik"]);
+        QCOMPARE(json::metin(b->bloklar[3]["kimlik"]), yeni);
+        QCOMPARE(p->kimlik, std::optional<QString>(yeni));
+        QCOMPARE(p->liste->currentIndex().row(), 3);
+        QCOMPARE(p->liste->selectionModel()->selectedIndexes().size(), 1);
+    }
+
     void secim_ve_arama()
     {
         auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf"), blok("bp0000002", "paragraf")}));

@@ -299,6 +299,8 @@ void AnaPencere::_belge_kur(std::shared_ptr<belge::Belge> yeni_belge)
     kimlik.reset();
     if (!belge->bloklar.empty())
         sec(json::metin(json::alan(belge->bloklar[0], "kimlik")));
+    else
+        _blok_bosalt();
     _fikri_bul();
     _baslik();
 }

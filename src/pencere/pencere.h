@@ -166,7 +166,8 @@ public:
     // When showing fails, the tab is left empty and read-only with no block
     // shown, and the error goes on.
     void _blok_goster(const QString& kimlik);
-    // No block shown: the tab empty and read-only.
+    // No block shown: the tab empty and read-only, and no row of the list
+    // current or selected.
     void _blok_bosalt();
     // Writes every line editor's typed but unfinished value, and that of a
     // table cell being edited, through its own handler, as if the user had
@@ -273,6 +274,11 @@ protected:
 private:
     // Fills the Blok tab from block `kimlik`, which is already the shown one.
     void _blok_doldur(const QString& kimlik);
+    // The texts of the four link fields, in form order.
+    QStringList _bag_yazilari() const;
+    // The link fields' texts as last shown or written: leaving a field
+    // unchanged writes nothing.
+    QStringList _bag_gosterilen;
 
     QSettings* kendi_ayari_ = nullptr;  // the user's store when none was handed in
 };

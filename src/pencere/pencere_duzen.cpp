@@ -76,9 +76,14 @@ bool AnaPencere::geri_al()
     belge->gecmis = std::move(s.gecmis);
     belge->degisti_mi = true;
     model->yenile();
-    kimlik.reset();
-    if (s.kimlik && belge->kimlikler().contains(*s.kimlik))
+    if (s.kimlik && belge->kimlikler().contains(*s.kimlik)) {
+        kimlik.reset();
         sec(*s.kimlik);
+    } else {
+        // The block shown is gone or was none: nothing is shown, and nothing
+        // typed can look as if it went somewhere.
+        _blok_bosalt();
+    }
     _baslik();
     return true;
 }
@@ -118,9 +123,21 @@ void AnaPencere::_alan_degisti(const QString& alan, const json::Deger& deger)
     _baslik();
 }
 
+QStringList AnaPencere::_bag_yazilari() const
+{
+    return {bag_kod->text(), bag_rev->text(), bag_cihaz->text(), bag_dosya->text()};
+}
+
 void AnaPencere::_bag_degisti()
 {
     if (_yukleniyor || !kimlik)
+        return;
+    // A field's edit is finished also when the focus merely passes through
+    // it: with the fields as shown, nothing was edited, and the stored links
+    // stay exactly as they are (rebuilding them would rewrite an older form
+    // and return an approved block to draft).
+    const QStringList yazilar = _bag_yazilari();
+    if (yazilar == _bag_gosterilen)
         return;
     const QString k = *kimlik;
     Deger yeni = Deger::array();
@@ -160,7 +177,11 @@ void AnaPencere::_bag_degisti()
             yeni.push_back(Deger{{"tur", json::s(RAPOR)}, {"dosya_kimligi", json::s(dosya)}});
     }
     // No links at all: the field goes.
-    if (belge->alan_yaz(k, QStringLiteral("baglar"), yeni.empty() ? Deger() : yeni)) {
+    const bool degisti = belge->alan_yaz(k, QStringLiteral("baglar"), yeni.empty() ? Deger() : yeni);
+    _bag_gosterilen = yazilar;
+    if (degisti) {
+        // The row carries the approval mark, which a changed link takes away.
+        model->yenile(k);
         _blok_bilgisi();
         _baslik();
     }
@@ -237,6 +258,8 @@ bool AnaPencere::blok_sil()
     model->yenile();
     if (!belge->bloklar.empty())
         sec(kimligi(belge->bloklar[std::min(i, belge->bloklar.size() - 1)]));
+    else
+        _blok_bosalt();
     _baslik();
     return true;
 }

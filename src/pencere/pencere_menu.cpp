@@ -1,5 +1,7 @@
 // The menu bar of the main window and its New submenu.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +37,38 @@ QAction* oge_ekle(AnaPencere& ana, QMenu* menu, const QString& yazi, F f, const 
     });
     return eylem;
 }
+
+// The window's undo shortcut before the editors': a text or line editor
+// claims Ctrl+Shift+Z as its own redo (it accepts the shortcut override), so
+// the menu item would never see it while an editor has the focus. For every
+// widget of the window, the item's shortcuts are left to the item; Ctrl+Z and
+// Ctrl+Y stay the editors'. Widgets of other windows (dialogs included) keep
+// theirs.
+class GeriKisayolu : public QObject {
+public:
+    GeriKisayolu(QWidget* pencere, QAction* eylem) : QObject(pencere), pencere_(pencere), eylem_(eylem)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* nesne, QEvent* olay) override
+    {
+        if (olay->type() != QEvent::ShortcutOverride || !nesne->isWidgetType())
+            return false;
+        if (static_cast<QWidget*>(nesne)->window() != pencere_ || !eylem_->isEnabled())
+            return false;
+        const auto* tus = static_cast<QKeyEvent*>(olay);
+        if (!eylem_->shortcuts().contains(QKeySequence(tus->keyCombination())))
+            return false;
+        // Not accepted: the shortcut goes on to the menu item.
+        olay->ignore();
+        return true;
+    }
+
+private:
+    QWidget* pencere_;
+    QAction* eylem_;
+};
 
 }  // namespace
 
@@ -88,7 +122,9 @@ void AnaPencere::_menuler()
     oge_ekle(*this, blok, QStringLiteral("Başka belgeden blok al") + u, [this] { ortak_blok_al(); });
     blok->addSeparator();
     oge_ekle(*this, blok, QStringLiteral("&Onayla"), [this] { onayla(); });
-    oge_ekle(*this, blok, QStringLiteral("&Geri al"), [this] { geri_al(); }, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    QAction* geri = oge_ekle(*this, blok, QStringLiteral("&Geri al"), [this] { geri_al(); },
+                             QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    new GeriKisayolu(this, geri);
 
     QMenu* ayarlar = cubuk->addMenu(QStringLiteral("&Ayarlar"));
     oge_ekle(*this, ayarlar, QStringLiteral("Berko çıktı kaydı: profilden bul"), [this] { cikti_kaydi_otomatik(); });

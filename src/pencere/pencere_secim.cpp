@@ -3,6 +3,7 @@
 // line and the knowingly-used mark.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "nv/belge.h"
@@ -131,19 +133,38 @@ void AnaPencere::_blok_bosalt()
         d->clear();
         d->setReadOnly(true);
     }
+    // No kind and no level: the boxes show nothing of the block shown before.
+    tur->setCurrentIndex(-1);
     tur->setEnabled(false);
+    duzey->hide();
     duzey->setEnabled(false);
+    bolum_duzeyi->hide();
     bolum_duzeyi->setEnabled(false);
     for (QLineEdit* alan : {bag_kod, bag_rev, bag_cihaz, bag_dosya}) {
         alan->setText(QString());  // unlike clear(), no edit pending afterwards
         alan->setEnabled(false);
     }
+    _bag_gosterilen = _bag_yazilari();
     tablo->hide();
     satir_ekle->hide();
     satir_sil->hide();
     blok_bilgi->clear();
     terim_oneri->clear();
     _resim_durumu();
+
+    // No row stays marked for a block that is not shown: the block commands
+    // act on the shown block only. A mouse press selects its row after the
+    // current row has changed (and a failed display has come here), so the
+    // selection is cleared once more when that press is over.
+    if (liste && liste->selectionModel()) {
+        liste->selectionModel()->clear();
+        QTimer::singleShot(0, this, [this] {
+            koru(*this, [&] {
+                if (!kimlik && liste->selectionModel())
+                    liste->selectionModel()->clear();
+            });
+        });
+    }
 }
 
 void AnaPencere::_blok_doldur(const QString& k)
@@ -210,6 +231,7 @@ void AnaPencere::_blok_doldur(const QString& k)
         bag_rev->setText(deger(parca, "revizyon"));
         bag_cihaz->setText(deger(cihaz, "tanitma"));
         bag_dosya->setText(deger(rapor, "dosya_kimligi"));
+        _bag_gosterilen = _bag_yazilari();
 
         _tablo_goster(b);
         _blok_bilgisi();
