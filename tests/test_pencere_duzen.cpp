@@ -309,6 +309,7 @@ private slots:
         QTest::newRow("tek blok silinir") << "sil";
         QTest::newRow("boş belgede eklemeyi geri al") << "bos";
         QTest::newRow("gösterilemeyen bloktan sonra eklemeyi geri al") << "yarim";
+        QTest::newRow("boş belge açılır") << "acilir";
     }
 
     void bos_sekme()
@@ -318,7 +319,7 @@ private slots:
         // look as if it went anywhere.
         QFETCH(QString, yol);
         Deger bloklar = Deger::array();
-        if (yol == QLatin1String("sil"))
+        if (yol == QLatin1String("sil") || yol == QLatin1String("acilir"))
             bloklar.push_back(blok("bp0000001", "paragraf"));
         if (yol == QLatin1String("yarim")) {
             bloklar.push_back(blok("bp0000001", "paragraf"));
@@ -331,7 +332,11 @@ private slots:
         QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
         QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
 
-        if (yol == QLatin1String("sil")) {
+        if (yol == QLatin1String("acilir")) {
+            yaz(tr, QStringLiteral("Son metin"));
+            p->_belge_kur(belge_yap(Deger::array()));
+            bloklar = Deger::array();
+        } else if (yol == QLatin1String("sil")) {
             yaz(tr, QStringLiteral("Son metin"));
             p->liste->setFocus();
             QTest::keyClick(p.get(), Qt::Key_Delete, Qt::ControlModifier);

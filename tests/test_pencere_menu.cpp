@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -277,7 +278,8 @@ private slots:
     void geri_al_alanlardan_data()
     {
         QTest::addColumn<QString>("alan");
-        for (const char* a : {"tr", "en", "bag_kod", "bag_rev", "bag_cihaz", "bag_dosya", "ara", "terim_ara", "kapak"})
+        for (const char* a :
+             {"tr", "en", "bag_kod", "bag_rev", "bag_cihaz", "bag_dosya", "ara", "terim_ara", "kapak", "hucre"})
             QTest::newRow(a) << QString::fromLatin1(a);
     }
 
@@ -292,7 +294,7 @@ private slots:
         QApplication::setActiveWindow(p.get());
         QVERIFY(QTest::qWaitForWindowActive(p.get()));
         const int once = p->belge->bloklar.size();
-        p->blok_ekle(QStringLiteral("ek"));
+        p->blok_ekle(alan == QLatin1String("hucre") ? QStringLiteral("tablo") : QStringLiteral("ek"));
         QCOMPARE(p->belge->bloklar.size(), once + 1);
         const QHash<QString, QWidget*> alanlar{
             {QStringLiteral("tr"), p->metin.value(QStringLiteral("tr"))},
@@ -306,9 +308,17 @@ private slots:
             {QStringLiteral("kapak"), p->qr_alani},
         };
         QWidget* w = alanlar.value(alan);
-        QVERIFY(w);
         if (alan == QLatin1String("kapak"))
             p->sekmeler->setCurrentIndex(1);
+        if (alan == QLatin1String("hucre")) {
+            // A cell being edited: its editor holds the focus.
+            p->tablo->setCurrentCell(0, 0);
+            p->tablo->editItem(p->tablo->item(0, 0));
+            w = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QLineEdit*>(w));
+            QTest::keyClicks(w, QStringLiteral("h"));
+        }
+        QVERIFY(w);
         w->setFocus();
         QVERIFY(w->hasFocus());
 
