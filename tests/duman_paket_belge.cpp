@@ -1,5 +1,6 @@
 #include "duman_paket_belge.h"
 
+#include "akis_sonu.h"
 #include "ortak.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@ Sonuc calistir(const QString& program, const QStringList& argumanlar, int sure_m
     return ortak::calistir(program, argumanlar, sure_ms);
 }
 
-// qpdf --check: exit code 0 and no warning in its output.
+// qpdf --check: exit code 0 and no warning in its output; and every stream
+// ends with one end-of-line before "endstream", /Length counting the data alone.
 void qpdf(const QString& yol, QStringList& sorunlar)
 {
     if (!QFileInfo::exists(yol)) {
@@ -29,6 +31,9 @@ void qpdf(const QString& yol, QStringList& sorunlar)
     const Sonuc s = calistir(QStringLiteral("qpdf"), {QStringLiteral("--check"), yol});
     if (s.kod != 0 || s.cikti.contains(QLatin1String("WARNING"), Qt::CaseInsensitive))
         sorunlar << QStringLiteral("qpdf --check %1: kod %2\n%3").arg(yol).arg(s.kod).arg(s.cikti);
+    const ortak::AkisSonlari a = ortak::akis_sonlari(yol);
+    if (!a.tamam())
+        sorunlar << a.ozet(yol);
 }
 
 // The text of a PDF by pdftotext; none (and a problem) when it fails.

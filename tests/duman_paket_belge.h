@@ -1,6 +1,7 @@
 // Outside readers on what steps 5-7 of a smoke-test run left in its temporary
-// folder: qpdf's structure check on every PDF, pdftotext on the Turkish PDF,
-// LibreOffice on the Word files. Qt Core only, so that any checker can take it.
+// folder: qpdf's structure check and the stream ends on every PDF, pdftotext
+// on the Turkish PDF, LibreOffice on the Word files. Qt Core and qpdf only, so
+// that any checker can take it.
 #pragma once
 
 #include <QString>

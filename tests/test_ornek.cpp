@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <poppler-qt6.h>
 
+#include "akis_sonu.h"
 #include "nv/belge.h"
 #include "nv/json.h"
 #include "nv/kaynak.h"
@@ -20,6 +21,7 @@
 #include "ornek/ornek.h"
 #include "ortak.h"
 #include "pdf/pdf.h"
+#include "pdf/yazicilar.h"
 
 using namespace nv;
 using json::Deger;
@@ -148,10 +150,16 @@ private Q_SLOTS:
         QCOMPARE(okuyucu.format(), QByteArray("jpeg"));
         QCOMPARE(okuyucu.read().size(), QSize(800, 500));
 
+        // Plain PDFs from Qt's writer: they claim no PDF/A identity (only the
+        // finished file that takes them in does), and their streams end well.
         for (const QString& ad : {cizim_adi(), ek_adi()}) {
-            const auto [kod, uyari] = qpdf_denetle(QDir(klasor).filePath(ad));
+            const QString pdf = QDir(klasor).filePath(ad);
+            const auto [kod, uyari] = qpdf_denetle(pdf);
             QCOMPARE(kod, 0);
             QVERIFY(!uyari);
+            QVERIFY(!ortak::dosya_oku(pdf).contains("pdfaid"));
+            const ortak::AkisSonlari akislar = ortak::akis_sonlari(pdf);
+            QVERIFY2(akislar.tamam(), qPrintable(akislar.ozet(pdf)));
         }
         const Pdf cizim = pdf_oku(QDir(klasor).filePath(cizim_adi()));
         QCOMPARE(cizim.sayfa, 1);
@@ -270,6 +278,9 @@ private Q_SLOTS:
         const QString tr = kok.filePath(QStringLiteral("kilavuz_tr.pdf"));
         const Deger rapor = pdf::yaz(a, QStringLiteral("tr"), tr, sozluk_bag::sozluk());
         QCOMPARE(ortak::duz(rapor["bulunamayan"]), QStringLiteral("[\"ÖRNEK-YOK-1 R01\"]"));
+        QCOMPARE(rapor["ek_sayfa"], Deger(2));
+        const ortak::AkisSonlari akislar = ortak::akis_sonlari(tr);
+        QVERIFY2(akislar.tamam(), qPrintable(akislar.ozet(tr)));
         const QString alti = pdf_oku(tr).metinler.mid(0, 6).join(QLatin1Char(' '));
         for (const char* kelime : {"Güvenlik", "Çalıştırma", "İşletmeci", "ĞÜŞÖÇİ"})
             QVERIFY2(alti.contains(QString::fromUtf8(kelime)), kelime);
@@ -361,6 +372,31 @@ private Q_SLOTS:
             yayin::kapi(a, sozluk_bag::sozluk(), {QStringLiteral("tr"), QStringLiteral("en")},
                         ortak::js("{'hazirlayan':'Kullanıcı A','onaylayan':'Kullanıcı C'}"));
         QVERIFY2(g.empty(), g.empty() ? "" : qPrintable(g.front().second));
+    }
+
+    // The sample published in both languages: each PDF claims PDF/A-2b, and
+    // every stream ends with one end-of-line before "endstream", /Length
+    // counting the data alone.
+    void yayinlik_akislar()
+    {
+        const QString klasor = kok.filePath(QStringLiteral("yayın akışları"));
+        belge::Belge a = belge::Belge::ac(*ornek::yayinlik(klasor)->yol);
+        const yayin::PublicationRecord& r =
+            yayin::yayimla(a, sozluk_bag::sozluk(), pdf::yazicilar(), {QStringLiteral("tr"), QStringLiteral("en")},
+                           ortak::js("{'hazirlayan':'Kullanıcı A','onaylayan':'Kullanıcı C'}"));
+        QStringList pdfler;
+        for (const Deger& c : r["ciktilar"])
+            if (json::metin(c["dosya"]).endsWith(QLatin1String(".pdf")))
+                pdfler << QDir(klasor).filePath(json::metin(c["dosya"]));
+        QCOMPARE(pdfler.size(), 2);
+        for (const QString& pdf : pdfler) {
+            const auto [kod, uyari] = qpdf_denetle(pdf);
+            QCOMPARE(kod, 0);
+            QVERIFY(!uyari);
+            QVERIFY(ortak::dosya_oku(pdf).contains("pdfaid:part=\"2\""));
+            const ortak::AkisSonlari akislar = ortak::akis_sonlari(pdf);
+            QVERIFY2(akislar.tamam(), qPrintable(akislar.ozet(pdf)));
+        }
     }
 };
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+#include "akis_sonu.h"
 #include "nv/belge.h"
 #include "nv/karvo_bag.h"
 #include "nv/nv.h"
@@ -647,6 +648,9 @@ private:
                                  QProcessEnvironment::systemEnvironment());
         QVERIFY2(s.kod == 0 && !s.cikti.contains(QStringLiteral("WARNING")) && s.hata.isEmpty(),
                  qPrintable(pdf + "\n" + s.cikti + s.hata));
+        // Every stream ends with one end-of-line before "endstream".
+        const ortak::AkisSonlari a = ortak::akis_sonlari(pdf);
+        QVERIFY2(a.tamam(), qPrintable(a.ozet(pdf)));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "akis_sonu.h"
 #include "iki_yol.h"
 #include "nv/belge.h"
 #include "nv/json.h"
@@ -189,6 +190,12 @@ private Q_SLOTS:
         const uretec::Karsilastirma k =
             uretec::iki_yol(b, dil, klasor.filePath(QStringLiteral("tohum_%1").arg(tohum)), sozluk_bag::sozluk());
         QVERIFY2(k.tamam(), qPrintable(k.satir()));
+        // Both finished files: every stream ends with one end-of-line before
+        // "endstream", /Length counting the data alone.
+        for (const QString& pdf : {k.kesimli.yol, k.tum.yol}) {
+            const ortak::AkisSonlari a = ortak::akis_sonlari(pdf);
+            QVERIFY2(a.tamam(), qPrintable(a.ozet(pdf)));
+        }
     }
 
     // The comparison sees differences: a PDF equals itself, while the Turkish

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 
+#include "akis_sonu.h"
 #include "nv/belge.h"
 #include "nv/dosya.h"
 #include "nv/nv.h"
@@ -628,6 +629,10 @@ private slots:
         QVERIFY(gecici_dosyalar(gecici.path()).isEmpty());
 
         QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+        // The XMP packet, the pages, the placed drawing and the appended
+        // report: every stream ends with one end-of-line before "endstream".
+        const ortak::AkisSonlari akislar = ortak::akis_sonlari(hedef);
+        QVERIFY2(akislar.tamam(), qPrintable(akislar.ozet(hedef)));
 
         Okunan o(hedef);
         QCOMPARE(int(o.sayfalar().size()), 7);

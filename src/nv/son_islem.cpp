@@ -1250,6 +1250,9 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
             yazici.setOutputFile(QFile::encodeName(hedef).constData(), f, false);
             yazici.setPreserveEncryption(false);
             yazici.setDeterministicID(true);
+            // PDF/A: one end-of-line between every stream's data and
+            // "endstream", not counted in /Length.
+            yazici.setNewlineBeforeEndstream(true);
             if (onalti_bit)
                 yazici.setMinimumPDFVersion("1.5");
             yazici.write();
