@@ -36,7 +36,9 @@ QWidget* AnaPencere::_kapak_sekmesi()
     auto* sayfa = new QWidget;
     kapak_formu = new QFormLayout(sayfa);
 
-    rev_etiket = new QLabel;
+    // The three lines show dates, file names and numbers from the document
+    // and its imports: plain text.
+    rev_etiket = duz_etiket();
     kapak_formu->addRow(QStringLiteral("Revizyon:"), rev_etiket);
 
     sonuc = new QComboBox;
@@ -48,10 +50,10 @@ QWidget* AnaPencere::_kapak_sekmesi()
     connect(sonuc, &QComboBox::currentIndexChanged, this, [this](int) { koru(*this, [&] { _sonuc_degisti(); }); });
     kapak_formu->addRow(QStringLiteral("Değerlendirme sonucu:"), sonuc);
 
-    karvo_etiket = new QLabel;
+    karvo_etiket = duz_etiket();
     karvo_etiket->setWordWrap(true);
     kapak_formu->addRow(QStringLiteral("Karvo:"), karvo_etiket);
-    pelko_etiket = new QLabel;
+    pelko_etiket = duz_etiket();
     pelko_etiket->setWordWrap(true);
     kapak_formu->addRow(QStringLiteral("Pelko:"), pelko_etiket);
 
