@@ -112,13 +112,13 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
     // The record and the exchange files of a publication take the
     // document's languages in its own order, each that was asked for: a code
     // the document repeats would be written twice.
+    const auto kod = [](const QString& dil) { return dil.isEmpty() ? QStringLiteral("boş kod") : dil.toUpper(); };
     for (const QString& dil : tekrarlanan(belge.dil_listesi()))
-        belgenin(QStringLiteral("Belgenin dil listesinde ") + (dil.isEmpty() ? QStringLiteral("boş kod") : dil.toUpper()) +
+        belgenin(QStringLiteral("Belgenin dil listesinde ") + kod(dil) +
                  QStringLiteral(" birden çok kez geçiyor; belge dosyasındaki \"diller\" listesi düzeltilmeden "
                                 "yayımlanamaz."));
     for (const QString& dil : tekrarlanan(diller))
-        belgenin(QStringLiteral("Yayın dili ") + (dil.isEmpty() ? QStringLiteral("boş kod") : dil.toUpper()) +
-                 QStringLiteral(" birden çok kez seçildi."));
+        belgenin(QStringLiteral("Yayın dili ") + kod(dil) + QStringLiteral(" birden çok kez seçildi."));
 
     // Approval.
     belge.bloklar.her_biri([&](const Deger& b) {

@@ -325,7 +325,8 @@ void AnaPencere::_baslik()
 {
     const QString dosya =
         belge->yol && !belge->yol->isEmpty() ? QFileInfo(*belge->yol).fileName() : QStringLiteral("Adsız");
-    setWindowTitle(baslik_yazisi(dosya) + (belge->degisti_mi ? QStringLiteral(" *") : QString()) + QStringLiteral(" — ") + nv::AD);
+    setWindowTitle(baslik_yazisi(dosya) + (belge->degisti_mi ? QStringLiteral(" *") : QString()) +
+                   QStringLiteral(" — ") + nv::AD);
 
     const int n = static_cast<int>(belge->eksik_ceviriler(QStringLiteral("en")).size());
     const int k = static_cast<int>(belge->eksik_kapak(QStringLiteral("en")).size());

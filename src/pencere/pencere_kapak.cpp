@@ -69,7 +69,10 @@ QWidget* AnaPencere::_kapak_sekmesi()
             koru(*this, [&] { _kapak_degisti(anahtar, duzenleyici->text(), dil); });
         });
         kapak_alani.append({{anahtar, dil}, duzenleyici});
-        kapak_formu->addRow(yazi, duzenleyici);
+        // The field names come from the family dictionary: shown as written.
+        auto* etiket_ = duz_etiket(ve_isaretli(yazi));
+        etiket_->setBuddy(duzenleyici);
+        kapak_formu->addRow(etiket_, duzenleyici);
     };
     for (const auto& [dil, ad] : {QPair<QString, QString>{QStringLiteral("tr"), QStringLiteral("Türkçe")},
                                   QPair<QString, QString>{QStringLiteral("en"), QStringLiteral("İngilizce")}})

@@ -233,8 +233,9 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
         auto* alan = new QLineEdit;
         alan->setPlaceholderText(yayinli ? QStringLiteral("Ne değişti?")
                                          : QStringLiteral("İlk yayında isteğe bağlı (\"İlk yayın\")"));
-        auto* etiket = pencere::duz_etiket(pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + dil_etiketi(kod) +
-                                                                QStringLiteral("):")));
+        // Built by hand so that the code is shown as written, never as a mnemonic.
+        auto* etiket = pencere::duz_etiket(
+            pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + dil_etiketi(kod) + QStringLiteral("):")));
         etiket->setBuddy(alan);
         form->addRow(etiket, alan);
         notlar.append({kod, alan});

@@ -95,7 +95,8 @@ Secenekler secenekleri_oku(const QStringList& argumanlar, const QStringList& met
     for (const QString& a : metinsizler) {
         if (kaynagi(a, konumlu.value(0)))
             reddet(ayristirici, program,
-                   metinsiz_arguman(QStringLiteral("Komut satırındaki belge yolu"), a, QStringLiteral("bir dosya adı")));
+                   metinsiz_arguman(QStringLiteral("Komut satırındaki belge yolu"), a,
+                                    QStringLiteral("bir dosya adı")));
         if (kaynagi(a, ayristirici.value(yeni)))
             reddet(ayristirici, program,
                    metinsiz_arguman(QStringLiteral("--yeni ile verilen taslak kimliği"), a,
