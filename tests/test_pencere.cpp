@@ -270,6 +270,11 @@ private slots:
         b->degisti_mi = false;
         p._baslik();
         QCOMPARE(p.windowHandle()->title(), ad + QStringLiteral(" — TESSAL NUVEL"));
+        QCoreApplication::processEvents();
+        const QString ekran = QCoreApplication::applicationDirPath() + QStringLiteral("/ekran");
+        QDir().mkpath(ekran);
+        const QString etiket = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(ortak::goruntu(&p).save(ekran + QStringLiteral("/baslik_") + etiket + QStringLiteral(".png")));
         // The helper against the toolkit alone.
         QWidget w;
         w.setWindowTitle(pencere::baslik_yazisi(ad));
