@@ -6,6 +6,10 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+#include <QApplication>
 #include <QListView>
 #include <QSettings>
 #include <QSignalSpy>
@@ -239,6 +243,109 @@ private slots:
         p._belge_kur(belge_yap(yedi));
         QCOMPARE(p.windowTitle(), QStringLiteral("Adsız — TESSAL NUVEL"));
         QCOMPARE(p.durum->text(), QStringLiteral("7 blok · İngilizcesi eksik: 0 · sürüm 1 · yayımlanmadı"));
+    }
+
+    // "[*]" in a file name reaches the window system as written: the toolkit
+    // takes it for the place of its modified mark.
+    void baslik_yildiz_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::newRow("bir") << QStringLiteral("Rapor [*].tnvl");
+        QTest::newRow("iki yan yana") << QStringLiteral("a[*][*]b.tnvl");
+        QTest::newRow("yarim") << QStringLiteral("[*[*]*].tnvl");
+    }
+    void baslik_yildiz()
+    {
+        QFETCH(QString, ad);
+        AnaPencere p(ayar.get());
+        Kayit k;
+        dinle(p, k);
+        auto b = belge_yap(Deger::array());
+        b->yol = gecici.filePath(ad);
+        b->degisti_mi = true;
+        p._belge_kur(b);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCOMPARE(p.windowHandle()->title(), ad + QStringLiteral(" * — TESSAL NUVEL"));
+        b->degisti_mi = false;
+        p._baslik();
+        QCOMPARE(p.windowHandle()->title(), ad + QStringLiteral(" — TESSAL NUVEL"));
+        QCoreApplication::processEvents();
+        const QString ekran = QCoreApplication::applicationDirPath() + QStringLiteral("/ekran");
+        QDir().mkpath(ekran);
+        const QString etiket = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(ortak::goruntu(&p).save(ekran + QStringLiteral("/baslik_") + etiket + QStringLiteral(".png")));
+        // The helper against the toolkit alone.
+        QWidget w;
+        w.setWindowTitle(pencere::baslik_yazisi(ad));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowHandle()->title(), ad);
+    }
+
+    // Texts of the document, its file and its imports are shown as plain
+    // text in the main window's labels and in the message boxes of its seams.
+    void duz_yazi()
+    {
+        AnaPencere p(ayar.get());
+        const Deger bloklar = Deger::array({blok(QStringLiteral("b0000001"), QStringLiteral("paragraf"),
+                                                 QStringLiteral("Metin"), QStringLiteral("Text"),
+                                                 {{"durum", "onayli"},
+                                                  {"onay", {{"kim", "<b>Onaylayan</b>"}, {"tarih", "01.12.2026"}}}})});
+        auto b = belge_yap(bloklar, {{"yayinlar", Deger::array({Deger{{"revizyon", 0}, {"tarih", "<b>Tarih</b>"}}})}});
+        b->karvo = Deger{{"dosya", "<b>karvo</b>.tbb.json"}, {"alindi", "<i>01.12.2026</i>"}};
+        b->pelko = Deger{{"dosya", "<b>pelko</b>.json"}, {"alindi", "02.12.2026"}, {"belge_kimligi", "<u>P-1</u>"},
+                         {"nesneler", Deger::array()}};
+        b->yol = gecici.filePath(QStringLiteral("<b>Rapor.tnvl"));
+        b->degisti_mi = false;
+        p._belge_kur(b);
+        p.sekmeler->setCurrentIndex(1);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCOMPARE(p.windowHandle()->title(), QStringLiteral("<b>Rapor.tnvl — TESSAL NUVEL"));
+        QStringList gosterilen;
+        for (QLabel* l : p.findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("</"))) {
+                gosterilen << l->text();
+                QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->text()));
+            }
+        const QString hepsi = gosterilen.join(QLatin1Char('\n'));
+        for (const char* parca : {"<b>Onaylayan</b>", "<b>Tarih</b>", "<b>karvo</b>.tbb.json", "<i>01.12.2026</i>",
+                                  "<b>pelko</b>.json", "<u>P-1</u>"})
+            QVERIFY2(hepsi.contains(QString::fromUtf8(parca)), parca);
+        QCoreApplication::processEvents();
+        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran"));
+        QVERIFY(ortak::goruntu(&p).save(QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/ekran/duz_yazi_kapak.png")));
+
+        // The seams' own message boxes, each answered by its escape button.
+        QStringList kutular;
+        const auto yanitla = [&](const QString& ekran_adi) {
+            auto* zamanlayici = new QTimer(&p);
+            connect(zamanlayici, &QTimer::timeout, [&, zamanlayici, ekran_adi] {
+                auto* kutu = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!kutu)
+                    return;
+                zamanlayici->stop();
+                zamanlayici->deleteLater();
+                kutular << QString::number(kutu->textFormat()) + QStringLiteral(" | ") +
+                               kutu->windowHandle()->title() + QStringLiteral(" | ") + kutu->text();
+                QCoreApplication::processEvents();
+                ortak::goruntu(kutu).save(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/") +
+                                          ekran_adi);
+                kutu->reject();
+            });
+            zamanlayici->start(10);
+        };
+        const QString metin = QStringLiteral("<b>Rapor</b>.tnvl okunamadı.");
+        yanitla(QStringLiteral("duz_yazi_uyari.png"));
+        p.uyari(QStringLiteral("Dosya [*]"), metin);
+        yanitla(QStringLiteral("duz_yazi_bilgi.png"));
+        p.bilgi(QStringLiteral("Dosya [*]"), metin);
+        yanitla(QStringLiteral("duz_yazi_soru.png"));
+        QVERIFY(!p.soru(QStringLiteral("Dosya [*]"), metin));
+        const QString duz = QString::number(Qt::PlainText);
+        QCOMPARE(kutular, QStringList(3, duz + QStringLiteral(" | Dosya [*] | ") + metin));
     }
 
     // ------------------------------------------------------------ block list model

@@ -1,7 +1,9 @@
 // The executable's command line and start-up, run as a separate process.
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -121,38 +123,109 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("betik");
         QTest::addColumn<int>("kod");
+        QTest::addColumn<QString>("ne");  // what the sentence says the argument was for
         QTest::newRow("duman raporu") << QStringLiteral(NV_PROGRAM)
-                                      << QStringLiteral("exec \"$0\" --duman \"$(printf 'rapor\\377.json')\"") << 1;
+                                      << QStringLiteral("exec \"$0\" --duman \"$(printf 'rapor\\377.json')\"") << 1
+                                      << QStringLiteral("rapor dosyasının yolu");
         QTest::newRow("belge") << QStringLiteral(NV_PROGRAM)
-                               << QStringLiteral("exec \"$0\" --cik \"$(printf 'belge\\377.tnvl')\"") << 2;
+                               << QStringLiteral("exec \"$0\" --cik \"$(printf 'belge\\377.tnvl')\"") << 2
+                               << QStringLiteral("belge yolu");
+        QTest::newRow("taslak") << QStringLiteral(NV_PROGRAM)
+                                << QStringLiteral("exec \"$0\" --cik --yeni \"$(printf 'test_raporu\\377')\"") << 2
+                                << QStringLiteral("--yeni ile verilen taslak kimliği");
+        QTest::newRow("taslak esittir")
+            << QStringLiteral(NV_PROGRAM) << QStringLiteral("exec \"$0\" --cik \"--yeni=$(printf '\\377')\"") << 2
+            << QStringLiteral("--yeni ile verilen taslak kimliği");
+        QTest::newRow("fikir klasoru") << QStringLiteral(NV_PROGRAM)
+                                       << QStringLiteral("exec \"$0\" --cik --proje \"$(printf 'fikir\\377')\"") << 2
+                                       << QStringLiteral("--proje ile verilen fikir klasörü");
         QTest::newRow("tbb-1") << QStringLiteral(NV_KARVO_KOMUT)
-                               << QStringLiteral("exec \"$0\" \"$(printf 'bilgi\\377.json')\" teslim") << 2;
+                               << QStringLiteral("exec \"$0\" \"$(printf 'bilgi\\377.json')\" teslim") << 2
+                               << QStringLiteral("belge bilgisi dosyası");
+        QTest::newRow("tbb-1 adi") << QStringLiteral(NV_KARVO_KOMUT)
+                                   << QStringLiteral("exec \"$0\" bilgi.json teslim --ad \"$(printf 'Ad\\377')\"") << 2
+                                   << QStringLiteral("--ad ile verilen belge adı");
     }
     void utf8_olmayan_yol()
     {
         QFETCH(QString, program);
         QFETCH(QString, betik);
         QFETCH(int, kod);
+        QFETCH(QString, ne);
         const Sonuc s = kabukta(program, betik);
         QCOMPARE(s.kod, kod);
         QVERIFY2(s.hata.contains(QStringLiteral("geçerli UTF-8 değil")), qPrintable(s.hata));
+        QVERIFY2(s.hata.contains(ne), qPrintable(s.hata));
+        // A template identifier, a folder or a name is not called a file name.
+        if (!ne.contains(QStringLiteral("yol")) && !ne.contains(QStringLiteral("dosya")))
+            QVERIFY2(!s.hata.contains(QStringLiteral("dosya adı")), qPrintable(s.hata));
         QVERIFY2(s.dosyalar.isEmpty(), qPrintable(s.dosyalar.join(QLatin1Char(' '))));
         QVERIFY(!s.gunluk_var);
     }
 
-    // Where the system shows no command line, the arguments main() received.
+    // The arguments main() received are the command line, whatever the
+    // process's own says (the dynamic loader stands first there when it
+    // started the program); without them, the process's.
     void argv_yedegi()
     {
         char a0[] = "program";
         char a1[] = "belge\xff.tnvl";
         char* argv[] = {a0, a1, nullptr};
         nv::platform::argumanlari_kaydet(2, argv);
+        const QString baska = kok.filePath(QStringLiteral("cmdline"));
+        ortak::dosya_yaz(baska, QByteArray("/lib64/ld-linux-x86-64.so.2\0program\0belge.tnvl\0", 47));
+        nv::platform::test::komut_satiri_dosyasi(baska);
+        QCOMPARE(nv::platform::ham_argumanlar(), (QList<QByteArray>{"program", "belge\xff.tnvl"}));
         nv::platform::test::komut_satiri_dosyasi(kok.filePath(QStringLiteral("yok/cmdline")));
         QCOMPARE(nv::platform::ham_argumanlar(), (QList<QByteArray>{"program", "belge\xff.tnvl"}));
+        nv::platform::argumanlari_kaydet(0, nullptr);
+        nv::platform::test::komut_satiri_dosyasi(baska);
+        QCOMPARE(nv::platform::ham_argumanlar(),
+                 (QList<QByteArray>{"/lib64/ld-linux-x86-64.so.2", "program", "belge.tnvl"}));
         nv::platform::test::komut_satiri_dosyasi({});
         QCOMPARE(nv::platform::ham_argumanlar().value(0), QFile::encodeName(QCoreApplication::arguments().value(0)));
         QVERIFY(!nv::platform::yol_argumani("belge\xff.tnvl"));
         QCOMPARE(nv::platform::yol_argumani("Şartname.tnvl"), std::optional<QString>(QStringLiteral("Şartname.tnvl")));
+    }
+
+    // Started through the dynamic loader, whose own command line names the
+    // loader first: the program reads the arguments it was given and opens
+    // the document. The system names the loader as the running executable,
+    // so the program's data is put beside a copy of it.
+    void yukleyici_ile()
+    {
+        QString yukleyici;
+        for (const char* aday : {"/lib64/ld-linux-x86-64.so.2", "/lib/ld-linux-aarch64.so.1"})
+            if (yukleyici.isEmpty() && QFileInfo(QString::fromLatin1(aday)).isFile())
+                yukleyici = QString::fromLatin1(aday);
+        if (yukleyici.isEmpty())
+            QSKIP("no dynamic loader at a known place");
+        QTemporaryDir yer;
+        const QDir paket = QFileInfo(QStringLiteral(NV_PROGRAM)).absoluteDir();
+        for (const QString& klasor : {QStringLiteral("nv"), QStringLiteral("veri")}) {
+            QDirIterator it(paket.filePath(klasor), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString kaynak = it.next();
+                const QString hedef = QDir(yer.path()).filePath(paket.relativeFilePath(kaynak));
+                QVERIFY(QDir().mkpath(QFileInfo(hedef).absolutePath()));
+                QVERIFY(QFile::copy(kaynak, hedef));
+            }
+        }
+        const QString kopya = QDir(yer.path()).filePath(QFileInfo(yukleyici).fileName());
+        QVERIFY(QFile::copy(yukleyici, kopya));
+        QVERIFY(QFile::setPermissions(kopya, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        const QString yol = yer.filePath(QStringLiteral("Yükleyici ile.tnvl"));
+        try {
+            nv::taslak::yeni_belge(QStringLiteral("teknik_sartname")).kaydet(yol);
+        } catch (const std::exception& ex) {
+            QFAIL(ex.what());
+        }
+        const Sonuc s = calistir({QStringLiteral(NV_PROGRAM), yol, QStringLiteral("--cik")}, {}, kopya);
+        QVERIFY2(s.kod == 0, qPrintable(QString::number(s.kod) + QLatin1Char(' ') + s.hata + s.gunluk));
+        QVERIFY2(s.gunluk.contains(QStringLiteral("Açıldı")), qPrintable(s.gunluk));
+        QVERIFY2(s.gunluk.contains(QStringLiteral("Yükleyici ile.tnvl")), qPrintable(s.gunluk));
+        QVERIFY(s.gunluk.contains(QStringLiteral("Kapandı")));
     }
 
     void duman_data()

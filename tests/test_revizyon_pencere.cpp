@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -430,6 +432,100 @@ private slots:
         QTest::mouseClick(p.yayimla_dugme, Qt::LeftButton);
         QCOMPARE(ana->yayimlar.size(), 1);
         QCOMPARE(ana->yayimlar[0].diller, QStringList{QStringLiteral("tr")});
+    }
+
+    // Language codes as the document holds them: each shown once, "&" shown
+    // as itself and never a mnemonic, tags as written; the gate's sentence
+    // for what cannot be published, none beginning with a blank.
+    void dil_kodlari_data()
+    {
+        QTest::addColumn<QStringList>("belgede");
+        QTest::addColumn<QStringList>("adlar");  // the names shown, in order
+        QTest::addColumn<QString>("sorun");
+        const QString YALNIZ = QStringLiteral(" program yalnız Türkçe (TR) ve İngilizce (EN) çıktı yazar.");
+        QTest::newRow("tekrar") << QStringList{"tr", "tr"} << QStringList{"Türkçe"}
+                                << QStringLiteral("Belgenin dil listesinde TR birden çok kez geçiyor; belge dosyasındaki "
+                                                  "\"diller\" listesi düzeltilmeden yayımlanamaz.");
+        QTest::newRow("bos") << QStringList{"tr", ""} << QStringList{"Türkçe", "(boş kod)"}
+                             << QStringLiteral("Boş dil koduyla yayımlanamaz:") + YALNIZ;
+        QTest::newRow("ve") << QStringList{"tr", "a&b"} << QStringList{"Türkçe", "A&B"}
+                            << QStringLiteral("A&B dilinde yayımlanamaz:") + YALNIZ;
+        QTest::newRow("etiket") << QStringList{"tr", "<b>x</b>"} << QStringList{"Türkçe", "<B>X</B>"}
+                                << QStringLiteral("<B>X</B> dilinde yayımlanamaz:") + YALNIZ;
+    }
+    void dil_kodlari()
+    {
+        QFETCH(QStringList, belgede);
+        QFETCH(QStringList, adlar);
+        QFETCH(QString, sorun);
+        auto b = sartname();
+        b->diller = Deger::array();
+        for (const QString& d : belgede)
+            b->diller.push_back(json::s(d));
+        auto ana = sahte(b);
+        rp::YayinPenceresi p(*ana);
+        p.adlar[0].second->setText(QStringLiteral("Ali"));
+        p.adlar[2].second->setText(QStringLiteral("Ayşe"));
+        p.denetle();
+        p.show();
+
+        QCOMPARE(p.diller.size(), adlar.size());
+        QCOMPARE(p.notlar.size(), adlar.size());
+        const auto* form = p.findChild<QFormLayout*>();
+        QVERIFY(form);
+        for (qsizetype i = 0; i < adlar.size(); ++i) {
+            const QCheckBox* kutu = p.diller[i].second;
+            QCOMPARE(kutu->text(), pencere::ve_isaretli(adlar[i]));
+            QVERIFY2(QKeySequence::mnemonic(kutu->text()).isEmpty(), qPrintable(kutu->text()));
+            auto* etiket = qobject_cast<QLabel*>(form->labelForField(p.notlar[i].second));
+            QVERIFY(etiket);
+            QCOMPARE(etiket->text(),
+                     pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + adlar[i] + QStringLiteral("):")));
+            QCOMPARE(etiket->textFormat(), Qt::PlainText);
+            QCOMPARE(etiket->buddy(), p.notlar[i].second);
+            QVERIFY(QKeySequence::mnemonic(etiket->text()).isEmpty());
+        }
+        QCOMPARE(ogeler(p.sorunlar), QStringList{sorun});
+        QVERIFY(!p.yayimla_dugme->isEnabled());
+        ekran(&p, QStringLiteral("yayin_dil_") + QString::fromLatin1(QTest::currentDataTag()));
+
+        // Nothing is published; a code that can be left out is, and the rest publishes.
+        QTest::mouseClick(p.yayimla_dugme, Qt::LeftButton);
+        QVERIFY(ana->yayimlar.isEmpty());
+        if (p.diller.size() > 1) {
+            QTest::mouseClick(p.diller[1].second, Qt::LeftButton);
+            QCOMPARE(p.sorun_etiket->text(), QStringLiteral("Denetim: yayımlanabilir."));
+        }
+    }
+
+    // What the document and its imports hold is shown as written: plain text,
+    // and escaped inside the one label that is rich text.
+    void kullanici_metni_duz_yazi()
+    {
+        auto b = sartname();
+        yayimla(*b);
+        b->yayinlar.back()["tarih"] = "<b>01.12.2026</b>";
+        b->karvo = js("{'belgeler': {'tr': {'belge_no': '<i>BLG-1</i>'}}}");
+        auto ana = sahte(b);
+        rp::YayinPenceresi p(*ana);
+        p.show();
+        int zengin = 0;
+        for (QLabel* l : p.findChildren<QLabel*>()) {
+            if (l->text().startsWith(QStringLiteral("<b>Yayımlanacak revizyon: R1</b>"))) {
+                ++zengin;
+                QCOMPARE(l->textFormat(), Qt::RichText);
+                QCOMPARE(l->text(), QStringLiteral("<b>Yayımlanacak revizyon: R1</b> (son yayın R0, "
+                                                   "&lt;b&gt;01.12.2026&lt;/b&gt;)"));
+            } else if (l->text().contains(QLatin1Char('<'))) {
+                QCOMPARE(l->textFormat(), Qt::PlainText);
+            }
+        }
+        QCOMPARE(zengin, 1);
+        QCOMPARE(p.teslim_etiket->textFormat(), Qt::PlainText);
+        QVERIFY(p.teslim_etiket->text().contains(QStringLiteral("(TR <i>BLG-1</i>)")));
+        for (QLabel* l : {p.fark_etiket, p.terim_etiket, p.sorun_etiket})
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+        ekran(&p, QStringLiteral("yayin_duz_yazi"));
     }
 
     // Each check reads the document as it is then: a change between two

@@ -324,6 +324,63 @@ private slots:
         QCOMPARE(duz(e["sorunlar"]), QStringLiteral("[]"));
     }
 
+    // Language lists: a code the document repeats is refused (publishing
+    // follows the document's list and would write it twice), a code asked
+    // for twice as well, and an empty code gets a sentence of its own.
+    void kapi_dil_listesi_data()
+    {
+        QTest::addColumn<QStringList>("belgede");
+        QTest::addColumn<QStringList>("secilen");
+        QTest::addColumn<QStringList>("sorunlar");
+        const QString DUZELT = QStringLiteral(" birden çok kez geçiyor; belge dosyasındaki \"diller\" listesi "
+                                              "düzeltilmeden yayımlanamaz.");
+        const QString BOS = QStringLiteral(
+            "- | Boş dil koduyla yayımlanamaz: program yalnız Türkçe (TR) ve İngilizce (EN) çıktı yazar.");
+        QTest::newRow("belgede tekrar") << QStringList{"tr", "tr"} << QStringList{"tr"}
+                                        << QStringList{"- | Belgenin dil listesinde TR" + DUZELT};
+        QTest::newRow("belgede tekrar, ikisi de") << QStringList{"tr", "en", "tr"} << QStringList{"tr", "en"}
+                                                  << QStringList{"- | Belgenin dil listesinde TR" + DUZELT};
+        QTest::newRow("seçimde tekrar") << QStringList{"tr", "en"} << QStringList{"en", "en"}
+                                        << QStringList{"- | Yayın dili EN birden çok kez seçildi."};
+        QTest::newRow("boş kod seçili") << QStringList{"tr", ""} << QStringList{"tr", ""} << QStringList{BOS};
+        QTest::newRow("boş kod seçilmedi") << QStringList{"tr", ""} << QStringList{"tr"} << QStringList();
+        QTest::newRow("belgede iki boş kod") << QStringList{"", "tr", ""} << QStringList{"tr"}
+                                             << QStringList{"- | Belgenin dil listesinde boş kod" + DUZELT};
+    }
+    void kapi_dil_listesi()
+    {
+        QFETCH(QStringList, belgede);
+        QFETCH(QStringList, secilen);
+        QFETCH(QStringList, sorunlar);
+        Belge b = sartname();
+        b.diller = Deger::array();
+        for (const QString& d : belgede)
+            b.diller.push_back(json::s(d));
+        const QStringList l = satirlar(yayin::kapi(b, sz(), secilen, ADLAR));
+        QCOMPARE(l, sorunlar);
+        for (const QString& s : l)
+            QVERIFY2(!s.startsWith(QStringLiteral("- |  ")), qPrintable(s));
+    }
+
+    // A document that repeats a language publishes nothing: no record, no
+    // file, the document file as it was.
+    void tekrarli_dil_yayimlanmaz()
+    {
+        Belge b = sartname();
+        b.diller = js("['tr', 'tr']");
+        b.kaydet();
+        const QByteArray once = dosya::oku(*b.yol);
+        const auto h = ortak::hatasi<yayin::YayinHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr", "tr"}, ADLAR); });
+        QVERIFY(h);
+        QCOMPARE(h->sorunlar().size(), size_t(1));
+        QVERIFY(h->sorunlar()[0].second.startsWith(QStringLiteral("Belgenin dil listesinde TR birden çok kez")));
+        QVERIFY(b.yayinlar.empty());
+        QCOMPARE(dosya::oku(*b.yol), once);
+        QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
+        QVERIFY(cagrilar.isEmpty());
+    }
+
     // ---------------------------------------------------------------- publishing
 
     void dosyasiz_belge()

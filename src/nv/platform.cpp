@@ -155,6 +155,12 @@ void argumanlari_kaydet(int argc, char** argv)
 
 QList<QByteArray> ham_argumanlar()
 {
+    // What main() was given is the program's own command line on every
+    // system: the process's (/proc/self/cmdline) can differ from it, for
+    // example when the dynamic loader started the program and stands first.
+    if (!kayitli_argumanlar().isEmpty())
+        return kayitli_argumanlar();
+    // Nothing kept (code run without our main(), as tests): the process's.
     // Only Linux has /proc: elsewhere that path is an ordinary one (on Windows
     // the root of the current drive) that anyone may have created, and its
     // content must never stand for the command line.
@@ -169,11 +175,9 @@ QList<QByteArray> ham_argumanlar()
         QList<QByteArray> sonuc = veri.split('\0');
         if (!sonuc.isEmpty() && veri.endsWith('\0'))
             sonuc.removeLast();
-        if (!sonuc.isEmpty())
-            return sonuc;
+        return sonuc;
     }
-    // No readable command line (Windows, macOS): what main() was given.
-    return kayitli_argumanlar();
+    return {};
 }
 
 QStringList surec_argumanlari()

@@ -39,13 +39,13 @@ bool ayni_yol(const QString& a, const QString& b);
 // Process id of this process.
 qint64 surec_kimligi();
 
-// Keeps the arguments that main() received, for the systems where the
-// process's command line cannot be read otherwise. Called first in main().
+// Keeps the arguments that main() received: they are the program's command
+// line. Called first in main(); argc 0 forgets them.
 void argumanlari_kaydet(int argc, char** argv);
 
-// The process's own arguments as the system gave them, the program path
-// first, never decoded: /proc/self/cmdline on Linux, else the
-// arguments kept by argumanlari_kaydet. Empty when neither is there.
+// The program's arguments as the system gave them, the program path first,
+// never decoded: those kept by argumanlari_kaydet; when none were kept,
+// /proc/self/cmdline on Linux. Empty when neither is there.
 QList<QByteArray> ham_argumanlar();
 
 // The process's own arguments, the program path first; readable before any

@@ -80,6 +80,17 @@ bool kapakta_doldur(const Deger& deger)
     return false;
 }
 
+// The codes that occur more than once in a list of language codes, each
+// once, in the order of their first place.
+QStringList tekrarlanan(const QStringList& diller)
+{
+    QStringList tekrar;
+    for (qsizetype i = 0; i < diller.size(); ++i)
+        if (diller.indexOf(diller[i]) < i && !tekrar.contains(diller[i]))
+            tekrar << diller[i];
+    return tekrar;
+}
+
 void ekle(GateResult& sonuc, const GateResult& diger) { sonuc.insert(sonuc.end(), diger.begin(), diger.end()); }
 
 }  // namespace
@@ -98,6 +109,16 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
     // Languages.
     if (diller.isEmpty())
         belgenin(QStringLiteral("Yayın dili seçilmedi."));
+    // The record and the exchange files of a publication take the
+    // document's languages in its own order, each that was asked for: a code
+    // the document repeats would be written twice.
+    const auto kod = [](const QString& dil) { return dil.isEmpty() ? QStringLiteral("boş kod") : dil.toUpper(); };
+    for (const QString& dil : tekrarlanan(belge.dil_listesi()))
+        belgenin(QStringLiteral("Belgenin dil listesinde ") + kod(dil) +
+                 QStringLiteral(" birden çok kez geçiyor; belge dosyasındaki \"diller\" listesi düzeltilmeden "
+                                "yayımlanamaz."));
+    for (const QString& dil : tekrarlanan(diller))
+        belgenin(QStringLiteral("Yayın dili ") + kod(dil) + QStringLiteral(" birden çok kez seçildi."));
 
     // Approval.
     belge.bloklar.her_biri([&](const Deger& b) {
@@ -109,6 +130,11 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
     const QSet<QString> kilitli = belge.kilitli_kapak();
     for (const QString& dil : diller) {
         const QString DIL = dil.toUpper();
+        if (dil.isEmpty()) {
+            belgenin(QStringLiteral("Boş dil koduyla yayımlanamaz: program yalnız Türkçe (TR) ve İngilizce (EN) "
+                                    "çıktı yazar."));
+            continue;
+        }
         // A language without output labels cannot be written: only it is
         // refused, the other languages are checked as usual.
         if (!json::bul(cozucu::ETIKET, json::s(dil))) {

@@ -1,6 +1,9 @@
 #include "pencere/ana_arayuz.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 #include <stdexcept>
 #include <QDir>
@@ -32,6 +35,50 @@ QString klasor_iste(QWidget* ebeveyn, const QString& baslik, const QString& basl
     if (klasor_seami())
         return klasor_seami()(ebeveyn, baslik, bas);
     return QFileDialog::getExistingDirectory(ebeveyn, baslik, bas);
+}
+
+QString baslik_yazisi(const QString& metin)
+{
+    QString s = metin;
+    return s.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+QString ve_isaretli(const QString& metin)
+{
+    QString s = metin;
+    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QLabel* duz_etiket(const QString& metin)
+{
+    auto* etiket = new QLabel;
+    etiket->setTextFormat(Qt::PlainText);
+    etiket->setText(metin);
+    return etiket;
+}
+
+QMessageBox::StandardButton ileti_kutusu(QWidget* ebeveyn, QMessageBox::Icon simge, const QString& baslik,
+                                         const QString& metin, QMessageBox::StandardButtons dugmeler,
+                                         QMessageBox::StandardButton varsayilan)
+{
+    QMessageBox kutu(simge, baslik_yazisi(baslik), metin, QMessageBox::NoButton, ebeveyn);
+    kutu.setTextFormat(Qt::PlainText);
+    const QDialogButtonBox* kutu_dugmeleri = kutu.findChild<QDialogButtonBox*>();
+    // In the toolkit's order of the standard buttons, as its own functions add them.
+    for (uint b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+        if (!(dugmeler & b))
+            continue;
+        QPushButton* dugme = kutu.addButton(static_cast<QMessageBox::StandardButton>(b));
+        if (kutu.defaultButton())
+            continue;
+        if (varsayilan == QMessageBox::NoButton
+                ? kutu_dugmeleri && kutu_dugmeleri->buttonRole(dugme) == QDialogButtonBox::AcceptRole
+                : b == uint(varsayilan))
+            kutu.setDefaultButton(dugme);
+    }
+    if (kutu.exec() == -1)
+        return QMessageBox::Cancel;
+    return kutu.standardButton(kutu.clickedButton());
 }
 
 QString hata_metni(std::exception_ptr hata)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "nv/belge.h"
 #include "nv/json.h"
 
+class QLabel;
 class QListView;
 class QModelIndex;
 class QSettings;
@@ -130,6 +132,29 @@ public:
         return std::nullopt;
     }
 };
+
+// Texts from documents, files and siblings are shown as they read: never as
+// rich text, never as a mnemonic, never as the title's modified mark.
+
+// A window title that shows `metin` literally: the toolkit takes "[*]" in a
+// title for the place of its unsaved-changes mark and "[*][*]" for one "[*]".
+QString baslik_yazisi(const QString& metin);
+
+// A text for a check box, button or label with a buddy whose "&" stays an
+// ampersand instead of marking the next letter as the mnemonic.
+QString ve_isaretli(const QString& metin);
+
+// A label that shows its text as plain text, whatever it holds.
+QLabel* duz_etiket(const QString& metin = QString());
+
+// A modal message box whose title and text read exactly as given (plain
+// text); the buttons and the default as in QMessageBox's own functions
+// (without a default, the first button that accepts). Returns the button
+// chosen, `QMessageBox::Cancel` for none. The seams soru, bilgi, uyari and
+// kapanis_sorusu show theirs with it.
+QMessageBox::StandardButton ileti_kutusu(QWidget* ebeveyn, QMessageBox::Icon simge, const QString& baslik,
+                                         const QString& metin, QMessageBox::StandardButtons dugmeler,
+                                         QMessageBox::StandardButton varsayilan = QMessageBox::NoButton);
 
 // The text shown for an error that reached a window's edge.
 QString hata_metni(std::exception_ptr hata);

@@ -104,7 +104,7 @@ BulPenceresi::BulPenceresi(AnaArayuz& ana_, QList<QPair<QString, QString>> tur_a
     liste->setSortingEnabled(false);
     dikey->addWidget(liste, 1);
 
-    durum = new QLabel(QString());
+    durum = duz_etiket();
     durum->setWordWrap(true);
     dikey->addWidget(durum);
 

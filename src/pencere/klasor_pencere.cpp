@@ -57,7 +57,7 @@ KlasorPenceresi::KlasorPenceresi(AnaArayuz& ana_) : QDialog(ana_.pencere()), ana
     resize(1100, 420);
 
     auto* dikey = new QVBoxLayout(this);
-    yer = new QLabel(QString());
+    yer = duz_etiket();
     yer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dikey->addWidget(yer);
 

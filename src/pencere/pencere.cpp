@@ -121,13 +121,18 @@ AnaPencere::AnaPencere(QSettings* verilen_ayar) : QMainWindow(nullptr)
     }
 
     // Default dialogs of the seams; each call goes through the member.
+    // The texts are shown as plain text: they hold file names and the user's own texts.
     soru = [this](const QString& baslik, const QString& metin) {
         // "No" is the default: Return never answers yes to an irreversible step.
-        return QMessageBox::question(this, baslik, metin, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        return ileti_kutusu(this, QMessageBox::Question, baslik, metin, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
     };
-    bilgi = [this](const QString& baslik, const QString& metin) { QMessageBox::information(this, baslik, metin); };
-    uyari = [this](const QString& baslik, const QString& metin) { QMessageBox::warning(this, baslik, metin); };
+    bilgi = [this](const QString& baslik, const QString& metin) {
+        ileti_kutusu(this, QMessageBox::Information, baslik, metin, QMessageBox::Ok);
+    };
+    uyari = [this](const QString& baslik, const QString& metin) {
+        ileti_kutusu(this, QMessageBox::Warning, baslik, metin, QMessageBox::Ok);
+    };
     dosya_sec = [this](const QString& baslik, const QString& varsayilan, const QString& suzgec, bool kaydet_) {
         return kaydet_ ? QFileDialog::getSaveFileName(this, baslik, varsayilan, suzgec)
                        : QFileDialog::getOpenFileName(this, baslik, varsayilan, suzgec);
@@ -136,9 +141,9 @@ AnaPencere::AnaPencere(QSettings* verilen_ayar) : QMainWindow(nullptr)
         return QFileDialog::getExistingDirectory(this, baslik, varsayilan);
     };
     kapanis_sorusu = [this]() {
-        const auto cevap = QMessageBox::question(this, nv::AD,
-                                                 QStringLiteral("Belgede kaydedilmemiş değişiklik var. Kaydedilsin mi?"),
-                                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        const auto cevap = ileti_kutusu(this, QMessageBox::Question, nv::AD,
+                                        QStringLiteral("Belgede kaydedilmemiş değişiklik var. Kaydedilsin mi?"),
+                                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         if (cevap == QMessageBox::Save)
             return QStringLiteral("kaydet");
         if (cevap == QMessageBox::Discard)
@@ -198,7 +203,7 @@ void AnaPencere::_arayuz()
     bolucu->setStretchFactor(1, 3);
     setCentralWidget(bolucu);
 
-    durum = new QLabel;
+    durum = duz_etiket();
     statusBar()->addPermanentWidget(durum);
 
     connect(ara, &QLineEdit::textChanged, this, [this](const QString& metin) {
@@ -322,7 +327,8 @@ void AnaPencere::_baslik()
 {
     const QString dosya =
         belge->yol && !belge->yol->isEmpty() ? QFileInfo(*belge->yol).fileName() : QStringLiteral("Adsız");
-    setWindowTitle(dosya + (belge->degisti_mi ? QStringLiteral(" *") : QString()) + QStringLiteral(" — ") + nv::AD);
+    setWindowTitle(baslik_yazisi(dosya) + (belge->degisti_mi ? QStringLiteral(" *") : QString()) +
+                   QStringLiteral(" — ") + nv::AD);
 
     const int n = static_cast<int>(belge->eksik_ceviriler(QStringLiteral("en")).size());
     const int k = static_cast<int>(belge->eksik_kapak(QStringLiteral("en")).size());

@@ -132,7 +132,8 @@ bool AnaPencere::pelko_al(const QString& yol)
 QStringList AnaPencere::_blok_secim_penceresi(const belge::Belge& kaynak, const QList<const json::Deger*>& bloklar)
 {
     QDialog d(this);
-    d.setWindowTitle(QFileInfo(kaynak.yol.value_or(QString())).fileName() + QStringLiteral(" — ortak blok seç"));
+    d.setWindowTitle(baslik_yazisi(QFileInfo(kaynak.yol.value_or(QString())).fileName()) +
+                     QStringLiteral(" — ortak blok seç"));
     auto* duzen = new QVBoxLayout(&d);
     duzen->addWidget(new QLabel(QStringLiteral("Yalnız onaylı bloklar. Seçilenler seçili bloğun ardına kopya olarak "
                                                "girer; metni kaynakta değişir (kaynak değişince yayın durur).")));

@@ -40,7 +40,7 @@ QWidget* AnaPencere::_blok_sekmesi()
     bolum_duzeyi = new QSpinBox;
     bolum_duzeyi->setRange(1, 3);
     bolum_duzeyi->setPrefix(QStringLiteral("Düzey "));
-    blok_bilgi = new QLabel;
+    blok_bilgi = duz_etiket();
     auto* tur_satiri = new QHBoxLayout;
     tur_satiri->addWidget(new QLabel(QStringLiteral("Tür:")));
     tur_satiri->addWidget(tur);
@@ -131,7 +131,7 @@ QWidget* AnaPencere::_blok_sekmesi()
     duzen->addLayout(bag_formu);
 
     // Status row.
-    bag_durum = new QLabel;
+    bag_durum = duz_etiket();
     bag_guncel = new QPushButton(QStringLiteral("Yeni revizyona çek"));
     connect(bag_guncel, &QPushButton::clicked, this, [this] { koru(*this, [&] { _resim_guncele_cek(); }); });
     bag_bilerek = new QCheckBox(QStringLiteral("Bilerek bu revizyon"));

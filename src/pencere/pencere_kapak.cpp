@@ -36,7 +36,9 @@ QWidget* AnaPencere::_kapak_sekmesi()
     auto* sayfa = new QWidget;
     kapak_formu = new QFormLayout(sayfa);
 
-    rev_etiket = new QLabel;
+    // The three lines show dates, file names and numbers from the document
+    // and its imports: plain text.
+    rev_etiket = duz_etiket();
     kapak_formu->addRow(QStringLiteral("Revizyon:"), rev_etiket);
 
     sonuc = new QComboBox;
@@ -48,10 +50,10 @@ QWidget* AnaPencere::_kapak_sekmesi()
     connect(sonuc, &QComboBox::currentIndexChanged, this, [this](int) { koru(*this, [&] { _sonuc_degisti(); }); });
     kapak_formu->addRow(QStringLiteral("Değerlendirme sonucu:"), sonuc);
 
-    karvo_etiket = new QLabel;
+    karvo_etiket = duz_etiket();
     karvo_etiket->setWordWrap(true);
     kapak_formu->addRow(QStringLiteral("Karvo:"), karvo_etiket);
-    pelko_etiket = new QLabel;
+    pelko_etiket = duz_etiket();
     pelko_etiket->setWordWrap(true);
     kapak_formu->addRow(QStringLiteral("Pelko:"), pelko_etiket);
 
@@ -67,7 +69,10 @@ QWidget* AnaPencere::_kapak_sekmesi()
             koru(*this, [&] { _kapak_degisti(anahtar, duzenleyici->text(), dil); });
         });
         kapak_alani.append({{anahtar, dil}, duzenleyici});
-        kapak_formu->addRow(yazi, duzenleyici);
+        // The field names come from the family dictionary: shown as written.
+        auto* etiket_ = duz_etiket(ve_isaretli(yazi));
+        etiket_->setBuddy(duzenleyici);
+        kapak_formu->addRow(etiket_, duzenleyici);
     };
     for (const auto& [dil, ad] : {QPair<QString, QString>{QStringLiteral("tr"), QStringLiteral("Türkçe")},
                                   QPair<QString, QString>{QStringLiteral("en"), QStringLiteral("İngilizce")}})

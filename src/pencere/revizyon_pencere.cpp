@@ -90,6 +90,9 @@ QString dil_etiketi(const QString& kod)
     for (const auto& [k, ad] : DIL_ADI)
         if (k == kod)
             return ad;
+    // An empty code (a damaged file) still gets a visible name.
+    if (kod.isEmpty())
+        return QStringLiteral("(boş kod)");
     return kod.toUpper();
 }
 
@@ -148,12 +151,13 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
     if (yayinli)
         s = QStringLiteral("son yayın ") + b.revizyon() + QStringLiteral(", ") +
             json::metin(json::alan(b.yayinlar.back(), "tarih"));
-    auto* revizyon = new QLabel(QStringLiteral("<b>Yayımlanacak revizyon: ") + r + QStringLiteral("</b> (") + s +
-                                QStringLiteral(")"));
+    // Rich text for the bold part; the date is the record's own text.
+    auto* revizyon = new QLabel(QStringLiteral("<b>Yayımlanacak revizyon: ") + metin::html(r) +
+                                QStringLiteral("</b> (") + metin::html(s) + QStringLiteral(")"));
     revizyon->setTextFormat(Qt::RichText);
     duzen->addWidget(revizyon);
 
-    fark_etiket = new QLabel;
+    fark_etiket = pencere::duz_etiket();
     if (yayinli) {
         const Deger c = fark::sayilar(*yayin::calisma_farki(b));
         fark_etiket->setText(QStringLiteral("Son yayına göre: ") + sayi(c, "degisti") + QStringLiteral(" değişen, ") +
@@ -183,12 +187,14 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
     if (b.tur == sivren_bag::TUR)
         teslim += QStringLiteral("\nKılavuz blokları (Sivren için) de yazılır: ") + yayin::KLASOR +
                   QLatin1Char('\\') + QFileInfo(yayin::tkb_yolu(b, n)).fileName() + QLatin1Char('.');
-    teslim_etiket = new QLabel(teslim);
+    teslim_etiket = pencere::duz_etiket(teslim);
     teslim_etiket->setWordWrap(true);
     duzen->addWidget(teslim_etiket);
 
-    const QStringList dil_kodlari = b.dil_listesi();
-    terim_etiket = new QLabel;
+    // Each language once: a code the document repeats is refused by the gate.
+    QStringList dil_kodlari = b.dil_listesi();
+    dil_kodlari.removeDuplicates();
+    terim_etiket = pencere::duz_etiket();
     terim_etiket->setWordWrap(true);
     qsizetype tutarsiz = 0;
     if (dil_kodlari.contains(QStringLiteral("en")) && ana.sz)
@@ -203,7 +209,7 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
     auto* form = new QFormLayout;
     auto* dil_satiri = new QHBoxLayout;
     for (const QString& kod : dil_kodlari) {
-        auto* kutu = new QCheckBox(dil_etiketi(kod));
+        auto* kutu = new QCheckBox(pencere::ve_isaretli(dil_etiketi(kod)));
         kutu->setChecked(true);
         dil_satiri->addWidget(kutu);
         diller.append({kod, kutu});
@@ -227,7 +233,11 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
         auto* alan = new QLineEdit;
         alan->setPlaceholderText(yayinli ? QStringLiteral("Ne değişti?")
                                          : QStringLiteral("İlk yayında isteğe bağlı (\"İlk yayın\")"));
-        form->addRow(QStringLiteral("Değişiklik notu (") + dil_etiketi(kod) + QStringLiteral("):"), alan);
+        // Built by hand so that the code is shown as written, never as a mnemonic.
+        auto* etiket = pencere::duz_etiket(
+            pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + dil_etiketi(kod) + QStringLiteral("):")));
+        etiket->setBuddy(alan);
+        form->addRow(etiket, alan);
         notlar.append({kod, alan});
     }
 
@@ -235,7 +245,7 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
     form->addRow(QString(), docx);
     duzen->addLayout(form);
 
-    sorun_etiket = new QLabel;
+    sorun_etiket = pencere::duz_etiket();
     duzen->addWidget(sorun_etiket);
     sorunlar = new QListWidget;
     duzen->addWidget(sorunlar, 1);
@@ -431,7 +441,7 @@ RevizyonPenceresi::RevizyonPenceresi(pencere::AnaArayuz& ana_)
             [this](QListWidgetItem* oge) { pencere::koru(ana, [&] { _bloga_git(oge); }); });
     duzen->addWidget(bolucu, 2);
 
-    ozet = new QLabel;
+    ozet = pencere::duz_etiket();
     duzen->addWidget(ozet);
 
     fark.reset();
@@ -588,7 +598,7 @@ QString RevizyonPenceresi::goster(QListWidgetItem* oge)
                 return json::metin(json::alan(json::alan(b, "metin"), json::s(dil)));
             };
             for (const QString& dil : belge->dil_listesi())
-                html += QStringLiteral("<p><b>") + tablodan(DIL_ADI, dil) + QStringLiteral("</b><br>") +
+                html += QStringLiteral("<p><b>") + metin::html(tablodan(DIL_ADI, dil)) + QStringLiteral("</b><br>") +
                         fark_html(yazi(eski_blok, dil), yazi(yeni_blok, dil)) + QStringLiteral("</p>");
         }
         for (const QString& alan : alanlar) {

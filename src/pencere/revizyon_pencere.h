@@ -41,7 +41,7 @@ extern const QString SILINDI;
 extern const QList<QPair<QString, QString>> TUR_ADI;
 
 // The name of a language for headings and labels: DIL_ADI's, else the code
-// in upper case.
+// in upper case ("(boş kod)" for an empty one).
 QString dil_etiketi(const QString& kod);
 
 // The word difference of two texts as an HTML fragment: inserted pieces in an

@@ -30,6 +30,10 @@ struct Komut {
     std::optional<QString> ad;
     bool docx = false;
     bool yardim = false;
+    // Where each value stood among the arguments.
+    qsizetype tbb_sirasi = -1;
+    qsizetype klasor_sirasi = -1;
+    qsizetype ad_sirasi = -1;
 };
 
 // None when the arguments (without the program path) are not understood.
@@ -37,6 +41,7 @@ std::optional<Komut> coz(const QStringList& argumanlar)
 {
     Komut k;
     QStringList konumlu;
+    QList<qsizetype> konum_sirasi;
     bool secenek_sonu = false;
     for (int i = 0; i < argumanlar.size(); ++i) {
         const QString& a = argumanlar[i];
@@ -46,6 +51,7 @@ std::optional<Komut> coz(const QStringList& argumanlar)
             if (i + 1 >= argumanlar.size() || k.ad)
                 return std::nullopt;
             k.ad = argumanlar[++i];
+            k.ad_sirasi = i;
         } else if (!secenek_sonu && a == QLatin1String("--docx")) {
             k.docx = true;
         } else if (!secenek_sonu && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
@@ -54,6 +60,7 @@ std::optional<Komut> coz(const QStringList& argumanlar)
             return std::nullopt;
         } else {
             konumlu << a;
+            konum_sirasi << i;
         }
     }
     if (k.yardim)
@@ -62,6 +69,8 @@ std::optional<Komut> coz(const QStringList& argumanlar)
         return std::nullopt;
     k.tbb = konumlu[0];
     k.klasor = konumlu[1];
+    k.tbb_sirasi = konum_sirasi[0];
+    k.klasor_sirasi = konum_sirasi[1];
     return k;
 }
 
@@ -92,19 +101,33 @@ int main(int argc, char** argv)
     // The arguments as the bytes the system gave: a path that no text can
     // name is refused, never decoded into the name of another file.
     QStringList argumanlar;
+    qsizetype metinsiz = -1;  // the first argument whose bytes are no text
     const QList<QByteArray> ham = nv::platform::ham_argumanlar();
     for (qsizetype i = 1; i < ham.size(); ++i) {
         const std::optional<QString> a = nv::platform::yol_argumani(ham[i]);
-        if (!a) {
-            yaz(stderr, QStringLiteral("Komut satırındaki \"") + QString::fromUtf8(ham[i]) +
-                            QStringLiteral("\" geçerli UTF-8 değil: bu baytlar bir dosya adı olarak "
-                                           "kullanılamıyor.\n") +
-                            QString::fromUtf8(KULLANIM));
-            return 2;
-        }
-        argumanlar << *a;
+        if (!a && metinsiz < 0)
+            metinsiz = i - 1;
+        argumanlar << a.value_or(QString::fromUtf8(ham[i]));
     }
     const std::optional<Komut> k = coz(argumanlar);
+    if (metinsiz >= 0) {
+        QString ne = QStringLiteral("Komut satırındaki");
+        QString olarak = QStringLiteral("bir argüman");
+        if (k && metinsiz == k->tbb_sirasi) {
+            ne = QStringLiteral("Komut satırındaki belge bilgisi dosyası");
+            olarak = QStringLiteral("bir dosya adı");
+        } else if (k && metinsiz == k->klasor_sirasi) {
+            ne = QStringLiteral("Komut satırındaki klasör");
+            olarak = QStringLiteral("bir klasör adı");
+        } else if (k && metinsiz == k->ad_sirasi) {
+            ne = QStringLiteral("--ad ile verilen belge adı");
+            olarak = QStringLiteral("bir belge adı");
+        }
+        yaz(stderr, ne + QStringLiteral(" \"") + argumanlar[metinsiz] +
+                        QStringLiteral("\" geçerli UTF-8 değil: bu baytlar ") + olarak +
+                        QStringLiteral(" olarak kullanılamıyor.\n") + QString::fromUtf8(KULLANIM));
+        return 2;
+    }
     if (!k) {
         yaz(stderr, QString::fromUtf8(KULLANIM));
         return 2;

@@ -11,6 +11,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -50,8 +51,17 @@ QString yardim_metni(const QCommandLineParser& ayristirici, const QString& progr
     std::exit(2);
 }
 
-// `yolsuz`: an argument given whose bytes make no file name (refused).
-Secenekler secenekleri_oku(const QStringList& argumanlar, const std::optional<QString>& yolsuz)
+// The sentence for an argument whose bytes are no text: it names what the
+// argument was given as.
+QString metinsiz_arguman(const QString& ne, const QString& arguman, const QString& olarak)
+{
+    return ne + QStringLiteral(" \"") + arguman + QStringLiteral("\" geçerli UTF-8 değil: bu baytlar ") + olarak +
+           QStringLiteral(" olarak kullanılamıyor.");
+}
+
+// `metinsizler`: the arguments given whose bytes are no text, as decoded for
+// the parser (refused).
+Secenekler secenekleri_oku(const QStringList& argumanlar, const QStringList& metinsizler)
 {
     QCommandLineParser ayristirici;
     ayristirici.setApplicationDescription(nv::AD);
@@ -77,10 +87,27 @@ Secenekler secenekleri_oku(const QStringList& argumanlar, const std::optional<QS
     if (konumlu.size() > 1)
         reddet(ayristirici, program,
                QStringLiteral("Yalnız bir belge yolu verilebilir: ") + konumlu.mid(1).join(QLatin1Char(' ')));
-    if (yolsuz)
+    // Which value each came from: the argument itself, or "--yeni=…".
+    const auto kaynagi = [](const QString& arguman, const QString& deger) {
+        return !deger.isEmpty() && (arguman == deger || (arguman.startsWith(QLatin1Char('-')) &&
+                                                         arguman.endsWith(QLatin1Char('=') + deger)));
+    };
+    for (const QString& a : metinsizler) {
+        if (kaynagi(a, konumlu.value(0)))
+            reddet(ayristirici, program,
+                   metinsiz_arguman(QStringLiteral("Komut satırındaki belge yolu"), a,
+                                    QStringLiteral("bir dosya adı")));
+        if (kaynagi(a, ayristirici.value(yeni)))
+            reddet(ayristirici, program,
+                   metinsiz_arguman(QStringLiteral("--yeni ile verilen taslak kimliği"), a,
+                                    QStringLiteral("bir taslak kimliği")));
+        if (kaynagi(a, ayristirici.value(proje)))
+            reddet(ayristirici, program,
+                   metinsiz_arguman(QStringLiteral("--proje ile verilen fikir klasörü"), a,
+                                    QStringLiteral("bir klasör adı")));
         reddet(ayristirici, program,
-               QStringLiteral("Komut satırındaki \"") + *yolsuz +
-                   QStringLiteral("\" geçerli UTF-8 değil: bu baytlar bir dosya adı olarak kullanılamıyor."));
+               metinsiz_arguman(QStringLiteral("Komut satırındaki"), a, QStringLiteral("bir argüman")));
+    }
 
     Secenekler s;
     s.belge = konumlu.value(0);
@@ -120,12 +147,12 @@ int main(const std::optional<QStringList>& argv)
     const QStringList surec = platform::surec_argumanlari();
     // Paths are taken as the bytes the system gave; one that no text can
     // name is refused, never decoded into the name of another file.
-    std::optional<QString> yolsuz;
+    QStringList metinsizler;
     if (!argv && !QCoreApplication::instance())
         for (const QByteArray& ham : platform::ham_argumanlar().mid(1))
-            if (!yolsuz && !platform::yol_argumani(ham))
-                yolsuz = QString::fromUtf8(ham);
-    const Secenekler secenek = secenekleri_oku(argv ? *argv : surec.mid(1), yolsuz);
+            if (!platform::yol_argumani(ham))
+                metinsizler << QFile::decodeName(ham);
+    const Secenekler secenek = secenekleri_oku(argv ? *argv : surec.mid(1), metinsizler);
 
     try {
         gunluk::kur();
