@@ -3,7 +3,8 @@
 // and `endstream`, and /Length counting the data alone, from the end-of-line
 // after `stream` to the one before `endstream`. qpdf gives each uncompressed
 // object's offset and resolves /Length (it may be an indirect object); the
-// bytes from the offset are read here. Tests linking this need qpdf::libqpdf.
+// bytes from the offset are read here; anything qpdf had to repair while
+// reading counts as a problem too. Tests linking this need qpdf::libqpdf.
 #pragma once
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #endif
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
@@ -191,6 +193,10 @@ inline AkisSonlari akis_sonlari(const QString& yol)
             if (!sorun.isEmpty())
                 s.sorunlar << sorun;
         }
+        // An object qpdf had to repair or could not read (it then stands as
+        // null and is not looked at above) is a problem of its own.
+        for (const QPDFExc& u : q.getWarnings())
+            s.sorunlar << QStringLiteral("qpdf uyarısı: ") + QString::fromLocal8Bit(u.what());
     } catch (const std::exception& e) {
         s.sorunlar << QStringLiteral("qpdf okuyamadı: ") + QString::fromLocal8Bit(e.what());
     }
