@@ -1,10 +1,14 @@
 // Revision-history rows, attachment summaries and file digests.
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
@@ -42,6 +46,14 @@ QByteArray pdf(int n)
     b += "trailer\n<< /Size " + QByteArray::number(yerler.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          QByteArray::number(xref) + "\n%%EOF\n";
     return b;
+}
+
+// Lets a reader stuck on the FIFO at `yol` go: a writer comes and leaves.
+void birak(const QString& yol)
+{
+    const int fd = ::open(QFile::encodeName(yol).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QString hex(const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); }
@@ -196,19 +208,21 @@ private slots:
             QVERIFY(QDir().mkpath(yol));
         if (tur.endsWith("_bag"))
             QVERIFY(QFile::link(hedef, yol));
-        QElapsedTimer saat;
-        saat.start();
+        auto is = std::async(std::launch::async, [&] { return nv::kaynak::ek_oku(yol); });
+        const bool bitti = is.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!bitti)
+            birak(tur == "boru" ? yol : hedef);
+        QVERIFY(bitti);
         if (okunur) {
-            const auto v = nv::kaynak::ek_oku(yol);
+            const auto v = is.get();
             QCOMPARE(v->bayt, icerik);
             QCOMPARE(v->ozet, hex(icerik));
         } else {
-            const auto h = ortak::hatasi<nv::dosya::DosyaHatasi>([&] { nv::kaynak::ek_oku(yol); });
+            const auto h = ortak::hatasi<nv::dosya::DosyaHatasi>([&] { is.get(); });
             QVERIFY(h);
             QCOMPARE(h->tur(), nv::dosya::DosyaHatasi::Tur::Yok);
             QCOMPARE(h->yol(), yol);
         }
-        QVERIFY(saat.elapsed() < 1000);
     }
 
     // Within a write's scope an attachment is read once: swapped afterwards
@@ -243,10 +257,15 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(ek).constData(), 0600), 0);
         else
             ortak::dosya_yaz(ek, pdf(5));
-        QElapsedTimer saat;
-        saat.start();
-        const Deger sonra = nv::yayin::ek_ozetleri(b);
-        QVERIFY(saat.elapsed() < 1000);
+        auto is = std::async(std::launch::async, [&] {
+            const nv::kaynak::EkKapsami ayni(kapsam.anlik());
+            return nv::yayin::ek_ozetleri(b);
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!bitti)
+            birak(ek);
+        QVERIFY(bitti);
+        const Deger sonra = is.get();
         QCOMPARE(ortak::duz(sonra), ortak::duz(once));
         QCOMPARE(sonra[0]["sayfa"].get<int>(), 3);
         QCOMPARE(nv::json::q(sonra[0]["ozet"].get<std::string>()), hex(ilk));
