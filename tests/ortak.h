@@ -128,4 +128,29 @@ inline QByteArray pdf(const QByteArray& bilgi = {})
     return c;
 }
 
+// A small valid PDF of `n` empty pages, made byte by byte.
+inline QByteArray sayfali_pdf(int n)
+{
+    QByteArray b = "%PDF-1.4\n";
+    QList<int> yerler;
+    const auto nesne = [&](const QByteArray& govde) {
+        yerler << b.size();
+        b += QByteArray::number(yerler.size()) + " 0 obj\n" + govde + "\nendobj\n";
+    };
+    nesne("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int i = 0; i < n; ++i)
+        kids += QByteArray::number(3 + i) + " 0 R ";
+    nesne("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(n) + " >>");
+    for (int i = 0; i < n; ++i)
+        nesne("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    const int xref = b.size();
+    b += "xref\n0 " + QByteArray::number(yerler.size() + 1) + "\n0000000000 65535 f \n";
+    for (int y : yerler)
+        b += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
+    b += "trailer\n<< /Size " + QByteArray::number(yerler.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+    return b;
+}
+
 }  // namespace ortak

@@ -8,9 +8,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <tuple>
 #include <poppler-qt6.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
@@ -622,6 +628,99 @@ private Q_SLOTS:
                   te = kapak.indexOf(QStringLiteral("T-99"));
         QVERIFY(bn >= 0 && bn < mu && mu < te);
         QVERIFY(!kapak.contains(QStringLiteral("Ek 1")));
+    }
+
+    // The raw file is written and read back through the descriptor it was
+    // created on: a link to another file put at its name after the creation
+    // is never written through, and the output is whole.
+    void ham_bag_ile_degisir()
+    {
+        const QString kurban = klasor.filePath(QStringLiteral("kurban.txt"));
+        ortak::dosya_yaz(kurban, "kurbanın içeriği");
+        const QString hedef = klasor.filePath(QStringLiteral("bagli_ham/kilavuz.pdf"));
+        QString ham;
+        pdf::test::ham_olusunca_ayarla([&](const QString& h) {
+            ham = h;
+            QVERIFY(QFile::remove(h));
+            QVERIFY(QFile::link(kurban, h));
+        });
+        const belge::Belge b = belge_yap(kilavuz());
+        Deger r;
+        try {
+            r = pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        } catch (...) {
+            pdf::test::ham_olusunca_ayarla({});
+            throw;
+        }
+        pdf::test::ham_olusunca_ayarla({});
+        QVERIFY(!ham.isEmpty());
+        QCOMPARE(ortak::dosya_oku(kurban), QByteArray("kurbanın içeriği"));
+        QVERIFY(!QFileInfo(ham).isSymLink() && !QFileInfo::exists(ham));
+        QCOMPARE(qpdf_denetle(hedef), std::make_pair(0, false));
+        const Deger tek = pdf::yaz(b, QStringLiteral("tr"), klasor.filePath(QStringLiteral("bagli_ham/tek.pdf")),
+                                   sozluk_bag::sozluk());
+        QCOMPARE(r["sayfa"], tek["sayfa"]);
+        QCOMPARE(sayfa_metinleri(hedef), sayfa_metinleri(klasor.filePath(QStringLiteral("bagli_ham/tek.pdf"))));
+        QVERIFY(r["tounicode"]["yazi_tipi"].get<int>() > 0);
+    }
+
+    // A calculation report's attachment is read once for the write: swapped
+    // for another PDF (or a FIFO) after the write read it, both languages'
+    // covers show the digest and page count of the bytes read, and those
+    // are the pages appended.
+    void ek_bir_kez_okunur_data()
+    {
+        QTest::addColumn<bool>("boru");
+        QTest::newRow("başka PDF") << false;
+        QTest::newRow("boru") << true;
+    }
+    void ek_bir_kez_okunur()
+    {
+        QFETCH(bool, boru);
+        pdf::uygulama_hazirla();  // on this thread, not the writer's
+        const QString k = klasor.filePath(boru ? QStringLiteral("ek_boru") : QStringLiteral("ek_pdf"));
+        QVERIFY(QDir().mkpath(k + QStringLiteral("/kaynaklar")));
+        const QString ek = k + QStringLiteral("/kaynaklar/rapor.pdf");
+        const QByteArray ilk = ortak::sayfali_pdf(2);
+        ortak::dosya_yaz(ek, ilk);
+        belge::Belge b = belge_yap("[{'kimlik':'p1','tur':'paragraf','metin':'Tek'},"
+                                   "{'kimlik':'e1','tur':'ek','metin':'Hesap',"
+                                   "'baglar':[{'tur':'rapor','dosya_kimligi':'rapor'}]}]",
+                                   false);
+        b.tur = QStringLiteral("hesap_raporu");
+        b.yol = k + QStringLiteral("/b.tnvl");
+
+        const kaynak::EkKapsami kapsam;
+        QCOMPARE(yayin::ek_ozetleri(b).size(), size_t(1));
+        QVERIFY(QFile::remove(ek));
+        if (boru)
+            QCOMPARE(::mkfifo(QFile::encodeName(ek).constData(), 0600), 0);
+        else
+            ortak::dosya_yaz(ek, ortak::sayfali_pdf(5));
+        const QString tr = k + QStringLiteral("/tr.pdf"), en = k + QStringLiteral("/en.pdf");
+        auto is = std::async(std::launch::async, [&] {
+            const kaynak::EkKapsami ayni(kapsam.anlik());
+            return pdf::yaz_diller(b, {{QStringLiteral("tr"), tr}, {QStringLiteral("en"), en}}, sozluk_bag::sozluk());
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+        if (!bitti) {
+            const int fd = ::open(QFile::encodeName(ek).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        QVERIFY(bitti);
+        const std::vector<Deger> r = is.get();
+        const QString ozet = dosya::sha256(ilk);
+        for (size_t i = 0; i < 2; ++i) {
+            const QString yol = i == 0 ? tr : en;
+            QCOMPARE(r[i]["ek_sayfa"].get<int>(), 2);
+            QCOMPARE(qpdf_denetle(yol), std::make_pair(0, false));
+            QString kapak = sayfa_metinleri(yol).value(0);
+            kapak.remove(QRegularExpression(QStringLiteral("\\s")));
+            QVERIFY2(kapak.contains(ozet), qPrintable(kapak));
+            QVERIFY2(kapak.contains(i == 0 ? QStringLiteral("·2sayfa·") : QStringLiteral("·2page(s)·")),
+                     qPrintable(kapak));
+        }
     }
 
     void qr_boyama()

@@ -20,12 +20,19 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <memory>
 
 #include "akis_sonu.h"
 #include "nv/belge.h"
 #include "nv/dosya.h"
+#include "nv/kaynak.h"
 #include "nv/nv.h"
 #include "nv/pdf_kayit.h"
 #include "nv/son_islem.h"
@@ -1087,6 +1094,128 @@ private slots:
             QCOMPARE(hedefler, beklenen[i]);
         }
         // The output's own named destinations are unchanged.
+        QCOMPARE(d->linkDestination(QStringLiteral("b00000001"))->pageNumber(), 2);
+    }
+
+    // Within a write the attachment is what the write read first: a FIFO or
+    // another PDF swapped in for it later is never read (no hang), the pages
+    // appended and the obstacle check are the first bytes'.
+    void ek_anliktan_data()
+    {
+        QTest::addColumn<bool>("boru");
+        QTest::newRow("boru") << true;
+        QTest::newRow("baska pdf") << false;
+    }
+    void ek_anliktan()
+    {
+        QFETCH(bool, boru);
+        const QString ham = yol("ham_a.pdf");
+        qt_pdf(ham, {"K"});
+        const QString ek = yol(boru ? "anlik_boru.pdf" : "anlik_pdf.pdf");
+        qt_pdf(ek, {"Ek A", "Ek B"});
+        const QString hedef = yol(boru ? "anlik_son_boru.pdf" : "anlik_son_pdf.pdf");
+        pdf::PdfLayoutRecord m;
+        m.ekler = {{"e", "Ek", ek}};
+        const kaynak::EkKapsami kapsam;
+        const QString ozet = kaynak::ek_oku(ek)->ozet;
+        QVERIFY(QFile::remove(ek));
+        if (boru) {
+            QCOMPARE(::mkfifo(QFile::encodeName(ek).constData(), 0600), 0);
+        } else {
+            Kurucu k;
+            for (int i = 0; i < 5; ++i)
+                k.sayfa(Nesne::newNull());
+            k.yaz(ek);
+        }
+        auto is = std::async(std::launch::async, [&] {
+            const kaynak::EkKapsami ayni(kapsam.anlik());
+            return son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!bitti) {
+            const int fd = ::open(QFile::encodeName(ek).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        QVERIFY(bitti);
+        const auto r = is.get();
+        QCOMPARE(r["ek_sayfa"].get<int>(), 2);
+        QCOMPARE(duz(r["pdfa_engel"]), QStringLiteral("[]"));
+        QCOMPARE(kaynak::ek_oku(ek)->ozet, ozet);
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+    }
+
+    // An attachment's link to a name it does not define loses its target
+    // (the annotation stays, neither /Dest nor /A): never a jump into the
+    // main document, whose destination of that name is defined. The name of
+    // the main document's block, the name of nothing, through /Dest, a go-to
+    // action and a go-to chained behind another action; a name it defines
+    // still leads to its own page.
+    void ek_tanimsiz_baglar()
+    {
+        const QString ham = yol("ham_t.pdf");
+        qt_pdf(ham, {"K", "S"});
+        qt_pdf(yol("tanimsiz_ham.pdf"), {"Ek A", "Ek B"});
+        {
+            QPDF q;
+            q.processFile(QFile::encodeName(yol("tanimsiz_ham.pdf")).constData());
+            std::vector<Nesne> p = q.getAllPages();
+            Nesne notlar = Nesne::newArray();
+            auto bag = [&](const char* anahtar, Nesne hedef) {
+                Nesne b = q.makeIndirectObject(ayr("<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] >>"));
+                b.replaceKey(anahtar, hedef);
+                notlar.appendItem(b);
+            };
+            bag("/Dest", Nesne::newUnicodeString("b00000001"));                   // the main document's block
+            bag("/Dest", Nesne::newName("/yok"));                                 // old-style, undefined
+            bag("/A", ayr("<< /S /GoTo /D (b00000001) >>"));                      // through an action
+            bag("/A", ayr("<< /S /URI /URI (https://ornek.test/) /Next << /S /GoTo /D (b00000001) >> >>"));
+            bag("/Dest", Nesne::newUnicodeString("kendi"));                       // defined: page B
+            p[0].replaceKey("/Annots", notlar);
+            Nesne agac = q.makeIndirectObject(Nesne::newDictionary());
+            agac.replaceKey("/Names", Nesne::newArray({Nesne::newString("kendi"), Nesne::newArray({p[1], ayr("/Fit")})}));
+            Nesne adlar = Nesne::newDictionary();
+            adlar.replaceKey("/Dests", agac);
+            q.getRoot().replaceKey("/Names", adlar);
+            QPDFWriter w(q, QFile::encodeName(yol("tanimsiz.pdf")).constData());
+            w.write();
+        }
+        pdf::PdfLayoutRecord m;
+        m.konum_yaz("b00000001", 1, 100);
+        m.ekler = {{"e", "Ek", yol("tanimsiz.pdf")}};
+        const QString hedef = yol("tanimsiz_son.pdf");
+        son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+
+        Okunan o(hedef);
+        Nesne n = o.sayfalar()[2].getKey("/Annots");
+        QVERIFY(n.isArray());
+        QCOMPARE(n.getArrayNItems(), 5);
+        for (int i = 0; i < 3; ++i) {
+            Nesne a = n.getArrayItem(i);
+            QVERIFY2(!a.hasKey("/Dest") && !a.hasKey("/A"), a.unparseResolved().c_str());
+            QVERIFY(a.getKey("/Subtype").isNameAndEquals("/Link"));
+        }
+        // The web link stays, without the jump chained behind it.
+        Nesne uri = n.getArrayItem(3).getKey("/A");
+        QVERIFY(uri.getKey("/S").isNameAndEquals("/URI"));
+        QVERIFY(!uri.hasKey("/Next"));
+        Nesne kendi = n.getArrayItem(4).getKey("/Dest");
+        QVERIFY(kendi.isArray());
+        QCOMPARE(o.sira(kendi.getArrayItem(0)), 3);
+
+        // Poppler sees one jump only, to the attachment's own second page.
+        std::unique_ptr<Poppler::Document> d = Poppler::Document::load(hedef);
+        QVERIFY(d);
+        std::unique_ptr<Poppler::Page> sayfa(d->page(2));
+        QList<int> hedefler;
+        for (const auto& l : sayfa->links())
+            if (l->linkType() == Poppler::Link::Goto) {
+                const Poppler::LinkDestination h = static_cast<Poppler::LinkGoto*>(l.get())->destination();
+                hedefler << (h.destinationName().isEmpty() ? h.pageNumber()
+                                                           : d->linkDestination(h.destinationName())->pageNumber());
+            }
+        QCOMPARE(hedefler, QList<int>{4});
         QCOMPARE(d->linkDestination(QStringLiteral("b00000001"))->pageNumber(), 2);
     }
 

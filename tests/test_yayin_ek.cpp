@@ -3,8 +3,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "nv/belge.h"
 #include "nv/dosya.h"
+#include "nv/kaynak.h"
 #include "nv/vemko_bag.h"
 #include "nv/yayin.h"
 #include "ortak.h"
@@ -38,6 +46,14 @@ QByteArray pdf(int n)
     b += "trailer\n<< /Size " + QByteArray::number(yerler.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          QByteArray::number(xref) + "\n%%EOF\n";
     return b;
+}
+
+// Lets a reader stuck on the FIFO at `yol` go: a writer comes and leaves.
+void birak(const QString& yol)
+{
+    const int fd = ::open(QFile::encodeName(yol).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QString hex(const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); }
@@ -160,6 +176,100 @@ private slots:
         Belge bos;
         bos.yol = d.filePath("b.tnvl");
         QVERIFY(nv::yayin::ek_ozetleri(bos).empty());
+    }
+
+    // An attachment is read through one descriptor opened without blocking:
+    // anything but a regular file (or a link to one) is no attachment, said at
+    // once, never waited for.
+    void ek_okuma_data()
+    {
+        QTest::addColumn<QString>("tur");
+        QTest::addColumn<bool>("okunur");
+        QTest::newRow("dosya") << "dosya" << true;
+        QTest::newRow("dosyaya bağ") << "dosyaya_bag" << true;
+        QTest::newRow("boru") << "boru" << false;
+        QTest::newRow("boruya bağ") << "boruya_bag" << false;
+        QTest::newRow("klasör") << "klasor" << false;
+        QTest::newRow("boşa bağ") << "bosa_bag" << false;
+        QTest::newRow("yok") << "yok" << false;
+    }
+    void ek_okuma()
+    {
+        QFETCH(QString, tur);
+        QFETCH(bool, okunur);
+        QTemporaryDir d;
+        const QString yol = d.filePath("rapor.pdf"), hedef = d.filePath("hedef");
+        const QByteArray icerik = pdf(2);
+        if (tur.startsWith("boru"))
+            QCOMPARE(::mkfifo(QFile::encodeName(tur == "boru" ? yol : hedef).constData(), 0600), 0);
+        if (tur.startsWith("dosya"))
+            ortak::dosya_yaz(tur == "dosya" ? yol : hedef, icerik);
+        if (tur == "klasor")
+            QVERIFY(QDir().mkpath(yol));
+        if (tur.endsWith("_bag"))
+            QVERIFY(QFile::link(hedef, yol));
+        auto is = std::async(std::launch::async, [&] { return nv::kaynak::ek_oku(yol); });
+        const bool bitti = is.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!bitti)
+            birak(tur == "boru" ? yol : hedef);
+        QVERIFY(bitti);
+        if (okunur) {
+            const auto v = is.get();
+            QCOMPARE(v->bayt, icerik);
+            QCOMPARE(v->ozet, hex(icerik));
+        } else {
+            const auto h = ortak::hatasi<nv::dosya::DosyaHatasi>([&] { is.get(); });
+            QVERIFY(h);
+            QCOMPARE(h->tur(), nv::dosya::DosyaHatasi::Tur::Yok);
+            QCOMPARE(h->yol(), yol);
+        }
+    }
+
+    // Within a write's scope an attachment is read once: swapped afterwards
+    // for another PDF or a FIFO, every summary still gives the first bytes'
+    // digest and page count, and the summary beside it still matches them.
+    void ek_ozetleri_anlik_data()
+    {
+        QTest::addColumn<bool>("boru");
+        QTest::newRow("başka PDF") << false;
+        QTest::newRow("boru") << true;
+    }
+    void ek_ozetleri_anlik()
+    {
+        QFETCH(bool, boru);
+        QTemporaryDir d;
+        QDir().mkpath(d.filePath("kaynaklar"));
+        const QString ek = d.filePath("kaynaklar/kiris_hesap_raporu.pdf");
+        const QByteArray ilk = pdf(3);
+        ortak::dosya_yaz(ek, ilk);
+        Deger s = js(ortak::dosya_oku(NV_TEST_VERI "/vemko/kiris_sonuc.json"));
+        s["rapor"]["sha256"] = nv::json::s(hex(ilk));
+        ortak::dosya_yaz(d.filePath("kaynaklar/kiris_sonuc.json"), QByteArray::fromStdString(s.dump()));
+        Belge b;
+        b.yol = d.filePath("b.tnvl");
+        b.blok_ekle("ek", std::nullopt, Deger(),
+                    js("{'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'kiris_hesap_raporu'}]}"));
+
+        const nv::kaynak::EkKapsami kapsam;
+        const Deger once = nv::yayin::ek_ozetleri(b);
+        QVERIFY(QFile::remove(ek));
+        if (boru)
+            QCOMPARE(::mkfifo(QFile::encodeName(ek).constData(), 0600), 0);
+        else
+            ortak::dosya_yaz(ek, pdf(5));
+        auto is = std::async(std::launch::async, [&] {
+            const nv::kaynak::EkKapsami ayni(kapsam.anlik());
+            return nv::yayin::ek_ozetleri(b);
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!bitti)
+            birak(ek);
+        QVERIFY(bitti);
+        const Deger sonra = is.get();
+        QCOMPARE(ortak::duz(sonra), ortak::duz(once));
+        QCOMPARE(sonra[0]["sayfa"].get<int>(), 3);
+        QCOMPARE(nv::json::q(sonra[0]["ozet"].get<std::string>()), hex(ilk));
+        QCOMPARE(nv::json::q(sonra[0]["sonuc"]["durum"].get<std::string>()), nv::vemko_bag::TAMAM);
     }
 
     // A found attachment whose reading fails (an I/O error) is a file error,

@@ -807,6 +807,72 @@ private slots:
                         "'kaynak': 'klasor', 'sha256': '" + dosya::sha256(QByteArray("png")) + "'}]")));
     }
 
+    // An attachment swapped mid-publication (after the record took its
+    // digest, before the writers ran), for another PDF or for a FIFO: the
+    // publication neither hangs nor mixes files; the record, the summary's
+    // match and every writer's cover summary (digest and page count) all
+    // belong to the bytes first read.
+    void ek_yayin_boyunca_ayni_data()
+    {
+        QTest::addColumn<bool>("boru");
+        QTest::newRow("başka PDF") << false;
+        QTest::newRow("boru") << true;
+    }
+    void ek_yayin_boyunca_ayni()
+    {
+        QFETCH(bool, boru);
+        Belge b = sartname();
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        const QString ek = yol("kaynaklar/kiris_hesap_raporu.pdf");
+        const QByteArray ilk = ortak::sayfali_pdf(3);
+        ortak::dosya_yaz(ek, ilk);
+        ortak::dosya_yaz(yol("kaynaklar/kiris_sonuc.json"),
+                         "{\"bicim\": \"vk-sonuc-1\", \"rapor\": {\"sha256\": \"" + dosya::sha256(ilk).toUtf8() + "\"}}");
+        Deger& blok = b.blok_ekle(QStringLiteral("ek"), std::nullopt, js("{'tr': 'Ek', 'en': 'Annex'}"),
+                                  js("{'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'kiris_hesap_raporu'}]}"));
+        b.onayla(kimligi(blok), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+
+        yayin::test::durak_ayarla([&](const QString& nokta) {
+            if (nokta != QLatin1String("ilk_hedeften_once"))
+                return;
+            QVERIFY(QFile::remove(ek));
+            if (boru)
+                QCOMPARE(::mkfifo(QFile::encodeName(ek).constData(), 0600), 0);
+            else
+                ortak::dosya_yaz(ek, ortak::sayfali_pdf(5));
+        });
+        QList<Deger> kapaklar;
+        sonra = [&](const QString&) { kapaklar << yayin::ek_ozetleri(b); };
+        auto is = std::async(std::launch::async, [&]() -> Deger {
+            return yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!bitti) {
+            const int fd = ::open(QFile::encodeName(ek).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        yayin::test::durak_ayarla({});
+        QVERIFY(bitti);
+        const Deger r = is.get();
+        const QString ozet = dosya::sha256(ilk);
+        QCOMPARE(json::metne(r["ekler"][0]["sha256"]), ozet);
+        QVERIFY(r["ekler"][0].contains("sonuc_ozeti"));
+        QCOMPARE(kapaklar.size(), 4);
+        for (const Deger& k : kapaklar) {
+            QCOMPARE(k.size(), size_t(1));
+            QCOMPARE(json::metne(k[0]["ozet"]), ozet);
+            QCOMPARE(k[0]["sayfa"].get<int>(), 3);
+            QCOMPARE(json::metne(k[0]["sonuc"]["durum"]), QStringLiteral("tamam"));
+        }
+        // Outside the publication the file is judged anew: a FIFO is no
+        // attachment (and is never waited for), another PDF is read as it is.
+        const Deger sonra_ = yayin::ek_ozetleri(b);
+        QCOMPARE(sonra_.size(), size_t(boru ? 0 : 1));
+        if (!boru)
+            QCOMPARE(sonra_[0]["sayfa"].get<int>(), 5);
+    }
+
     void okunamayan_ek()
     {
         Belge b = sartname();

@@ -191,6 +191,66 @@ QString gecici_olustur(const QString& klasor, const QString& onek, const QString
     return yol;
 }
 
+AcikGecici gecici_olustur_acik(const QString& klasor, const QString& onek, const QString& sonek)
+{
+    for (int deneme = 0; deneme < 100; ++deneme) {
+        QString ara;
+        for (int i = 0; i < GECICI_ARA; ++i)
+            ara.append(QLatin1Char(GECICI_HARFLER[QRandomGenerator::system()->bounded(37)]));
+        const QString yol = klasor + QLatin1Char('/') + onek + ara + sonek;
+        const int fd = ::open(yerel(yol).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return {yol, fd};
+        if (errno != EEXIST)
+            break;
+    }
+    const int h = errno;
+    throw DosyaHatasi(DosyaHatasi::Tur::Genel, klasor,
+                      QStringLiteral("Geçici dosya oluşturulamadı: %1 (%2)").arg(klasor, sistem_iletisi(h)));
+}
+
+QByteArray duzenli_oku(const QString& yol)
+{
+    const int fd = ::open(yerel(yol).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int h = errno;
+        if (h == ENOENT || h == ENOTDIR)
+            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+    }
+    struct Kapat {
+        int fd;
+        ~Kapat() { ::close(fd); }
+    } kapat{fd};
+    struct stat s {};
+    if (::fstat(fd, &s) != 0) {
+        const int h = errno;
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+    }
+    if (!S_ISREG(s.st_mode))
+        throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol,
+                          QString::fromUtf8("Dosya okunamadı: %1 (sıradan bir dosya değil)").arg(yol));
+    QByteArray b;
+    b.reserve(static_cast<qsizetype>(s.st_size));
+    QByteArray parca(static_cast<qsizetype>(OZET_PARCASI), Qt::Uninitialized);
+    while (true) {
+        const ssize_t n = ::read(fd, parca.data(), static_cast<size_t>(parca.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int h = errno;
+            throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                              QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+        }
+        if (n == 0)
+            break;
+        b.append(parca.constData(), static_cast<qsizetype>(n));
+    }
+    return b;
+}
+
 void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
                 const std::function<void()>& degistirmeden_once)
 {

@@ -61,6 +61,24 @@ void atomik_akis_yaz(const QString& hedef, const std::function<void(std::FILE*)>
 // it and returns its path. Throws DosyaHatasi when no such file can be made.
 QString gecici_olustur(const QString& klasor, const QString& onek, const QString& sonek);
 
+// The same, kept open: the new file's path and a descriptor open for reading
+// and writing on it (close-on-exec), which the caller closes. Whoever writes
+// and reads the file through the descriptor never reaches another file that
+// has since taken its name.
+struct AcikGecici {
+    QString yol;
+    int fd = -1;
+};
+AcikGecici gecici_olustur_acik(const QString& klasor, const QString& onek, const QString& sonek);
+
+// Reads the whole regular file at `yol` through one descriptor, opened
+// without blocking: a FIFO, a device or a folder there is refused, never
+// waited for. A symbolic link is followed; what it leads to must be a regular
+// file. Throws DosyaHatasi naming the file: Tur::Yok when no regular file is
+// there (nothing, or an entry of another kind), Tur::Genel when it cannot be
+// opened or read.
+QByteArray duzenli_oku(const QString& yol);
+
 // Copies the content and permissions of `kaynak` to `hedef`, with its own
 // file times. The copy goes to a new file in the target's folder that then
 // replaces `hedef` as a name: a symbolic link there is replaced, never

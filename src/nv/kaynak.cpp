@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 #include <limits>
+#include <mutex>
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
@@ -136,6 +138,21 @@ std::optional<QString> satir_dosyasi(const Deger& satir, const QString& cikti)
 }
 
 QString bag_metni(const Deger& bag, const char* ad) { return json::metin(json::alan(bag, ad)); }
+
+// The attachment snapshot of the write running on this thread, if any.
+std::shared_ptr<EkAnligi>& simdiki_anlik()
+{
+    static thread_local std::shared_ptr<EkAnligi> a;
+    return a;
+}
+
+std::shared_ptr<const EkBaytlari> ek_oku_simdi(const QString& yol)
+{
+    auto v = std::make_shared<EkBaytlari>();
+    v->bayt = dosya::duzenli_oku(yol);
+    v->ozet = dosya::sha256(v->bayt);
+    return v;
+}
 
 }  // namespace
 
@@ -349,9 +366,75 @@ std::optional<QString> ek_bul(const belge::Belge& belge, const Deger& bag)
     if (!ad.toLower().endsWith(QLatin1String(".pdf")))
         ad += QStringLiteral(".pdf");
     const QString p = birlestir(klasor(belge), ad);
+    if (const std::shared_ptr<EkAnligi>& a = simdiki_anlik()) {
+        // Within a write the file is judged by name only until it is read;
+        // from then on found means read (a file that could not be read is
+        // still found, its reading's error comes to whoever reads it), and no
+        // regular file there when it was read means not found.
+        if (!a->var_mi(p) && !okunur_dosya(QFileInfo(p)))
+            return std::nullopt;
+        try {
+            a->al(p);
+        } catch (const dosya::DosyaHatasi& h) {
+            if (h.tur() == dosya::DosyaHatasi::Tur::Yok)
+                return std::nullopt;
+        }
+        return p;
+    }
     if (!okunur_dosya(QFileInfo(p)))
         return std::nullopt;
     return p;
+}
+
+struct EkAnligi::Girdi {
+    std::once_flag okundu;
+    std::shared_ptr<const EkBaytlari> veri;
+    std::exception_ptr hata;
+};
+
+bool EkAnligi::var_mi(const QString& yol)
+{
+    std::lock_guard<std::mutex> k(kilit_);
+    return girdiler_.count(QFileInfo(yol).absoluteFilePath()) > 0;
+}
+
+std::shared_ptr<const EkBaytlari> EkAnligi::al(const QString& yol)
+{
+    std::shared_ptr<Girdi> g;
+    {
+        std::lock_guard<std::mutex> k(kilit_);
+        std::shared_ptr<Girdi>& yer = girdiler_[QFileInfo(yol).absoluteFilePath()];
+        if (!yer)
+            yer = std::make_shared<Girdi>();
+        g = yer;
+    }
+    // One reading per file; other threads asking for it meanwhile wait for
+    // it, those asking for other files do not.
+    std::call_once(g->okundu, [&] {
+        try {
+            g->veri = ek_oku_simdi(yol);
+        } catch (...) {
+            g->hata = std::current_exception();
+        }
+    });
+    if (g->hata)
+        std::rethrow_exception(g->hata);
+    return g->veri;
+}
+
+EkKapsami::EkKapsami(std::shared_ptr<EkAnligi> anlik) : onceki_(simdiki_anlik())
+{
+    anlik_ = anlik ? std::move(anlik) : onceki_ ? onceki_ : std::make_shared<EkAnligi>();
+    simdiki_anlik() = anlik_;
+}
+
+EkKapsami::~EkKapsami() { simdiki_anlik() = onceki_; }
+
+std::shared_ptr<const EkBaytlari> ek_oku(const QString& yol)
+{
+    if (const std::shared_ptr<EkAnligi>& a = simdiki_anlik())
+        return a->al(yol);
+    return ek_oku_simdi(yol);
 }
 
 }  // namespace nv::kaynak

@@ -7,6 +7,7 @@
 // when the file changes, never removed). Nothing here logs or writes.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -116,6 +118,60 @@ std::optional<QString> resim_bul(const belge::Belge& belge, const Deger& bag,
 // The attachment PDF a report link names by "dosya_kimligi" in the source
 // folder (".pdf" added unless the name ends so, in any case), or none. A name
 // holding "/", "\" or ":", or "." or "..", gives none.
+// Within an attachment scope (below) the file, once found, is read into the
+// scope's snapshot and judged by that reading from then on: it stays found,
+// with the same bytes, however the file changes meanwhile.
 std::optional<QString> ek_bul(const belge::Belge& belge, const Deger& bag);
+
+// ---------------------------------------------------------------- attachment bytes
+
+// An attachment file as one write read it: its bytes and their SHA-256
+// digest (lower-case hexadecimal).
+struct EkBaytlari {
+    QByteArray bayt;
+    QString ozet;
+};
+
+// The attachment files of one write (a publication, or one PDF output of
+// several languages): each file read once, through one descriptor opened
+// without blocking (dosya::duzenli_oku), so that its digest, its page count
+// and the pages appended all come from the same bytes. A file that could not
+// be read gives the same error on every later call. Shared by the threads of
+// the write; safe to use from several at once.
+class EkAnligi {
+public:
+    // The bytes of the file at `yol`, read at the first call for that file.
+    // Throws the reading's dosya::DosyaHatasi.
+    std::shared_ptr<const EkBaytlari> al(const QString& yol);
+    // Whether the file at `yol` was asked for already.
+    bool var_mi(const QString& yol);
+
+private:
+    struct Girdi;
+    std::mutex kilit_;
+    std::map<QString, std::shared_ptr<Girdi>> girdiler_;
+};
+
+// A scope on the calling thread within which the attachments read through
+// ek_oku (and found by ek_bul) come from one snapshot: the one given, else the
+// thread's current one (an enclosing write's), else a new one. Scopes nest;
+// the previous one is current again when a scope ends.
+class EkKapsami {
+public:
+    explicit EkKapsami(std::shared_ptr<EkAnligi> anlik = nullptr);
+    ~EkKapsami();
+    EkKapsami(const EkKapsami&) = delete;
+    EkKapsami& operator=(const EkKapsami&) = delete;
+    // The snapshot, to hand to the threads of the same write.
+    const std::shared_ptr<EkAnligi>& anlik() const { return anlik_; }
+
+private:
+    std::shared_ptr<EkAnligi> anlik_;
+    std::shared_ptr<EkAnligi> onceki_;
+};
+
+// The bytes of the attachment file at `yol`: from the thread's current
+// snapshot, or, outside every scope, read now (once, in the same way).
+std::shared_ptr<const EkBaytlari> ek_oku(const QString& yol);
 
 }  // namespace nv::kaynak

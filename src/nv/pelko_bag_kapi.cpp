@@ -197,9 +197,12 @@ yayin::GateResult kapi(const Belge& belge)
 QString pdf_kimligi(const QString& yol)
 {
     try {
+        // The attachment's bytes as this write read them, never the name again.
+        const std::shared_ptr<const kaynak::EkBaytlari> v = kaynak::ek_oku(yol);
+        const std::string ad = QFile::encodeName(yol).toStdString();
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(yol).constData());
+        pdf.processMemoryFile(ad.c_str(), v->bayt.constData(), static_cast<size_t>(v->bayt.size()));
         QPDFObjectHandle bilgi = pdf.getTrailer().getKey("/Info");
         if (!bilgi.isDictionary())
             return {};

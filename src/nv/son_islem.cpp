@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -20,13 +21,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "nv/belge.h"
 #include "nv/docx.h"
 #include "nv/dosya.h"
+#include "nv/kaynak.h"
 #include "nv/metin.h"
 #include "nv/nv.h"
 #include "nv/resim_akisi.h"
@@ -171,6 +177,114 @@ std::shared_ptr<QPDF> ac(const QString& yol, const QString& ne)
     } catch (...) {
         throw SonIslemHatasi(QString::fromUtf8("%1 okunamadı: %2 (%3).").arg(ne, yol, hata_turu(std::current_exception())));
     }
+}
+
+// A PDF read through an open descriptor at absolute offsets (pread): the
+// file the descriptor was opened on, whatever has taken its name since, and
+// no shared file position with any other user of the descriptor.
+class TanitKaynagi : public InputSource {
+public:
+    TanitKaynagi(int fd, std::string ad) : fd_(fd), ad_(std::move(ad)) {}
+
+    std::string const& getName() const override { return ad_; }
+    qpdf_offset_t tell() override { return konum_; }
+    void rewind() override { konum_ = 0; }
+    void unreadCh(char) override
+    {
+        if (konum_ > 0)
+            --konum_;
+    }
+    void seek(qpdf_offset_t yer, int nereden) override
+    {
+        qpdf_offset_t yeni = yer;
+        if (nereden == SEEK_CUR)
+            yeni = konum_ + yer;
+        else if (nereden == SEEK_END)
+            yeni = boyut() + yer;
+        if (yeni < 0)
+            throw std::runtime_error(ad_ + ": seek before the start of the file");
+        konum_ = yeni;
+    }
+    size_t read(char* tampon, size_t uzunluk) override
+    {
+        last_offset = konum_;
+        size_t okunan = 0;
+        while (okunan < uzunluk) {
+            const ssize_t n = ::pread(fd_, tampon + okunan, uzunluk - okunan, static_cast<off_t>(konum_ + okunan));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw QPDFSystemError(ad_ + ": read", errno);
+            }
+            if (n == 0)
+                break;
+            okunan += static_cast<size_t>(n);
+        }
+        konum_ += static_cast<qpdf_offset_t>(okunan);
+        return okunan;
+    }
+    // The offset of the next end of line from the current position; the
+    // position moves past the run of line-end characters there.
+    qpdf_offset_t findAndSkipNextEOL() override
+    {
+        char tampon[4096];
+        qpdf_offset_t bulunan = -1;
+        while (true) {
+            const ssize_t n = ::pread(fd_, tampon, sizeof tampon, static_cast<off_t>(konum_));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw QPDFSystemError(ad_ + ": read", errno);
+            }
+            if (n == 0)
+                return bulunan < 0 ? konum_ : bulunan;
+            for (ssize_t i = 0; i < n; ++i) {
+                const bool eol = tampon[i] == '\r' || tampon[i] == '\n';
+                if (bulunan < 0) {
+                    if (eol)
+                        bulunan = konum_ + i;
+                } else if (!eol) {
+                    konum_ += i;
+                    return bulunan;
+                }
+            }
+            konum_ += n;
+        }
+    }
+
+private:
+    qpdf_offset_t boyut() const
+    {
+        struct stat s {};
+        if (::fstat(fd_, &s) != 0)
+            throw QPDFSystemError(ad_ + ": stat", errno);
+        return static_cast<qpdf_offset_t>(s.st_size);
+    }
+
+    int fd_;
+    std::string ad_;
+    qpdf_offset_t konum_ = 0;
+};
+
+// A reader as above on the file open at `fd`; the descriptor stays the
+// caller's and must outlive the reader.
+std::shared_ptr<QPDF> okuyucu_tanittan(int fd, const QString& yol)
+{
+    auto q = std::make_shared<QPDF>();
+    q->setSuppressWarnings(true);
+    q->processInputSource(std::make_shared<TanitKaynagi>(fd, QFile::encodeName(yol).toStdString()));
+    return q;
+}
+
+// A reader on an attachment's bytes as the write read them; the reader keeps
+// them until it goes.
+std::shared_ptr<QPDF> okuyucu_bayttan(const std::shared_ptr<const kaynak::EkBaytlari>& v, const QString& yol)
+{
+    std::shared_ptr<QPDF> q(new QPDF, [v](QPDF* p) { delete p; });
+    q->setSuppressWarnings(true);
+    const std::string ad = QFile::encodeName(yol).toStdString();
+    q->processMemoryFile(ad.c_str(), v->bayt.constData(), static_cast<size_t>(v->bayt.size()));
+    return q;
 }
 
 // Name of a font for the embedding check: /BaseFont without its leading
@@ -612,10 +726,12 @@ QString dil_etiketi(const QString& dil) { return DIL_KODU.value(dil, dil); }
 
 // ---------------------------------------------------------------- font checks
 
-QStringList gomulmemis_yazi_tipleri(const QString& yol)
+namespace {
+
+QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_)
 {
     try {
-        auto q = okuyucu(yol);
+        auto q = ac_();
         if (q->isEncrypted())
             return {SIFRELI};
         std::set<QString> adlar;
@@ -639,6 +755,13 @@ QStringList gomulmemis_yazi_tipleri(const QString& yol)
             return {SIFRELI};
         return {QString::fromUtf8("okunamadı (") + hata_turu(std::current_exception()) + QLatin1Char(')')};
     }
+}
+
+}  // namespace
+
+QStringList gomulmemis_yazi_tipleri(const QString& yol)
+{
+    return gomulmemis([&] { return okuyucu(yol); });
 }
 
 json::Deger tounicode_denetimi(QPDF& okuyucu)
@@ -902,16 +1025,23 @@ Nesne adli_hedef(QPDF& q, Nesne ad)
 // link to a named destination (/Dest, and /D of go-to actions with their
 // /Next chains) by the explicit destination it stands for: once appended, a
 // name would be looked up in the output's name tree, which does not hold it.
+// A name the attachment does not define would find the main document's
+// destination of that name there: such a link loses its target (the /Dest,
+// or the go-to action that names it), the annotation itself stays.
 void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
 {
     std::set<QPDFObjGen> gorulen;
+    // Whether the entry `anahtar` of `sozluk` still names a destination the
+    // attachment does not define, after the names it defines were replaced.
     auto coz = [&](Nesne sozluk, const char* anahtar) {
         Nesne d = sozluk.getKey(anahtar);
         if (!d.isString() && !d.isName())
-            return;
+            return false;
         Nesne h = adli_hedef(q, d);
-        if (!h.isNull())
-            sozluk.replaceKey(anahtar, h);
+        if (h.isNull())
+            return true;
+        sozluk.replaceKey(anahtar, h);
+        return false;
     };
     for (QPDFPageObjectHelper p : sayfalar) {
         Nesne notlar = p.getObjectHandle().getKey("/Annots");
@@ -920,16 +1050,36 @@ void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
         for (Nesne not_ : notlar.getArrayAsVector()) {
             if (!not_.isDictionary())
                 continue;
-            coz(not_, "/Dest");
+            if (coz(not_, "/Dest"))
+                not_.removeKey("/Dest");
+            // A go-to action to an undefined name goes, and the actions its
+            // /Next chain holds with it: they ran only after it.
+            if (Nesne a = not_.getKey("/A");
+                a.isDictionary() && a.getKey("/S").isNameAndEquals("/GoTo") && coz(a, "/D")) {
+                not_.removeKey("/A");
+                continue;
+            }
             std::vector<Nesne> eylemler{not_.getKey("/A")};
             while (!eylemler.empty()) {
                 Nesne e = eylemler.back();
                 eylemler.pop_back();
                 if (!e.isDictionary() || (e.isIndirect() && !gorulen.insert(e.getObjGen()).second))
                     continue;
-                if (e.getKey("/S").isNameAndEquals("/GoTo"))
-                    coz(e, "/D");
                 Nesne sonraki = e.getKey("/Next");
+                if (sonraki.isArray()) {
+                    // A chained go-to to an undefined name leaves the chain
+                    // (with the actions that follow it there).
+                    Nesne kalan = Nesne::newArray();
+                    for (Nesne n : sonraki.getArrayAsVector())
+                        if (!(n.isDictionary() && n.getKey("/S").isNameAndEquals("/GoTo") && coz(n, "/D")))
+                            kalan.appendItem(n);
+                    e.replaceKey("/Next", kalan);
+                    sonraki = kalan;
+                } else if (sonraki.isDictionary() && sonraki.getKey("/S").isNameAndEquals("/GoTo") &&
+                           coz(sonraki, "/D")) {
+                    e.removeKey("/Next");
+                    continue;
+                }
                 if (sonraki.isArray()) {
                     for (Nesne n : sonraki.getArrayAsVector())
                         eylemler.push_back(n);
@@ -972,11 +1122,38 @@ void ek_sayfalari(QPDF& w, QPDF& q)
     }
 }
 
-json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+// The raw file read through its descriptor when one is given, else by name.
+std::shared_ptr<QPDF> ham_ac(const QString& ham, int ham_fd)
+{
+    if (ham_fd < 0)
+        return ac(ham, QStringLiteral("Ham PDF dosyası"));
+    try {
+        return okuyucu_tanittan(ham_fd, ham);
+    } catch (...) {
+        throw SonIslemHatasi(
+            QString::fromUtf8("Ham PDF dosyası okunamadı: %1 (%2).").arg(ham, hata_turu(std::current_exception())));
+    }
+}
+
+// The bytes of an attachment as this write reads them (kaynak::ek_oku): read
+// once, whatever happens to the file after.
+std::shared_ptr<const kaynak::EkBaytlari> ek_baytlari(const QString& yol)
+{
+    try {
+        return kaynak::ek_oku(yol);
+    } catch (const dosya::DosyaHatasi& h) {
+        // Any other cause passes on with its own sentence naming the file.
+        if (h.tur() != dosya::DosyaHatasi::Tur::Yok)
+            throw;
+        throw SonIslemHatasi(QString::fromUtf8("Ek dosyası okunamadı: %1 (dosya yok).").arg(yol));
+    }
+}
+
+json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pdf::PdfLayoutRecord& meta,
                   const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
 {
     // 1. The raw file is the writer itself: everything Qt wrote stays.
-    std::shared_ptr<QPDF> wp = ac(ham, QStringLiteral("Ham PDF dosyası"));
+    std::shared_ptr<QPDF> wp = ham_ac(ham, ham_fd);
     QPDF& w = *wp;
     const double H = geo.sayfa_h;
     const double L = geo.sol;
@@ -1151,8 +1328,16 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
 
     // 6. Attachments appended whole, each with a top-level bookmark to its first page.
     const int ana_sayfa = static_cast<int>(w.getAllPages().size());
+    std::vector<std::shared_ptr<const kaynak::EkBaytlari>> ek_verileri;
     for (const pdf::Ek& e : meta.ekler) {
-        auto q = ac(e.yol, QStringLiteral("Ek dosyası"));
+        ek_verileri.push_back(ek_baytlari(e.yol));
+        std::shared_ptr<QPDF> q;
+        try {
+            q = okuyucu_bayttan(ek_verileri.back(), e.yol);
+        } catch (...) {
+            throw SonIslemHatasi(QString::fromUtf8("Ek dosyası okunamadı: %1 (%2).")
+                                     .arg(e.yol, hata_turu(std::current_exception())));
+        }
         yabancilar.push_back(q);
         const int s = static_cast<int>(w.getAllPages().size());
         try {
@@ -1221,8 +1406,7 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
 
     // 9. Obstacles: attachments by title, then drawings by file name.
     QStringList engel;
-    auto denetle = [&](const QString& ad, const QString& yol) {
-        const QStringList l = gomulmemis_yazi_tipleri(yol);
+    auto denetle = [&](const QString& ad, const QStringList& l) {
         if (l.isEmpty())
             return;
         QString t = ad + QStringLiteral(": ") + l.mid(0, 3).join(QStringLiteral(", "));
@@ -1230,10 +1414,14 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
             t += QString::fromUtf8(" …");
         engel << t;
     };
-    for (const pdf::Ek& e : meta.ekler)
-        denetle(e.baslik, e.yol);
+    // The attachments from the bytes appended, never read again.
+    for (qsizetype i = 0; i < meta.ekler.size(); ++i) {
+        const pdf::Ek& e = meta.ekler[i];
+        const auto& v = ek_verileri[static_cast<size_t>(i)];
+        denetle(e.baslik, gomulmemis([&] { return okuyucu_bayttan(v, e.yol); }));
+    }
     for (const pdf::Cizim& c : meta.cizimler)
-        denetle(QFileInfo(c.yol).fileName(), c.yol);
+        denetle(QFileInfo(c.yol).fileName(), gomulmemis_yazi_tipleri(c.yol));
 
     // 10. PDF/A: one output intent, the XMP packet, the identity when nothing bars it.
     cikis_amaci(w);
@@ -1260,8 +1448,9 @@ json::Deger isle_(const QString& ham, const QString& hedef, const pdf::PdfLayout
         QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
     yabancilar.clear();
 
-    // 12. Result; the ToUnicode check reads the raw file again.
-    auto r = ac(ham, QStringLiteral("Ham PDF dosyası"));
+    // 12. Result; the ToUnicode check reads the raw file again (through its
+    // descriptor when it has one).
+    auto r = ham_ac(ham, ham_fd);
     json::Deger sonuc = json::Deger::object();
     sonuc["ek_sayfa"] = son_sayfa - ana_sayfa;
     sonuc["tounicode"] = tounicode_denetimi(*r);
@@ -1295,8 +1484,14 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
 json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutRecord& meta,
                  const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
 {
+    return isle(ham, -1, hedef, meta, belge, dil, geo, baslik);
+}
+
+json::Deger isle(const QString& ham, int ham_fd, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                 const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo, const QString& baslik)
+{
     try {
-        return isle_(ham, hedef, meta, belge, dil, geo, baslik);
+        return isle_(ham, ham_fd, hedef, meta, belge, dil, geo, baslik);
     } catch (const SonIslemHatasi&) {
         throw;
     } catch (const dosya::DosyaHatasi&) {

@@ -72,6 +72,17 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
                  const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo,
                  const QString& baslik);
 
+// The same with the raw file read through `ham_fd`, a descriptor open for
+// reading on it (the caller's, left open), never by its name, which then only
+// names it in messages; -1 reads it by name. Attachments come from the
+// thread's attachment snapshot (kaynak::ek_oku): each is read once, and its
+// pages, its obstacle check and the digest others print come from the same
+// bytes. A link of an attachment to a named destination it does not define
+// loses its target; the annotation stays.
+json::Deger isle(const QString& ham, int ham_fd, const QString& hedef, const pdf::PdfLayoutRecord& meta,
+                 const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo,
+                 const QString& baslik);
+
 // Brings the writer's document information and annotations into PDF/A form
 // and replaces the catalog's metadata with a new XMP packet; `part` empty (or
 // 0) claims no PDF/A identity, nor does a packet that is not well-formed XML.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "nv/dosya.h"
+#include "nv/kaynak.h"
 #include "nv/metin.h"
 
 namespace nv::vemko_bag {
@@ -184,7 +185,9 @@ Deger oku(const QString& pdf)
 
     QString ozet;
     try {
-        ozet = sha256(pdf);
+        // The report's bytes as this write read them: the same the cover's
+        // digest and the appended pages come from.
+        ozet = kaynak::ek_oku(pdf)->ozet;
     } catch (const std::exception& h) {
         durum_yaz(k, BOZUK, son_parca(pdf) + QStringLiteral(" okunamadı: ") + QString::fromUtf8(h.what()));
         return k;

@@ -216,9 +216,11 @@ QList<QStringList> gecmis_satirlari(const Deger& gecmis, const QString& dil);
 // The report PDFs of the document's attachment blocks (kind "ek", links of
 // kind "rapor"), in block and link order, each {"ad", "sayfa", "ozet",
 // "sonuc"}: file name, page count, SHA-256 and the result summary beside it
-// (vemko_bag::oku). A link whose file is not found adds nothing. Throws
-// BelgeHatasi when a found file cannot be read as a PDF, dosya::DosyaHatasi
-// when it cannot be read at all.
+// (vemko_bag::oku). A link whose file is not found adds nothing. Each file is
+// read once (the thread's attachment snapshot, kaynak::EkKapsami, else one of
+// the call's own): name, page count, digest and the summary's match all
+// belong to the same bytes. Throws BelgeHatasi when a found file cannot be
+// read as a PDF, dosya::DosyaHatasi when it cannot be read at all.
 Deger ek_ozetleri(const Belge& belge);
 
 // Lower-case hexadecimal SHA-256 of a file, read in pieces of 1,048,576

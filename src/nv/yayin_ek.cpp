@@ -2,9 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFSystemError.hh>
 #include <stdexcept>
 
 #include "nv/cozucu.h"
@@ -18,24 +16,16 @@ namespace nv::yayin {
 
 namespace {
 
-// The number of pages of a PDF file. A file the system cannot read is a
-// DosyaHatasi; only a file read that is no PDF is a BelgeHatasi.
-int64_t sayfa_sayisi(const QString& yol)
+// The number of pages of an attachment PDF from the bytes read for it. Only
+// bytes that are no PDF are a BelgeHatasi.
+int64_t sayfa_sayisi(const QString& yol, const QByteArray& bayt)
 {
     try {
+        const std::string ad = QFile::encodeName(yol).toStdString();
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(yol).constData());
+        pdf.processMemoryFile(ad.c_str(), bayt.constData(), static_cast<size_t>(bayt.size()));
         return static_cast<int64_t>(QPDFPageDocumentHelper(pdf).getAllPages().size());
-    } catch (const QPDFSystemError& h) {
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
-                                 QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, QString::fromUtf8(h.what())));
-    } catch (const QPDFExc& h) {
-        if (h.getErrorCode() == qpdf_e_system)
-            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, yol,
-                                     QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, QString::fromUtf8(h.what())));
-        throw belge::BelgeHatasi(QStringLiteral("Ek PDF olarak okunamadı: %1 (%2)")
-                                     .arg(QFileInfo(yol).fileName(), QString::fromUtf8(h.what())));
     } catch (const std::exception& h) {
         throw belge::BelgeHatasi(QStringLiteral("Ek PDF olarak okunamadı: %1 (%2)")
                                      .arg(QFileInfo(yol).fileName(), QString::fromUtf8(h.what())));
@@ -75,6 +65,9 @@ QList<QStringList> gecmis_satirlari(const Deger& gecmis, const QString& dil)
 
 Deger ek_ozetleri(const Belge& belge)
 {
+    // Each file read once for all its entry holds: the running write's
+    // snapshot, or one of this call's own.
+    const kaynak::EkKapsami kapsam;
     Deger liste = Deger::array();
     belge.bloklar.her_biri([&](const Deger& blok) {
         if (json::metin(json::alan(blok, "tur")) != QLatin1String("ek"))
@@ -88,13 +81,15 @@ Deger ek_ozetleri(const Belge& belge)
             const auto yol = kaynak::ek_bul(belge, bag);
             if (!yol)
                 continue;
-            // The whole file is read for its digest first: a file that cannot
-            // be read fails there as a file, before the PDF library judges it.
-            const QString ozet_metni = sha256(*yol);
+            // The file is read once, whole, as a file (one that cannot be
+            // read fails there, before the PDF library judges it); its digest
+            // and page count come from those bytes, the write's snapshot when
+            // one is open.
+            const std::shared_ptr<const kaynak::EkBaytlari> v = kaynak::ek_oku(*yol);
             Deger ozet = Deger::object();
             ozet["ad"] = json::s(QFileInfo(*yol).fileName());
-            ozet["sayfa"] = sayfa_sayisi(*yol);
-            ozet["ozet"] = json::s(ozet_metni);
+            ozet["sayfa"] = sayfa_sayisi(*yol, v->bayt);
+            ozet["ozet"] = json::s(v->ozet);
             ozet["sonuc"] = vemko_bag::oku(*yol);
             liste.push_back(std::move(ozet));
         }

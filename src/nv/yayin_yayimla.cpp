@@ -318,7 +318,7 @@ Deger ek_girdileri(const Belge& belge)
             const auto yol = kaynak::ek_bul(belge, bag);
             if (!yol)
                 continue;
-            const QString ozet = sha256(*yol);
+            const QString ozet = kaynak::ek_oku(*yol)->ozet;
             std::optional<Deger> sonuc_ozeti;
             const Deger s = vemko_bag::oku(*yol);
             const QString pdf_kimligi = pelko_bag::pdf_kimligi(*yol);
@@ -369,6 +369,11 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
             yayin_dilleri << dil;
     const Deger notlar_ = notlar(not_);
 
+    // Every attachment is read once for the whole publication, from the gate
+    // to the pages appended: the record's digest, the cover's summary and
+    // the output all hold the same bytes, and a file swapped meanwhile is
+    // never read.
+    const kaynak::EkKapsami ek_kapsami;
     GateResult sorunlar = kapi(belge, sozluk, yayin_dilleri, adlar, notlar_);
     if (!sorunlar.empty())
         throw YayinHatasi(std::move(sorunlar));

@@ -420,6 +420,9 @@ namespace test {
 // Replaces the call into post-processing (arguments: raw file, target); the
 // function returns the post-processing result. An empty function restores it.
 void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hedef)> f);
+// Runs right after the raw file beside the target was created (argument: its
+// path), before anything is written into it. An empty function removes it.
+void ham_olusunca_ayarla(std::function<void(const QString& ham)> f);
 // Takes the page rules on the whole document (the reference path) instead of
 // on the document cut at its page breaks.
 void tum_belgede_ayarla(bool evet);

@@ -33,9 +33,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "nv/belge.h"
 #include "nv/dosya.h"
 #include "nv/gunluk.h"
+#include "nv/kaynak.h"
 #include "nv/nv.h"
 #include "nv/pdf_kayit.h"
 #include "nv/platform.h"
@@ -51,6 +54,12 @@ namespace {
 std::function<Deger(const QString&, const QString&)>& son_islem_yerine()
 {
     static std::function<Deger(const QString&, const QString&)> f;
+    return f;
+}
+
+std::function<void(const QString&)>& ham_olusunca()
+{
+    static std::function<void(const QString&)> f;
     return f;
 }
 
@@ -378,7 +387,7 @@ void resimleri_kaydet(const _Resim& r, PdfLayoutRecord& kayit, QStringList& bulu
 }
 
 Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef, const sozluk::Sozluk& sozluk,
-             const yayin::PublicationRecord* yayim, const QString& ham, const QElapsedTimer& saat)
+             const yayin::PublicationRecord* yayim, const QString& ham, int ham_fd, const QElapsedTimer& saat)
 {
     PdfLayoutRecord kayit;
     Deger rapor = Deger::object();
@@ -388,7 +397,14 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
     son_islem::BelgeBilgisi bilgi;
     yayin::OutputContext bag;
     {
-        QPdfWriter yazici(ham);
+        // The writer writes through the descriptor the raw file was created
+        // on, never opening its name again: a name swapped meanwhile (for a
+        // link to another file) is never written through.
+        QFile ham_dosyasi;
+        if (!ham_dosyasi.open(ham_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, ham,
+                                     QString::fromUtf8("Geçici PDF dosyası yazılamadı: %1").arg(ham));
+        QPdfWriter yazici(&ham_dosyasi);
         yazici.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         yazici.setPageSize(QPageSize(QPageSize::A4));
         yazici.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -484,6 +500,10 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
             }
         }
         p.end();
+        if (!ham_dosyasi.flush())
+            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, ham,
+                                     QString::fromUtf8("Geçici PDF dosyası yazılamadı: %1 (%2)")
+                                         .arg(ham, ham_dosyasi.errorString()));
 
         bulunamayan = d.bulunamayan;
         resimleri_kaydet(*d.resim_nesnesi, kayit, bulunamayan);
@@ -510,7 +530,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
                            json::alan(g, "alt").get<double>()};
         // The cover values it writes were read above, under the lock: the
         // languages post-process side by side.
-        sonuc = son_islem::isle(ham, hedef, kayit, bilgi, dil, geo, baslik);
+        sonuc = son_islem::isle(ham, ham_fd, hedef, kayit, bilgi, dil, geo, baslik);
     }
     saat_().isaretle(saat_().a.son_islem);
     const double sure = saat.nsecsElapsed() / 1e9;
@@ -560,13 +580,24 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     if (!QDir().mkpath(klasor))
         throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, klasor,
                                  QString::fromUtf8("Klasör oluşturulamadı: %1").arg(klasor));
+    // The attachments of this write read once each, shared with the other
+    // languages and with an enclosing publication.
+    const kaynak::EkKapsami ek_kapsami;
     // Named after the target, so that whoever knows the target finds a raw
-    // file a killed process left behind.
-    const QString ham = dosya::gecici_olustur(klasor, dosya::gecici_onek(hedef), QStringLiteral(".pdf"));
+    // file a killed process left behind. Written and read back only through
+    // the descriptor it was created on.
+    const dosya::AcikGecici acik = dosya::gecici_olustur_acik(klasor, dosya::gecici_onek(hedef), QStringLiteral(".pdf"));
+    const QString& ham = acik.yol;
+    struct Kapat {
+        int fd;
+        ~Kapat() { ::close(fd); }
+    } kapat{acik.fd};
 
     Deger rapor;
     try {
-        rapor = yaz_ic(belge, dil, hedef, sozluk, yayim, ham, saat);
+        if (ham_olusunca())
+            ham_olusunca()(ham);
+        rapor = yaz_ic(belge, dil, hedef, sozluk, yayim, ham, acik.fd, saat);
     } catch (const belge::BelgeHatasi&) {
         ham_sil(ham);
         throw;
@@ -603,6 +634,9 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
                               const sozluk::Sozluk& sozluk, const yayin::PublicationRecord* yayim)
 {
     uygulama_hazirla();
+    // One attachment snapshot for all languages: each thread joins it.
+    const kaynak::EkKapsami ek_kapsami;
+    const std::shared_ptr<kaynak::EkAnligi> ek_anligi = ek_kapsami.anlik();
     const qsizetype n = hedefler.size();
     std::vector<Deger> raporlar(static_cast<size_t>(n));
     std::vector<std::exception_ptr> hatalar(static_cast<size_t>(n));
@@ -625,6 +659,7 @@ std::vector<Deger> yaz_diller(const belge::Belge& belge, const QList<QPair<QStri
     for (qsizetype i = 0; i < n; ++i) {
         isler.l.emplace_back(QThread::create([&, i] {
             try {
+                const kaynak::EkKapsami kapsam(ek_anligi);
                 raporlar[static_cast<size_t>(i)] = yaz(belge, hedefler[i].first, hedefler[i].second, sozluk, yayim);
             } catch (...) {
                 hatalar[static_cast<size_t>(i)] = std::current_exception();
@@ -650,6 +685,7 @@ void son_islem_ayarla(std::function<Deger(const QString& ham, const QString& hed
 {
     son_islem_yerine() = std::move(f);
 }
+void ham_olusunca_ayarla(std::function<void(const QString& ham)> f) { ham_olusunca() = std::move(f); }
 void tum_belgede_ayarla(bool evet) { tum_belgede() = evet; }
 int yedek_sayisi() { return yedek(); }
 void kesim_tutmasin(bool evet) { kesim_tutmaz() = evet; }
