@@ -86,6 +86,7 @@ void _Dizgi::diz(bool duzenle_)
     // The numbers first: a heading the document cannot number stops the
     // writing with the same sentence whether or not it has a contents page.
     const numara::Numaralar numara = _numaralar();
+    resimleri_hazirla();
     QList<const Deger*> icerik;
     if (belge.icindekiler)
         for (int i = 0; i < belge.bloklar.size(); ++i)
@@ -209,8 +210,10 @@ void _Dizgi::diz(bool duzenle_)
         c.deletePreviousChar();
     }
     cur.endEditBlock();
-    if (duzenle_)
+    if (duzenle_) {
+        resimleri_denetle();
         duzenle();
+    }
 }
 
 void _Dizgi::duzenle()
