@@ -28,6 +28,9 @@ namespace {
 
 // Largest picture taken, in pixels (as many as a 256 MB RGBA image holds).
 constexpr int64_t PIKSEL_SINIRI = 64ll * 1024 * 1024;
+// Memory the JPEG library may take to decode one picture: a progressive
+// colour picture of some 90 to 180 million pixels, by its sampling.
+constexpr long JPEG_BELLEK_SINIRI = 512l * 1024 * 1024;
 // Deflate level of decoded pictures: on rendered pictures with alpha, level 1
 // of zlib takes less than half the time of the default level 6 for a fifth
 // more bytes (a quarter more than the PNG files).
@@ -330,6 +333,10 @@ bool jpeg_coz(JpegCozum* c, const uchar* veri, size_t boy)
         return false;
     }
     jpeg_create_decompress(&c->j);
+    // A progressive picture is held whole while its scans come in: bounded,
+    // beyond it the library fails instead of taking what a forged frame
+    // size asks for.
+    c->j.mem->max_memory_to_use = JPEG_BELLEK_SINIRI;
     jpeg_mem_src(&c->j, veri, static_cast<unsigned long>(boy));
     jpeg_read_header(&c->j, TRUE);
     c->j.scale_num = 1;
