@@ -262,7 +262,7 @@ private Q_SLOTS:
         const auto h = ortak::hatasi<belge::BelgeHatasi>([&] { d->_numaralar(); });
         QVERIFY(h);
         QVERIFY(QString::fromUtf8(h->what()).contains(QStringLiteral("b1")));
-        QVERIFY(ortak::hatasi<std::invalid_argument>([&] { dizgi(b)->diz(); }));
+        QVERIFY(ortak::hatasi<belge::BelgeHatasi>([&] { dizgi(b)->diz(); }));
         QVERIFY(d->kayit.isEmpty());
     }
 

@@ -5,8 +5,12 @@
 #include <QtTest>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
+#include <zlib.h>
+
+#include <functional>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -184,6 +188,50 @@ double renk_farki(const QImage& a, const QImage& b, int esik)
     return double(n) / (a.width() * a.height());
 }
 
+// One PNG chunk with its checksum.
+QByteArray parca(const QByteArray& tur, const QByteArray& veri)
+{
+    QByteArray c;
+    for (int k = 3; k >= 0; --k)
+        c += char(uint32_t(veri.size()) >> (8 * k));
+    c += tur + veri;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.constData() + 4), uInt(c.size() - 4));
+    for (int k = 3; k >= 0; --k)
+        c += char(crc >> (8 * k));
+    return c;
+}
+
+// The PNG with its image data replaced by `yeni(old data)` in one IDAT chunk:
+// signature, header and every checksum sound.
+QByteArray idat_degistir(const QByteArray& png, const std::function<QByteArray(const QByteArray&)>& yeni)
+{
+    QByteArray eski, c = png.left(8);
+    qsizetype idat_yeri = -1;
+    for (qsizetype k = 8; k + 12 <= png.size();) {
+        const uint32_t n = uint32_t(uchar(png[k])) << 24 | uint32_t(uchar(png[k + 1])) << 16 |
+                           uint32_t(uchar(png[k + 2])) << 8 | uchar(png[k + 3]);
+        const QByteArray tur = png.mid(k + 4, 4);
+        if (tur == "IDAT") {
+            eski += png.mid(k + 8, n);
+            if (idat_yeri < 0)
+                idat_yeri = c.size();
+        } else {
+            c += png.mid(k, 12 + qsizetype(n));
+        }
+        k += 12 + qsizetype(n);
+    }
+    return c.insert(idat_yeri, parca("IDAT", yeni(eski)));
+}
+
+QByteArray rastgele(qsizetype n, quint32 tohum)
+{
+    QRandomGenerator r(tohum);
+    QByteArray b(n, '\0');
+    for (char& c : b)
+        c = char(r.bounded(256));
+    return b;
+}
+
 }  // namespace
 
 class PdfResimTest : public QObject {
@@ -283,8 +331,89 @@ private Q_SLOTS:
         }
     }
 
-    // Damage past the header shows when the data are made: the figure keeps
-    // its room, draws nothing and is listed with the images not found.
+    // Pictures whose data do not decode behind sound headers and chunk
+    // checksums, and a file cut short, are pictures that cannot be read, in
+    // both languages written at once (their data verified once, shared): the
+    // note stands in each one's place above its caption, each is listed, the
+    // sound PNG and JPEG are placed, and the file passes qpdf --check as
+    // PDF/A-2b; on the document cut at its page breaks and on the whole one.
+    void bozuk_resimler_data()
+    {
+        QTest::addColumn<bool>("tum_belge");
+        QTest::newRow("kesik belge") << false;
+        QTest::newRow("tüm belge") << true;
+    }
+    void bozuk_resimler()
+    {
+        QFETCH(bool, tum_belge);
+        resim_akisi::test::cep_bosalt();
+        const QString k = klasor.filePath(QStringLiteral("kaynaklar/"));
+        resim_yaz(k + QStringLiteral("SAGLAM_R00.png"), 120, 80, QColor(230, 30, 30));
+        resim_yaz(k + QStringLiteral("FOTO_R00.jpg"), 160, 90, QColor(240, 200, 20), false, "JPG");
+        const QByteArray png = ortak::dosya_oku(k + QStringLiteral("SAGLAM_R00.png"));
+        const QByteArray jpg = ortak::dosya_oku(k + QStringLiteral("FOTO_R00.jpg"));
+        ortak::dosya_yaz(k + QStringLiteral("KISA_R00.png"),
+                         idat_degistir(png, [](const QByteArray& v) { return v.left(v.size() / 2); }));
+        ortak::dosya_yaz(k + QStringLiteral("KARISIK_R00.png"),
+                         idat_degistir(png, [](const QByteArray& v) { return rastgele(v.size(), 11); }));
+        const qsizetype sos = jpg.indexOf("\xFF\xDA");
+        const qsizetype bas = sos + 2 + (uchar(jpg[sos + 2]) << 8 | uchar(jpg[sos + 3]));
+        const qsizetype son = jpg.lastIndexOf("\xFF\xD9");
+        ortak::dosya_yaz(k + QStringLiteral("TARAMA_R00.jpg"), jpg.left(bas) + rastgele(son - bas, 5) + jpg.mid(son));
+        ortak::dosya_yaz(k + QStringLiteral("YARIM_R00.png"), png.left(png.size() * 2 / 3));
+        const belge::Belge b = belge_yap(
+            klasor.path(), paragraflar("a", 2) + resim_blogu("r1", "KISA") + resim_blogu("r2", "SAGLAM") +
+                               resim_blogu("r3", "KARISIK") + paragraflar("b", 2) + resim_blogu("r4", "TARAMA") +
+                               resim_blogu("r5", "YARIM") + resim_blogu("r6", "FOTO"));
+
+        const QStringList diller{QStringLiteral("tr"), QStringLiteral("en")};
+        pdf::test::tum_belgede_ayarla(tum_belge);
+        const std::vector<Deger> raporlar = pdf::yaz_diller(
+            b,
+            {{diller[0], klasor.filePath(QStringLiteral("bozuk_tr.pdf"))},
+             {diller[1], klasor.filePath(QStringLiteral("bozuk_en.pdf"))}},
+            sozluk_bag::sozluk());
+        pdf::test::tum_belgede_ayarla(false);
+        for (int d = 0; d < 2; ++d) {
+            const QString yol = klasor.filePath(QStringLiteral("bozuk_%1.pdf").arg(diller[d]));
+            const Deger& r = raporlar[size_t(d)];
+            QCOMPARE(r["bulunamayan"], js("['KISA R00','KARISIK R00','TARAMA R00','YARIM R00']"));
+            const auto [kod, cikti] = qpdf_denetle(yol);
+            QVERIFY2(kod == 0 && !cikti.contains(QStringLiteral("WARNING")), qPrintable(cikti));
+            QCOMPARE(r["pdfa"], Deger("2b"));
+            const std::vector<Cizim> c = cizimler(yol);
+            QCOMPARE(c.size(), size_t(2));
+            QCOMPARE(c[0].suzgec, std::string("/FlateDecode"));
+            QCOMPARE(c[1].suzgec, std::string("/DCTDecode"));
+
+            // Each note, then its own caption, in document order.
+            std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(yol);
+            QVERIFY(pd);
+            QString metin;
+            for (int s = 1; s < pd->numPages(); ++s)
+                metin += pd->page(s)->text(QRectF()) + QLatin1Char('\n');
+            metin.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const QString not_ = d == 0 ? QStringLiteral("[Resim bulunamadı: %1 R00]")
+                                        : QStringLiteral("[Picture not found: %1 R00]");
+            const QString sekil = d == 0 ? QStringLiteral("Şekil %1: Görünüm r%1") : QStringLiteral("Figure %1: Görünüm r%1");
+            qsizetype once = -1;
+            for (const auto& [n, kod_] : {std::pair(1, "KISA"), {3, "KARISIK"}, {4, "TARAMA"}, {5, "YARIM"}}) {
+                const qsizetype i = metin.indexOf(not_.arg(QString::fromLatin1(kod_)));
+                const qsizetype j = metin.indexOf(sekil.arg(n));
+                QVERIFY2(i > once && j > i, qPrintable(QStringLiteral("figure %1 (%2): note at %3, caption at %4")
+                                                           .arg(n)
+                                                           .arg(QString::fromLatin1(kod_))
+                                                           .arg(i)
+                                                           .arg(j)));
+                once = j;
+            }
+            QVERIFY(!metin.contains(not_.arg(QStringLiteral("SAGLAM"))));
+            QVERIFY(!metin.contains(not_.arg(QStringLiteral("FOTO"))));
+        }
+    }
+
+    // A chunk whose checksum does not hold past the header: the note takes
+    // the picture's place, and the picture is listed with the images not found.
     void bozuk_veri()
     {
         const QString yol = klasor.filePath(QStringLiteral("kaynaklar/BOZUK_R00.png"));
@@ -296,6 +425,9 @@ private Q_SLOTS:
         const Deger r = yaz(b, QStringLiteral("bozuk.pdf"), false);
         QCOMPARE(r["bulunamayan"], js("['BOZUK R00']"));
         QVERIFY(cizimler(klasor.filePath(QStringLiteral("bozuk.pdf"))).empty());
+        std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(klasor.filePath(QStringLiteral("bozuk.pdf")));
+        QVERIFY(pd && pd->numPages() == 2);
+        QVERIFY(pd->page(1)->text(QRectF()).contains(QStringLiteral("[Resim bulunamadı: BOZUK R00]")));
         QCOMPARE(qpdf_denetle(klasor.filePath(QStringLiteral("bozuk.pdf"))).kod, 0);
     }
 };

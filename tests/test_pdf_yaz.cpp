@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "nv/belge.h"
+#include "nv/docx.h"
 #include "nv/dosya.h"
 #include "nv/json.h"
 #include "nv/kaynak.h"
@@ -609,6 +610,48 @@ private Q_SLOTS:
         }
         QCOMPARE(ileti, QStringLiteral("2. blokta tür yok; bölüm numaraları verilemedi."));
         QVERIFY(!QFileInfo::exists(klasor.filePath(QStringLiteral("tursuz.pdf"))));
+    }
+
+    // A heading level that is no whole number stops every writer with the
+    // document's sentence, with and without a contents page, one language or
+    // two at once: no internal error, no file.
+    void duzey_tam_sayi_degil_data()
+    {
+        QTest::addColumn<QString>("yazici");
+        QTest::addColumn<bool>("icindekiler");
+        for (const char* y : {"pdf", "pdf iki dil", "word"}) {
+            QTest::addRow("%s içindekilerle", y) << QString::fromUtf8(y) << true;
+            QTest::addRow("%s içindekilersiz", y) << QString::fromUtf8(y) << false;
+        }
+    }
+    void duzey_tam_sayi_degil()
+    {
+        QFETCH(QString, yazici);
+        QFETCH(bool, icindekiler);
+        const belge::Belge b = belge_yap("[{'kimlik':'h1','tur':'bolum','duzey':1,'metin':'Giriş'},"
+                                         "{'kimlik':'p1','tur':'paragraf','metin':'Metin'},"
+                                         "{'kimlik':'h2','tur':'bolum','duzey':'x','metin':'Ayrıntı'},"
+                                         "{'kimlik':'p2','tur':'paragraf','metin':'Metin'}]",
+                                         icindekiler);
+        const QString ad = klasor.filePath(QStringLiteral("duzey/") + QString::fromUtf8(QTest::currentDataTag()));
+        const QStringList hedefler{ad + QStringLiteral("_TR") + (yazici == QLatin1String("word") ? ".docx" : ".pdf"),
+                                   ad + QStringLiteral("_EN.pdf")};
+        QString ileti;
+        try {
+            if (yazici == QLatin1String("word"))
+                docx::yaz(b, QStringLiteral("tr"), hedefler[0], sozluk_bag::sozluk());
+            else if (yazici == QLatin1String("pdf"))
+                pdf::yaz(b, QStringLiteral("tr"), hedefler[0], sozluk_bag::sozluk());
+            else
+                pdf::yaz_diller(b, {{QStringLiteral("tr"), hedefler[0]}, {QStringLiteral("en"), hedefler[1]}},
+                                sozluk_bag::sozluk());
+        } catch (const belge::BelgeHatasi& h) {
+            ileti = h.ileti();
+        }
+        QCOMPARE(ileti, QString::fromUtf8("Bölüm başlığı h2 için düzey tam sayı değil: \"x\"."));
+        for (const QString& h : hedefler)
+            QVERIFY(!QFileInfo::exists(h));
+        QVERIFY(ham_dosyalar(QFileInfo(ad).absolutePath()).isEmpty());
     }
 
     // The stand-in post-processing sees the draft: published output has no

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <png.h>
@@ -137,6 +138,90 @@ QByteArray jpeg_yaz(bool gri, bool asamali)
     y.setProgressiveScanWrite(asamali);
     y.write(im);
     return b;
+}
+
+// One PNG chunk with its checksum.
+QByteArray parca(const char* tur, const QByteArray& veri)
+{
+    QByteArray c;
+    const uint32_t n = uint32_t(veri.size());
+    for (int k = 3; k >= 0; --k)
+        c += char(n >> (8 * k));
+    c += tur;
+    c += veri;
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(c.constData() + 4), uInt(c.size() - 4));
+    for (int k = 3; k >= 0; --k)
+        c += char(crc >> (8 * k));
+    return c;
+}
+
+// The chunks of a PNG in order, as (type, data).
+QList<QPair<QByteArray, QByteArray>> parcalar(const QByteArray& png)
+{
+    QList<QPair<QByteArray, QByteArray>> l;
+    for (qsizetype k = 8; k + 12 <= png.size();) {
+        const uint32_t n = uint32_t(uchar(png[k])) << 24 | uint32_t(uchar(png[k + 1])) << 16 |
+                           uint32_t(uchar(png[k + 2])) << 8 | uchar(png[k + 3]);
+        l.append({png.mid(k + 4, 4), png.mid(k + 8, n)});
+        k += 12 + n;
+    }
+    return l;
+}
+
+// The PNG with its image data replaced by `veri` in one IDAT chunk: the
+// signature, the header and every checksum sound.
+QByteArray idat_koy(const QByteArray& png, const QByteArray& veri)
+{
+    QByteArray c = png.left(8);
+    bool yazildi = false;
+    for (const auto& [tur, icerik] : parcalar(png)) {
+        if (tur != "IDAT")
+            c += parca(tur.constData(), icerik);
+        else if (!yazildi)
+            c += parca("IDAT", veri);
+        yazildi |= tur == "IDAT";
+    }
+    return c;
+}
+
+// The IDAT data of a PNG joined.
+QByteArray idat(const QByteArray& png)
+{
+    QByteArray v;
+    for (const auto& [tur, icerik] : parcalar(png))
+        if (tur == "IDAT")
+            v += icerik;
+    return v;
+}
+
+QByteArray sikistir(const QByteArray& ham)
+{
+    QByteArray c(qsizetype(compressBound(uLong(ham.size()))), '\0');
+    uLongf n = uLongf(c.size());
+    compress2(reinterpret_cast<Bytef*>(c.data()), &n, reinterpret_cast<const Bytef*>(ham.constData()),
+              uLong(ham.size()), 6);
+    c.resize(qsizetype(n));
+    return c;
+}
+
+QByteArray rastgele(int n, quint32 tohum, bool ff = true)
+{
+    QRandomGenerator r(tohum);
+    QByteArray b;
+    while (b.size() < n)
+        if (const char c = char(r.bounded(256)); ff || uchar(c) != 0xFF)
+            b += c;
+    return b;
+}
+
+// The JPEG with the entropy-coded data of its (first) scan replaced by
+// random bytes, its markers and their lengths left sound.
+QByteArray tarama_koy(const QByteArray& jpeg, bool ff)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    const qsizetype bas = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    const qsizetype son = jpeg.lastIndexOf("\xFF\xD9");
+    return jpeg.left(bas) + rastgele(int(son - bas), 7, ff) + jpeg.mid(son);
 }
 
 // The rows of a stream with PNG predictors, inflated and un-predicted.
@@ -283,6 +368,7 @@ private Q_SLOTS:
         QCOMPARE(r->genislik(), 24);
         QCOMPARE(r->yukseklik(), 16);
         const resim_akisi::Veri& v = r->veri();
+        QCOMPARE(v.hata, QString());
         QVERIFY(v.dct);
         QCOMPARE(v.renk, gri ? 1 : 3);
         QCOMPARE(v.akis, dosya);
@@ -324,6 +410,42 @@ private Q_SLOTS:
         const auto r = resim_akisi::hazirla(yaz(QStringLiteral("c.png"), dosya));
         QVERIFY(r);
         QVERIFY(!r->veri().hata.isEmpty());
+    }
+
+    // Image data that do not decode, behind a sound header and sound
+    // chunk checksums: the whole PNG stream is inflated (every row, each
+    // with a valid filter type, and nothing more), every JPEG scan decoded;
+    // corrupt data the JPEG library would only warn about count too.
+    void bozuk_goruntu_verisi_data()
+    {
+        QTest::addColumn<QByteArray>("dosya");
+        const QByteArray png = png_yaz(goruntu(false, false), 2, 8);  // 7 x 5 RGB: rows of 1 + 21 bytes
+        const QByteArray ham = QByteArray(5 * 22, '\x01');
+        QByteArray suzgec = ham;
+        suzgec[2 * 22] = 5;
+        const QByteArray jpeg = jpeg_yaz(false, false);
+        QTest::newRow("png yarıda kesilmiş veri") << idat_koy(png, idat(png).left(idat(png).size() / 2));
+        QTest::newRow("png rastgele veri") << idat_koy(png, rastgele(120, 3));
+        QTest::newRow("png eksik satır") << idat_koy(png, sikistir(ham.left(4 * 22)));
+        QTest::newRow("png fazla satır") << idat_koy(png, sikistir(ham + QByteArray(22, '\0')));
+        QTest::newRow("png geçersiz süzgeç") << idat_koy(png, sikistir(suzgec));
+        QTest::newRow("jpeg rastgele tarama") << tarama_koy(jpeg, true);
+        QTest::newRow("jpeg yalnız uyarılık rastgele tarama") << tarama_koy(jpeg, false);
+        QTest::newRow("jpeg yarıda kesilmiş") << jpeg.left(jpeg.size() * 3 / 4);
+        QTest::newRow("jpeg aşamalı rastgele tarama") << tarama_koy(jpeg_yaz(false, true), true);
+    }
+    void bozuk_goruntu_verisi()
+    {
+        QFETCH(QByteArray, dosya);
+        const auto r = resim_akisi::hazirla(yaz(QStringLiteral("e.dat"), dosya));
+        QVERIFY(r);
+        QVERIFY(!r->veri().hata.isEmpty());
+        QVERIFY(r->veri().akis.isEmpty());
+        // Sound image data in the same chunks are taken: the test's damage is the data.
+        const QByteArray png = png_yaz(goruntu(false, false), 2, 8);
+        const auto s = resim_akisi::hazirla(yaz(QStringLiteral("f.png"), idat_koy(png, sikistir(QByteArray(5 * 22, '\x01')))));
+        QVERIFY(s);
+        QCOMPARE(s->veri().hata, QString());
     }
 
     // One object per unchanged file, from any thread; a new one once it changes.

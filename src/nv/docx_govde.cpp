@@ -76,17 +76,7 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
             c.g << _p(_parcalar(c.cz.parcalar(b)), QStringLiteral("Title"), kes, {}, 0, yi, cizgi);
 
         } else if (tur == QLatin1String("bolum")) {
-            int64_t d = 1;
-            if (const Deger* duzey = json::bul(b, "duzey")) {
-                const auto n = numara::duzey_sayisi(*duzey);
-                if (!n)
-                    throw std::invalid_argument(
-                        (QString::fromUtf8("Bölüm başlığı ") + k + QString::fromUtf8(" için düzey tam sayı değil: ") +
-                         json::q(json::yaz(*duzey, {json::Bicim::Duz})) + QLatin1Char('.'))
-                            .toStdString());
-                d = *n;
-            }
-            d = std::min<int64_t>(std::max<int64_t>(d, 1), 3);
+            const int64_t d = std::min<int64_t>(std::max<int64_t>(numara::yazim_duzeyi(b), 1), 3);
             cozucu::Parcalar p{{numara.numara(k) + QLatin1Char(' '), QStringLiteral("duz")}};
             p += c.cz.parcalar(b);
             c.g << _p(_parcalar(p), QStringLiteral("Heading") + QString::number(d), kes, {}, 0, yi, cizgi);

@@ -10,6 +10,17 @@ namespace nv::numara {
 
 using json::Deger;
 
+namespace {
+
+// The sentence of a section heading whose level is no whole number.
+QString duzey_hatasi(const Deger& kimlik, const Deger& duzey)
+{
+    return QString::fromUtf8("Bölüm başlığı ") + json::metne(kimlik) + QString::fromUtf8(" için düzey tam sayı değil: ") +
+           json::q(json::yaz(duzey, {json::Bicim::Duz})) + QString::fromUtf8(".");
+}
+
+}  // namespace
+
 std::optional<int64_t> duzey_sayisi(const Deger& d)
 {
     constexpr int64_t EN_BUYUK = std::numeric_limits<int64_t>::max();
@@ -53,6 +64,16 @@ std::optional<int64_t> duzey_sayisi(const Deger& d)
     return std::nullopt;
 }
 
+int64_t yazim_duzeyi(const Deger& blok)
+{
+    const Deger* d = json::bul(blok, "duzey");
+    if (!d)
+        return 1;
+    if (const auto n = duzey_sayisi(*d))
+        return *n;
+    throw belge::BelgeHatasi(duzey_hatasi(json::alan(blok, "kimlik"), *d));
+}
+
 void Numaralar::koy(const QString& kimlik, const QString& numara)
 {
     if (!harita_.contains(kimlik))
@@ -83,11 +104,7 @@ Numaralar numaralar(const belge::Bloklar& bloklar)
         if (const Deger* duzey = json::bul(b, "duzey")) {
             const auto n = duzey_sayisi(*duzey);
             if (!n)
-                throw std::invalid_argument(
-                    (QString::fromUtf8("Bölüm başlığı ") + json::metne(*kimlik) +
-                     QString::fromUtf8(" için düzey tam sayı değil: ") +
-                     json::q(json::yaz(*duzey, {json::Bicim::Duz})) + QString::fromUtf8("."))
-                        .toStdString());
+                throw std::invalid_argument(duzey_hatasi(*kimlik, *duzey).toStdString());
             d = *n;
         }
         d = std::min<int64_t>(std::max<int64_t>(d, 1), 3);

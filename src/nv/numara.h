@@ -24,6 +24,11 @@ namespace nv::numara {
 // a text such as "2.0" or "iki", a list or a map) has no level.
 std::optional<int64_t> duzey_sayisi(const json::Deger& d);
 
+// The level of one section heading for the writers: its `duzey` converted by
+// duzey_sayisi (1 when absent), not clamped. A level that has none fails with
+// belge::BelgeHatasi, the sentence yazim_numaralari gives for it.
+int64_t yazim_duzeyi(const json::Deger& blok);
+
 // The numbers of the section headings of one document, in document order.
 class Numaralar {
 public:

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <list>
@@ -17,12 +19,18 @@
 
 #include "nv/dosya.h"
 
+// After <cstddef> and <cstdio>: the header uses size_t and FILE.
+#include <jpeglib.h>
+
 namespace nv::resim_akisi {
 
 namespace {
 
 // Largest picture taken, in pixels (as many as a 256 MB RGBA image holds).
 constexpr int64_t PIKSEL_SINIRI = 64ll * 1024 * 1024;
+// Memory the JPEG library may take to decode one picture: a progressive
+// colour picture of some 90 to 180 million pixels, by its sampling.
+constexpr long JPEG_BELLEK_SINIRI = 512l * 1024 * 1024;
 // Deflate level of decoded pictures: on rendered pictures with alpha, level 1
 // of zlib takes less than half the time of the default level 6 for a fifth
 // more bytes (a quarter more than the PNG files).
@@ -235,6 +243,116 @@ bool idat_topla(const QByteArray& dosya, QByteArray& cikti)
     return true;
 }
 
+// Inflates the IDAT data of a passed-through PNG (non-interlaced, `kanal`
+// samples of `bit` bits per pixel) without keeping them: the zlib stream must
+// be whole (its checksum included) and give exactly one filter-type byte
+// (0 to 4) and the row's bytes for every row. Data after the stream's end
+// are left alone, as decoders leave them. The empty text when sound, else why
+// not.
+QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int bit)
+{
+    const uint64_t satir = uint64_t(w) * uint64_t(kanal) * uint64_t(bit / 8) + 1;
+    const uint64_t beklenen = satir * uint64_t(h);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return QString::fromUtf8("görüntü verisi açılamadı");
+    struct Bitir {
+        z_stream& z;
+        ~Bitir() { inflateEnd(&z); }
+    } bitir{z};
+    std::vector<uchar> tampon(size_t(1) << 16);
+    const uchar* girdi = reinterpret_cast<const uchar*>(idat.constData());
+    uint64_t kalan_girdi = uint64_t(idat.size());
+    uint64_t cikan = 0;
+    int r = Z_OK;
+    while (r != Z_STREAM_END) {
+        if (z.avail_in == 0 && kalan_girdi > 0) {
+            const uInt n = uInt(std::min<uint64_t>(kalan_girdi, 1u << 30));
+            z.next_in = const_cast<Bytef*>(girdi);
+            z.avail_in = n;
+            girdi += n;
+            kalan_girdi -= n;
+        }
+        z.next_out = tampon.data();
+        z.avail_out = uInt(tampon.size());
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_NEED_DICT || r == Z_DATA_ERROR || r == Z_MEM_ERROR || r == Z_STREAM_ERROR)
+            return QString::fromUtf8("görüntü verisi bozuk");
+        const uint64_t n = tampon.size() - z.avail_out;
+        if (cikan + n > beklenen)
+            return QString::fromUtf8("görüntü verisi beklenenden uzun");
+        // The filter-type bytes that fall into this piece.
+        for (uint64_t k = (cikan + satir - 1) / satir * satir; k < cikan + n; k += satir)
+            if (tampon[size_t(k - cikan)] > 4)
+                return QString::fromUtf8("görüntü verisinde geçersiz süzgeç türü");
+        cikan += n;
+        if (r == Z_BUF_ERROR || (n == 0 && z.avail_in == 0 && kalan_girdi == 0 && r != Z_STREAM_END))
+            return QString::fromUtf8("görüntü verisi yarıda kesilmiş");
+    }
+    if (cikan != beklenen)
+        return QString::fromUtf8("görüntü verisi yarıda kesilmiş");
+    return {};
+}
+
+// One JPEG decode with libjpeg; kept out of the function that holds the jump
+// buffer.
+struct JpegCozum {
+    jpeg_decompress_struct j{};
+    jpeg_error_mgr hata_yoneticisi{};
+    jmp_buf don;
+    char ileti[JMSG_LENGTH_MAX] = {};
+};
+
+void jpeg_hata(j_common_ptr j)
+{
+    auto* c = reinterpret_cast<JpegCozum*>(j->client_data);
+    (*j->err->format_message)(j, c->ileti);
+    longjmp(c->don, 1);
+}
+
+// A warning is corrupt data the library would paper over with gray blocks:
+// the picture is as damaged as one it refuses. Trace messages stay silent.
+void jpeg_ileti(j_common_ptr j, int duzey)
+{
+    if (duzey < 0)
+        jpeg_hata(j);
+}
+
+// Decodes every scan of a JPEG in full (the picture itself made at an eighth
+// of its size: the entropy-coded data are read whole at any scale); false
+// with c->ileti set when the library reports an error or corrupt data. No
+// object with a destructor lives in this frame.
+bool jpeg_coz(JpegCozum* c, const uchar* veri, size_t boy)
+{
+    c->j.err = jpeg_std_error(&c->hata_yoneticisi);
+    c->hata_yoneticisi.error_exit = jpeg_hata;
+    c->hata_yoneticisi.emit_message = jpeg_ileti;
+    c->j.client_data = c;
+    if (setjmp(c->don)) {
+        jpeg_destroy_decompress(&c->j);
+        return false;
+    }
+    jpeg_create_decompress(&c->j);
+    // A progressive picture is held whole while its scans come in: bounded,
+    // beyond it the library fails instead of taking what a forged frame
+    // size asks for.
+    c->j.mem->max_memory_to_use = JPEG_BELLEK_SINIRI;
+    jpeg_mem_src(&c->j, veri, static_cast<unsigned long>(boy));
+    jpeg_read_header(&c->j, TRUE);
+    c->j.scale_num = 1;
+    c->j.scale_denom = 8;
+    c->j.dct_method = JDCT_IFAST;
+    c->j.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&c->j);
+    JSAMPARRAY satir = (*c->j.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c->j), JPOOL_IMAGE,
+                                                 c->j.output_width * JDIMENSION(c->j.output_components), 1);
+    while (c->j.output_scanline < c->j.output_height)
+        jpeg_read_scanlines(&c->j, satir, 1);
+    jpeg_finish_decompress(&c->j);
+    jpeg_destroy_decompress(&c->j);
+    return true;
+}
+
 // One deflate stream fed row by row, each row with the PNG "Up" predictor.
 class Satirlar {
 public:
@@ -422,15 +540,22 @@ Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
         return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
     Veri v;
     switch (b.tur) {
-    case Tur::Jpeg:
+    case Tur::Jpeg: {
+        auto c = std::make_unique<JpegCozum>();
+        if (!jpeg_coz(c.get(), reinterpret_cast<const uchar*>(dosya.constData()), size_t(dosya.size())))
+            return hatali(QString::fromUtf8("JPEG çözülemedi: %1").arg(QString::fromUtf8(c->ileti)));
         v.akis = std::move(dosya);
         v.dct = true;
         v.renk = b.renk;
         v.bit = 8;
         return v;
+    }
     case Tur::PngAktar:
         if (!idat_topla(dosya, v.akis))
             return hatali(QString::fromUtf8("görüntü verisinin sağlama toplamı tutmuyor"));
+        if (const QString neden = png_verisi_dogrula(v.akis, b.w, b.h, b.renk == 2 ? 3 : 1, b.bit);
+            !neden.isEmpty())
+            return hatali(neden);
         v.renk = b.renk == 2 ? 3 : 1;
         v.bit = b.bit;
         v.ongorucu = true;

@@ -8,16 +8,22 @@
 // started runs it itself).
 //
 // - JPEG (baseline or progressive, 8-bit, gray or YCbCr) is passed through
-//   as /DCTDecode, never decoded.
+//   as /DCTDecode, once every scan of it decodes with libjpeg (the library
+//   qpdf decodes it with) without an error or a corrupt-data warning; the
+//   picture itself is made at an eighth of its size.
 // - PNG, non-interlaced gray or RGB of 8 or 16 bits without tRNS, is passed
 //   through: its IDAT data become a /FlateDecode stream with the PNG
-//   predictors (/Predictor 15), neither inflated nor deflated again.
+//   predictors (/Predictor 15), not deflated again, once they inflate to a
+//   whole zlib stream of exactly one valid filter-type byte and the row's
+//   bytes per row.
 // - Every other PNG (palette, alpha, tRNS, interlaced, 1 to 4 bits) is
 //   decoded with libpng to 8-bit gray or RGB, and its alpha, when some pixel
 //   is not opaque, to an 8-bit soft mask; both are deflated at a fast level
 //   with the PNG "Up" predictor.
 // Anything else (other formats, CMYK or 12-bit JPEG, a damaged header or
 // chunk structure) gives none: the caller keeps its own way of drawing it.
+// Image data that do not decode behind a sound header give an image whose
+// Veri::hata says why: the caller handles it as a picture that cannot be read.
 //
 // The prepared images are cached by canonical path, size and modification
 // time; the data of images nobody holds are dropped, least recently used

@@ -274,6 +274,13 @@ public:
     void diz(bool duzenle_ = true);
     // Sets the page size and lays the document out fully.
     void duzenle();
+    // Waits for the data of the pictures placed for post-processing and
+    // puts the note of a picture that cannot be read, listed in
+    // `bulunamayan` in its order, in the place of each one whose data do not
+    // decode. diz runs it before its layout; after diz(false) the caller
+    // runs it (outside any lock: the data are made meanwhile) before the
+    // document is laid out or cut.
+    void resimleri_denetle();
 
     // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
     numara::Numaralar _numaralar() const;
@@ -359,6 +366,24 @@ public:
 private:
     QString _etiket(const char* anahtar) const;
     const DuzenParcasi* parcasi(int konum) const;
+    // The figures' sources, looked up once at the start of diz: every bitmap
+    // found is handed to nv::resim_akisi there, so that its data are made
+    // (and verified) while the document is typeset.
+    void resimleri_hazirla();
+    // The resolution of an image block's link (kaynak::resim_coz), the one
+    // looked up at the start when there is one.
+    Deger resim_cozumu(const Deger& b, const Deger& bag) const;
+    std::map<const Deger*, Deger> resim_cozumleri_;
+    std::vector<std::shared_ptr<const resim_akisi::Resim>> hazir_resimler_;
+    // A picture placed for post-processing, its data not yet known to decode.
+    struct DenetlenecekResim {
+        int konum;        // position of its object
+        int sira;         // its place in bulunamayan should it not decode
+        QString etiket;   // code and revision
+        QString not_;     // the note for its place
+        std::shared_ptr<const resim_akisi::Resim> resim;
+    };
+    std::vector<DenetlenecekResim> denetlenecek_;
 
     std::unique_ptr<_Kesimler, _KesimlerSil> kesimler_;  // the pieces, from kesimli_kurallar on
     std::vector<DuzenParcasi> parcalar_;   // the final layout's pieces; empty: the document itself

@@ -214,6 +214,53 @@ void _Dizgi::_uyari(const Deger& b, bool kes)
 
 // ---------------------------------------------------------------- images and drawings
 
+void _Dizgi::resimleri_hazirla()
+{
+    for (int i = 0; i < belge.bloklar.size(); ++i) {
+        const Deger& b = belge.bloklar[i];
+        if (alan_metni(b, "tur") != QLatin1String("resim"))
+            continue;
+        const Deger* l = bag_bul(b, "parca");
+        if (!l || json::bos_mu(*l))
+            continue;
+        const Deger c = kaynak::resim_coz(belge, *l);
+        const QString yol = json::metin(json::alan(c, "yol"));
+        resim_cozumleri_[&b] = c;
+        if (!yol.isEmpty() && !yol.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            if (auto r = resim_akisi::hazirla(yol))
+                hazir_resimler_.push_back(std::move(r));
+    }
+}
+
+Deger _Dizgi::resim_cozumu(const Deger& b, const Deger& bag) const
+{
+    if (const auto c = resim_cozumleri_.find(&b); c != resim_cozumleri_.end())
+        return c->second;
+    return kaynak::resim_coz(belge, bag);
+}
+
+void _Dizgi::resimleri_denetle()
+{
+    // Every picture's data first, in document order (the order they are
+    // being made in), then the notes from the last to the first, so that
+    // the positions and list places of the earlier ones stay valid.
+    std::vector<bool> bozuk;
+    for (const DenetlenecekResim& r : denetlenecek_)
+        bozuk.push_back(!r.resim->veri().hata.isEmpty());
+    for (size_t i = denetlenecek_.size(); i-- > 0;) {
+        if (!bozuk[i])
+            continue;
+        const DenetlenecekResim& r = denetlenecek_[i];
+        QTextCursor c(doc);
+        c.setPosition(r.konum);
+        c.setPosition(r.konum + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        _yaz_parcalar(c, {{r.not_, QStringLiteral("doldur")}}, _cf());
+        bulunamayan.insert(r.sira, r.etiket);
+    }
+    denetlenecek_.clear();
+}
+
 bool _Dizgi::_resim(const Deger& b, int n, bool kes)
 {
     const QString k = alan_metni(b, "kimlik");
@@ -231,7 +278,7 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
     QString durum = kaynak::YOK;
     QString guncel;
     if (bagli) {
-        const Deger c = kaynak::resim_coz(belge, bag_);
+        const Deger c = resim_cozumu(b, bag_);
         yol = json::metin(json::alan(c, "yol"));
         durum = json::metin(json::alan(c, "durum"));
         guncel = json::metin(json::alan(c, "guncel"));
@@ -251,7 +298,9 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
     if (!yol.isEmpty() && resimler.find(yol) == resimler.end()) {
         const QString ad = QStringLiteral("resim") + QString::number(resimler.size() + 1);
         if (auto akis = resim_akisi::hazirla(yol)) {
-            // Post-processing places its stream data; the layout keeps its room.
+            // Post-processing places its stream data; the layout keeps its
+            // room. The data may still be in the making: resimleri_denetle
+            // gives the place of one that does not decode to the note.
             akis_sirasi[yol] = static_cast<int>(resim_nesnesi->resimler.size());
             resim_nesnesi->resimler.push_back(std::move(akis));
             resimler[yol] = {ad, QImage()};
@@ -260,6 +309,15 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
             resimler[yol] = {ad, resim};
         }
     }
+    // The note of a picture that cannot be read, and what it is listed under.
+    const QString kod_ = json::bul(bag_, "kod") ? kod : QStringLiteral("?");
+    const QString etiket = metin::kirp(kod_ + QLatin1Char(' ') + rev);
+    const auto not_ = [&] {
+        return cozucu::yerlestir(_etiket(durum == kaynak::ESKIMIS ? "resim_eski" : "resim_yok"),
+                                 QHash<QString, QString>{{QStringLiteral("kod"), kod_},
+                                                         {QStringLiteral("rev"), rev},
+                                                         {QStringLiteral("guncel"), guncel}});
+    };
     if (const auto r = yol.isEmpty() ? resimler.end() : resimler.find(yol); r != resimler.end()) {
         const auto akis = akis_sirasi.find(yol);
         const QImage& resim = r->second.second;
@@ -273,20 +331,16 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
         if (akis != akis_sirasi.end()) {
             f.setObjectType(RESIM);
             f.setProperty(RESIM_SIRASI, akis->second);
-            f.setProperty(RESIM_ETIKETI, metin::kirp((json::bul(bag_, "kod") ? kod : QStringLiteral("?")) +
-                                                     QLatin1Char(' ') + rev));
+            f.setProperty(RESIM_ETIKETI, etiket);
+            denetlenecek_.push_back({cur.position(), static_cast<int>(bulunamayan.size()), etiket, not_(),
+                                     resim_nesnesi->resimler[akis->second]});
             cur.insertText(QString(QChar::ObjectReplacementCharacter), f);
         } else {
             cur.insertImage(f);
         }
     } else {
-        const QString kod_ = json::bul(bag_, "kod") ? kod : QStringLiteral("?");
-        bulunamayan << metin::kirp(kod_ + QLatin1Char(' ') + rev);
-        const QString not_ = cozucu::yerlestir(
-            _etiket(durum == kaynak::ESKIMIS ? "resim_eski" : "resim_yok"),
-            QHash<QString, QString>{{QStringLiteral("kod"), kod_}, {QStringLiteral("rev"), rev},
-                                    {QStringLiteral("guncel"), guncel}});
-        _yaz_parcalar(cur, {{not_, QStringLiteral("doldur")}}, duz);
+        bulunamayan << etiket;
+        _yaz_parcalar(cur, {{not_(), QStringLiteral("doldur")}}, duz);
     }
     const QTextCharFormat italik = _cf(9, false, {}, true);
     paragraf(_bf(0, 8, 0, Qt::AlignHCenter), italik);

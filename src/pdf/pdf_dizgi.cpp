@@ -4,7 +4,6 @@
 #include <QTextOption>
 
 #include <cmath>
-#include <stdexcept>
 
 #include "nv/belge.h"
 #include "nv/kaynak.h"
@@ -19,21 +18,6 @@ namespace {
 const QString BOLUM = QStringLiteral("bolum");
 
 QString metin_alani(const Deger& b, const char* anahtar) { return json::metin(json::alan(b, anahtar)); }
-
-// A section heading's level as stored (1 when absent), converted but not
-// clamped; a level that cannot be converted fails as in the heading numbers.
-int64_t duzey_sayisi(const Deger& b)
-{
-    const Deger* d = json::bul(b, "duzey");
-    if (!d)
-        return 1;
-    if (const auto n = numara::duzey_sayisi(*d))
-        return *n;
-    throw std::invalid_argument((QString::fromUtf8("Bölüm başlığı ") + json::metne(json::alan(b, "kimlik")) +
-                                 QString::fromUtf8(" için düzey tam sayı değil: ") +
-                                 json::q(json::yaz(*d, {json::Bicim::Duz})) + QString::fromUtf8("."))
-                                    .toStdString());
-}
 
 }  // namespace
 
@@ -99,10 +83,14 @@ void _Dizgi::diz(bool duzenle_)
     cur.beginEditBlock();
     const Deger* b0 = belge.bloklar.empty() ? nullptr : &belge.bloklar[0];
 
+    // The numbers first: a heading the document cannot number stops the
+    // writing with the same sentence whether or not it has a contents page.
+    const numara::Numaralar numara = _numaralar();
+    resimleri_hazirla();
     QList<const Deger*> icerik;
     if (belge.icindekiler)
         for (int i = 0; i < belge.bloklar.size(); ++i)
-            if (const Deger& b = belge.bloklar[i]; metin_alani(b, "tur") == BOLUM && duzey_sayisi(b) <= 2)
+            if (const Deger& b = belge.bloklar[i]; metin_alani(b, "tur") == BOLUM && numara::yazim_duzeyi(b) <= 2)
                 icerik << &b;
 
     const bool gecmis = _rev_gecmisi();
@@ -110,10 +98,9 @@ void _Dizgi::diz(bool duzenle_)
     if (!icerik.isEmpty()) {
         paragraf(_bf(0, 6), _cf(14, true));
         cur.insertText(_etiket("icindekiler"), _cf(14, true));
-        const numara::Numaralar numara = _numaralar();
         for (const Deger* b : icerik) {
             const QString k = metin_alani(*b, "kimlik");
-            const double sol = duzey_sayisi(*b) == 1 ? 0.0 : 10.0;
+            const double sol = numara::yazim_duzeyi(*b) == 1 ? 0.0 : 10.0;
             QTextBlockFormat bf = _bf(0, 1.5, sol);
             bf.setTabPositions({QTextOption::Tab(ICERIK_W_U - 2 - sol * U, QTextOption::RightTab)});
             const QTextBlock satir = paragraf(bf);
@@ -125,7 +112,6 @@ void _Dizgi::diz(bool duzenle_)
     }
 
     bool sonraki_kes = !icerik.isEmpty() || gecmis;
-    const numara::Numaralar numara = _numaralar();
     int n_resim = 0, n_ek = 0, n_tablo = 0, n_adim = 0;
 
     for (int i = 0; i < belge.bloklar.size(); ++i) {
@@ -144,7 +130,7 @@ void _Dizgi::diz(bool duzenle_)
             _yaz_parcalar(cur, cz.parcalar(b), f);
             kayit.append({k, p, nullptr});
         } else if (tur == BOLUM) {
-            const int64_t d = duzey_sayisi(b);
+            const int64_t d = numara::yazim_duzeyi(b);
             n_adim = 0;
             const QTextCharFormat f = _cf(BASLIK_BOY(d), true);
             const QTextBlock p = paragraf(_bf(d == 1 ? 14 : 10, 6, 0, Qt::AlignLeft, kes), f);
@@ -224,8 +210,10 @@ void _Dizgi::diz(bool duzenle_)
         c.deletePreviousChar();
     }
     cur.endEditBlock();
-    if (duzenle_)
+    if (duzenle_) {
+        resimleri_denetle();
         duzenle();
+    }
 }
 
 void _Dizgi::duzenle()

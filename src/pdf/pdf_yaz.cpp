@@ -340,6 +340,7 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
         d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
         d->diz(false);
     }
+    d->resimleri_denetle();
     saat.isaretle(saat.a.dizgi);
     std::map<QString, int> sayfalar;
     const std::optional<QList<int>> hamleler = d->kesimli_kurallar(sayfalar);
