@@ -8,7 +8,13 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <exception>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "aile_deneme.h"
 #include "kurulum/duman.h"
@@ -177,19 +183,116 @@ private slots:
         QVERIFY(k.rapor.at("toplam_ms").is_number_integer());
     }
 
-    // The report replaces a symbolic link at its name; the file the link
-    // points to stays as it was.
+    // A symbolic link at the report's name that leads to no device or pipe
+    // (to a file, or nowhere) is neither written through nor replaced: the
+    // report is refused with a sentence; link and file stay as they were.
+    void rapor_bagdan_yazmaz_data()
+    {
+        QTest::addColumn<bool>("hedefi_var");
+        QTest::newRow("dosyaya bağlantı") << true;
+        QTest::newRow("hedefi olmayan bağlantı") << false;
+    }
     void rapor_bagdan_yazmaz()
     {
+        QFETCH(bool, hedefi_var);
         QTemporaryDir yer;
         const QString kurban = yer.filePath(QStringLiteral("kurban.txt"));
-        ortak::dosya_yaz(kurban, "dokunulmaz");
+        if (hedefi_var)
+            ortak::dosya_yaz(kurban, "dokunulmaz");
         const QString rapor = yer.filePath(QStringLiteral("rapor.json"));
         QVERIFY(QFile::link(kurban, rapor));
+        const auto h = ortak::hatasi<dosya::DosyaHatasi>(
+            [&] { dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, rapor); });
+        QVERIFY(h);
+        QVERIFY2(QString::fromUtf8(h->what()).startsWith(QStringLiteral("Duman raporu yazılamadı: ") + rapor),
+                 h->what());
+        QVERIFY(QString::fromUtf8(h->what()).contains(QStringLiteral("sembolik bağlantı")));
+        QCOMPARE(QFileInfo(rapor).symLinkTarget(), kurban);
+        QCOMPARE(QFileInfo::exists(kurban), hedefi_var);
+        if (hedefi_var)
+            QCOMPARE(ortak::dosya_oku(kurban), QByteArray("dokunulmaz"));
+        QCOMPARE(QDir(yer.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 hedefi_var ? 2 : 1);
+    }
+
+    // A pipe at the report's name, itself or behind a link (as /dev/stdout
+    // leads to the process's output), is written into: the reader gets the
+    // report and the pipe stays. A pipe nobody reads is refused at once.
+    void rapor_boruya_data()
+    {
+        QTest::addColumn<bool>("bagla");
+        QTest::addColumn<bool>("okuyan");
+        QTest::newRow("boru") << false << true;
+        QTest::newRow("boruya bağlantı") << true << true;
+        QTest::newRow("okuyanı olmayan boru") << false << false;
+    }
+    void rapor_boruya()
+    {
+        QFETCH(bool, bagla);
+        QFETCH(bool, okuyan);
+        QTemporaryDir yer;
+        const QString boru = yer.filePath(QStringLiteral("boru"));
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        QString rapor = boru;
+        if (bagla) {
+            rapor = yer.filePath(QStringLiteral("rapor.json"));
+            QVERIFY(QFile::link(boru, rapor));
+        }
+        // The reader: holds the pipe open (without waiting for a writer) and
+        // reads until the writer closes it.
+        const int fd = okuyan ? ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK) : -1;
+        QVERIFY(!okuyan || fd >= 0);
+        auto okunan = std::async(std::launch::async, [fd] {
+            QByteArray b;
+            if (fd < 0)
+                return b;
+            char tampon[4096];
+            for (int bos = 0; bos < 1000;) {
+                const ssize_t n = ::read(fd, tampon, sizeof tampon);
+                if (n > 0) {
+                    b.append(tampon, n);
+                    continue;
+                }
+                if (n == 0 && !b.isEmpty())
+                    break;
+                ++bos;
+                QThread::msleep(10);
+            }
+            ::close(fd);
+            return b;
+        });
+        QElapsedTimer t;
+        t.start();
+        int sonuc = -1;
+        QString hata;
+        try {
+            sonuc = dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, rapor);
+        } catch (const dosya::DosyaHatasi& h) {
+            hata = QString::fromUtf8(h.what());
+        }
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        const QByteArray b = okunan.get();
+        if (okuyan) {
+            QCOMPARE(sonuc, 0);
+            QVERIFY(json::oku(b).at("tamam").get<bool>());
+            QVERIFY(b.startsWith("{\r\n"));
+        } else {
+            QVERIFY2(hata.contains(QStringLiteral("okuyan yok")), qPrintable(hata));
+        }
+        QCOMPARE(platform::girdi_turu(boru), platform::GirdiTuru::Boru);
+        QCOMPARE(QFileInfo(rapor).isSymLink(), bagla);
+    }
+
+    // A device at the report's name, behind a link (/dev/null here): written
+    // into, never replaced.
+    void rapor_aygita()
+    {
+        QTemporaryDir yer;
+        const QString rapor = yer.filePath(QStringLiteral("rapor.json"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), rapor));
         QCOMPARE(dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, rapor), 0);
-        QCOMPARE(ortak::dosya_oku(kurban), QByteArray("dokunulmaz"));
-        QVERIFY(!QFileInfo(rapor).isSymLink());
-        QVERIFY(json::oku(ortak::dosya_oku(rapor)).at("tamam").get<bool>());
+        QCOMPARE(QFileInfo(rapor).symLinkTarget(), QStringLiteral("/dev/null"));
+        QCOMPARE(platform::girdi_turu(QStringLiteral("/dev/null")), platform::GirdiTuru::KarakterAygiti);
     }
 
     void hatali_adim()

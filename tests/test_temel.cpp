@@ -3,7 +3,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QThread>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "nv/dosya.h"
 #include "nv/kimlik.h"
@@ -106,7 +112,15 @@ private Q_SLOTS:
         const QString hedef = d.filePath(hedef_adi);
         const QString onek = dosya::gecici_onek(hedef);
         QVERIFY(onek.startsWith(QStringLiteral(".nuvel_")) && onek.endsWith(QLatin1Char('.')));
-        QVERIFY(hedef_adi.startsWith(onek.mid(7, onek.size() - 8)));
+        QString kesik = onek.mid(7, onek.size() - 8);
+        // A cut name carries the mark of the whole one.
+        if (QFile::encodeName(hedef_adi).size() > 160) {
+            QCOMPARE(kesik.at(kesik.size() - dosya::GECICI_OZET - 1), QLatin1Char('~'));
+            kesik.chop(dosya::GECICI_OZET + 1);
+        } else {
+            QCOMPARE(kesik, hedef_adi);
+        }
+        QVERIFY(hedef_adi.startsWith(kesik));
         QVERIFY(!onek.mid(7).contains(QChar(0xFFFD)));
         const QString y = dosya::gecici_olustur(d.path(), onek, QStringLiteral(".pdf"));
         const QString ad = QFileInfo(y).fileName();
@@ -119,6 +133,143 @@ private Q_SLOTS:
         QVERIFY(!dosya::gecici_mi(onek + QStringLiteral("abcdefgh.x.pdf"), onek, QStringLiteral(".pdf")));
         dosya::atomik_yaz(hedef, "içerik");
         QCOMPARE(oku(hedef), QByteArray("içerik"));
+    }
+
+    // Long names that begin alike (here in their first 200 bytes) get
+    // prefixes of their own: the temporary files of one are never taken for
+    // the other's. Short names keep the prefix they always had.
+    void gecici_onek_uzun_adlar()
+    {
+        QTemporaryDir d;
+        const QString ortak_bas = QString(60, QChar(0x015F)) + QString(80, QLatin1Char('a'));  // 200 bytes
+        const QString a = d.filePath(ortak_bas + QStringLiteral("_birinci_R0_TR.pdf"));
+        const QString b = d.filePath(ortak_bas + QStringLiteral("_ikinci_R0_TR.pdf"));
+        const QString oa = dosya::gecici_onek(a), ob = dosya::gecici_onek(b);
+        QVERIFY(oa != ob);
+        QCOMPARE(dosya::gecici_onek(a), oa);
+        QVERIFY(QFile::encodeName(oa).size() <= 7 + 160 + 1);
+        const QString ya = QFileInfo(dosya::gecici_olustur(d.path(), oa, QStringLiteral(".tmp"))).fileName();
+        const QString yb = QFileInfo(dosya::gecici_olustur(d.path(), ob, QStringLiteral(".tmp"))).fileName();
+        QVERIFY(dosya::gecici_mi(ya, oa, QStringLiteral(".tmp")) && !dosya::gecici_mi(ya, ob, QStringLiteral(".tmp")));
+        QVERIFY(dosya::gecici_mi(yb, ob, QStringLiteral(".tmp")) && !dosya::gecici_mi(yb, oa, QStringLiteral(".tmp")));
+        QCOMPARE(dosya::gecici_onek(d.filePath(QStringLiteral("Belge_R0_TR.pdf"))),
+                 QStringLiteral(".nuvel_Belge_R0_TR.pdf."));
+        const QString sinirda = QString(160, QLatin1Char('x'));
+        QCOMPARE(dosya::gecici_onek(d.filePath(sinirda)), QStringLiteral(".nuvel_") + sinirda + QLatin1Char('.'));
+    }
+
+    // A pipe, a folder or a device at a name written by name, in place or
+    // replaced at once: refused with a sentence naming it, at once, never
+    // waited on (a pipe nobody reads would hold an ordinary open for ever);
+    // the entry stays as it was.
+    void ozel_girdiye_yazilmaz_data()
+    {
+        QTest::addColumn<QString>("tur");
+        QTest::addColumn<bool>("atomik");
+        QTest::addColumn<QString>("ad");
+        for (const bool atomik : {false, true}) {
+            const char* y = atomik ? "yerine yazma" : "yerinde yazma";
+            QTest::addRow("%s: boru", y) << "boru" << atomik << "adlandırılmış boru (FIFO)";
+            QTest::addRow("%s: okuyanı olan boru", y) << "okunan_boru" << atomik << "adlandırılmış boru (FIFO)";
+            QTest::addRow("%s: klasör", y) << "klasor" << atomik << "klasör";
+        }
+        QTest::newRow("yerinde yazma: boruya bağlantı") << "bag_boru" << false << "bağlantı";
+    }
+    void ozel_girdiye_yazilmaz()
+    {
+        QFETCH(QString, tur);
+        QFETCH(bool, atomik);
+        QFETCH(QString, ad);
+        QTemporaryDir d;
+        const QString boru = d.filePath(QStringLiteral("boru"));
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        QString yol = boru;
+        int okuyan = -1;
+        if (tur == QLatin1String("okunan_boru"))
+            okuyan = ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK);
+        if (tur == QLatin1String("klasor")) {
+            yol = d.filePath(QStringLiteral("klasor"));
+            QVERIFY(QDir().mkdir(yol));
+        }
+        if (tur == QLatin1String("bag_boru")) {
+            yol = d.filePath(QStringLiteral("bag"));
+            QVERIFY(QFile::link(boru, yol));
+        }
+        QElapsedTimer t;
+        t.start();
+        auto is = std::async(std::launch::async, [&]() -> QString {
+            try {
+                if (atomik)
+                    dosya::atomik_yaz(yol, "yeni");
+                else
+                    dosya::yaz(yol, "yeni");
+            } catch (const dosya::DosyaHatasi& h) {
+                return QString::fromUtf8(h.what());
+            }
+            return QString();
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!bitti) {
+            // Let a writer stuck on the pipe go.
+            const int fd = ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK);
+            QThread::msleep(100);
+            ::close(fd);
+        }
+        const QString ileti = is.get();
+        if (okuyan >= 0)
+            ::close(okuyan);
+        QVERIFY(bitti);
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(ileti.contains(ad) && ileti.contains(yol), qPrintable(ileti));
+        QCOMPARE(QFileInfo(boru).isFile(), false);
+        QVERIFY(QFileInfo::exists(boru));
+        QCOMPARE(QFileInfo(yol).isSymLink(), tur == QLatin1String("bag_boru"));
+        QCOMPARE(QFileInfo(yol).isDir(), tur == QLatin1String("klasor"));
+        QCOMPARE(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 tur == QLatin1String("klasor") || tur == QLatin1String("bag_boru") ? 2 : 1);
+    }
+
+    // Permissions of what is written: a replaced regular file keeps its own;
+    // in place of a link (even one to a file everyone may write) and for a
+    // new file, 0666 less the umask; writing in place keeps the file's.
+    void yazilan_kipler()
+    {
+        QTemporaryDir d;
+        const mode_t eski_maske = ::umask(027);
+        const auto kip = [](const QString& y) {
+            struct stat s {};
+            return ::lstat(QFile::encodeName(y).constData(), &s) == 0 ? int(s.st_mode & 07777) : -1;
+        };
+        const auto kip_ver = [](const QString& y, mode_t k) { ::chmod(QFile::encodeName(y).constData(), k); };
+        const QString yeni = d.filePath(QStringLiteral("yeni.json"));
+        dosya::atomik_yaz(yeni, "1");
+        const int yeni_kip = kip(yeni);
+        const QString yerinde = d.filePath(QStringLiteral("yerinde.json"));
+        dosya::yaz(yerinde, "1");
+        const int yerinde_kip = kip(yerinde);
+        kip_ver(yeni, 0604);
+        dosya::atomik_yaz(yeni, "2");
+        const int korunan = kip(yeni);
+        kip_ver(yerinde, 0604);
+        dosya::yaz(yerinde, "2");
+        const int yerinde_korunan = kip(yerinde);
+        const QString herkesin = d.filePath(QStringLiteral("herkesin.sh"));
+        yaz(herkesin, "dokunulmaz");
+        kip_ver(herkesin, 0777);
+        const QString bag = d.filePath(QStringLiteral("bag.json"));
+        QVERIFY(QFile::link(herkesin, bag));
+        dosya::atomik_yaz(bag, "3");
+        const int bagin_yerine = kip(bag);
+        ::umask(eski_maske);
+        QCOMPARE(yeni_kip, 0640);
+        QCOMPARE(yerinde_kip, 0640);
+        QCOMPARE(korunan, 0604);
+        QCOMPARE(yerinde_korunan, 0604);
+        QCOMPARE(bagin_yerine, 0640);
+        QVERIFY(!QFileInfo(bag).isSymLink());
+        QCOMPARE(oku(bag), QByteArray("3"));
+        QCOMPARE(kip(herkesin), 0777);
+        QCOMPARE(oku(herkesin), QByteArray("dokunulmaz"));
     }
 
     // Writing in place never goes through a symbolic link at the name.

@@ -322,6 +322,43 @@ private slots:
         QCOMPARE(hasarli, 0);
         QCOMPARE(reddedilen, 0);
         QCOMPARE(kalan, 0);
+        // The loop tested something: most rounds end in a kill (a round whose
+        // publication ends before the random moment is no kill).
+        QVERIFY2(olduren >= (turlar + 3) / 4, qPrintable(QStringLiteral("%1 / %2").arg(olduren).arg(turlar)));
+    }
+
+    // What a dead run leaves at the lock's name never refuses the next
+    // publication: an empty lock file (a run killed just as it made it),
+    // and the lock of a run killed while it held it.
+    void olu_kilit_engellemez()
+    {
+        const QString kilit = QDir(klasor).filePath(QStringLiteral(".") + QFileInfo(belge_yolu).completeBaseName() +
+                                                    QStringLiteral(".yayimlaniyor.lock"));
+        ortak::dosya_yaz(kilit, QByteArray());
+        const Kosu bos = calistir({QStringLiteral("yayimla"), belge_yolu});
+        QCOMPARE(bos.kod, 0);
+        QVERIFY2(bos.cikti.endsWith(QLatin1String("R1")), qPrintable(bos.cikti));
+        temiz_mi();
+
+        const QString hazir = belge_yolu + QStringLiteral(".kayittan_once.hazir");
+        QProcess* tutan = baslat({QStringLiteral("yayimla"), belge_yolu, QStringLiteral("bekle:kayittan_once")});
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(hazir) && t.elapsed() < 60000 && tutan->state() != QProcess::NotRunning)
+            QThread::msleep(10);
+        QVERIFY(QFileInfo::exists(hazir));
+        QVERIFY(QFileInfo(kilit).isFile());
+        QCOMPARE(calistir({QStringLiteral("yayimla"), belge_yolu}).cikti, KILITLI);
+        tutan->kill();
+        const Kosu olen = bitir(tutan);
+        QVERIFY(olen.olduruldu);
+        QFile::remove(hazir);
+        // Its lock file is still there, held by nobody.
+        QVERIFY(QFileInfo(kilit).isFile());
+        const Kosu sonraki = calistir({QStringLiteral("yayimla"), belge_yolu});
+        QCOMPARE(sonraki.kod, 0);
+        QVERIFY2(sonraki.cikti.endsWith(QLatin1String("R2")), qPrintable(sonraki.cikti));
+        temiz_mi();
     }
 };
 

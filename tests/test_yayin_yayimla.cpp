@@ -1,6 +1,7 @@
 // The publication gate, the publication error and publishing a revision with
 // stand-in writers.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -19,6 +20,7 @@
 #include "nv/json.h"
 #include "nv/karvo_bag.h"
 #include "nv/kaynak.h"
+#include "nv/platform.h"
 #include "nv/klasor_durumu.h"
 #include "nv/sivren_bag.h"
 #include "nv/sozluk_bag.h"
@@ -697,6 +699,170 @@ private slots:
         yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
         QVERIFY(!QFileInfo::exists(yol(".Şartname.v2.yayimlaniyor.json")));
         QCOMPARE(yayin_dosyalari().size(), 2);
+    }
+
+    // Whatever stands at the lock's name, publishing and the publish
+    // dialog's clearing away answer within a second and never say that
+    // another publication runs: a lock file that no live process holds
+    // (empty, or left by an earlier kind of lock with its leftovers) is
+    // taken; anything else is named in a sentence of its own and stays.
+    void kilit_adinda_ne_olursa_data()
+    {
+        QTest::addColumn<QString>("tur");
+        QTest::addColumn<QString>("ileti");  // empty: published
+        QTest::newRow("boş dosya") << "bos" << "";
+        QTest::newRow("ölü sürecin kilidi ve artığı") << "eski" << "";
+        QTest::newRow("artığın adında boru") << "artik_boru" << "";
+        QTest::newRow("boru") << "boru"
+                              << "Yayın kilidinin adında bir adlandırılmış boru (FIFO) var, düz bir dosya değil";
+        QTest::newRow("boruya bağlantı")
+            << "bag_boru" << "Yayın kilidinin adında bir adlandırılmış boru (FIFO) gösteren sembolik bağlantı var";
+        QTest::newRow("dosyaya bağlantı") << "bag_dosya" << "Yayın kilidinin adında bir dosya gösteren sembolik bağlantı var";
+        QTest::newRow("hedefi olmayan bağlantı")
+            << "bag_bos" << "Yayın kilidinin adında hedefi olmayan bir sembolik bağlantı var";
+        QTest::newRow("klasör") << "klasor" << "Yayın kilidinin adında bir klasör var, düz bir dosya değil";
+        QTest::newRow("yazılamayan klasör") << "yazilamaz" << "Belgenin klasörüne yazılamıyor, yayımlanamaz: ";
+    }
+    void kilit_adinda_ne_olursa()
+    {
+        QFETCH(QString, tur);
+        QFETCH(QString, ileti);
+        if (tur == QLatin1String("yazilamaz") && ::geteuid() == 0)
+            QSKIP("root her klasöre yazar");
+        Belge b = sartname();
+        const QString kilit = yol(".Şartname.v2.yayimlaniyor.lock");
+        const QByteArray k = QFile::encodeName(kilit);
+        const QString boru = yol("boru");
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        if (tur == QLatin1String("bos") || tur == QLatin1String("yazilamaz"))
+            ortak::dosya_yaz(kilit, QByteArray());
+        if (tur == QLatin1String("eski") || tur == QLatin1String("artik_boru")) {
+            // Written by an earlier kind of lock for a process long gone.
+            ortak::dosya_yaz(kilit, "2147483646\nTessalNuvel\nbaska-makine\n");
+            if (tur == QLatin1String("eski"))
+                ortak::dosya_yaz(kilit + QStringLiteral(".rmlock"), QByteArray());
+            else
+                QVERIFY(QFile::link(boru, kilit + QStringLiteral(".rmlock")));
+        }
+        if (tur == QLatin1String("boru"))
+            QCOMPARE(::mkfifo(k.constData(), 0600), 0);
+        if (tur == QLatin1String("bag_boru"))
+            QVERIFY(QFile::link(boru, kilit));
+        if (tur == QLatin1String("bag_dosya")) {
+            ortak::dosya_yaz(yol("kurban.txt"), "dokunulmaz");
+            QVERIFY(QFile::link(yol("kurban.txt"), kilit));
+        }
+        if (tur == QLatin1String("bag_bos"))
+            QVERIFY(QFile::link(yol("yok.txt"), kilit));
+        if (tur == QLatin1String("klasor"))
+            QVERIFY(QDir().mkdir(kilit));
+        if (tur == QLatin1String("yazilamaz"))
+            QVERIFY(QFile::setPermissions(klasor, QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray once = dosya::oku(*b.yol);
+
+        // Run beside, so that a hang fails the test instead of stopping it.
+        const auto yanda = [&](auto is) {
+            QElapsedTimer t;
+            t.start();
+            auto f = std::async(std::launch::async, is);
+            const bool bitti = f.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            if (!bitti)
+                for (int i = 0; i < 50 && f.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+                    // Let an open stuck on a pipe go: a reader and a writer come and leave.
+                    const int r = ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK);
+                    const int w = ::open(QFile::encodeName(boru).constData(), O_WRONLY | O_NONBLOCK);
+                    ::close(w);
+                    ::close(r);
+                }
+            return std::make_pair(f.get(), bitti ? t.elapsed() : qint64(-1));
+        };
+        const auto [silinen, temizleme_suresi] = yanda([&] { return yayin::yarim_kalani_temizle(b); });
+        QVERIFY2(temizleme_suresi >= 0 && temizleme_suresi < 1000, qPrintable(QString::number(temizleme_suresi)));
+        QCOMPARE(silinen, QStringList());
+
+        const auto [sonuc, sure] = yanda([&]() -> QString {
+            try {
+                yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+                return QString();
+            } catch (const yayin::YayinHatasi& h) {
+                return h.ileti();
+            } catch (const std::exception& h) {
+                return QStringLiteral("başka hata: ") + QString::fromUtf8(h.what());
+            }
+        });
+        QFile::setPermissions(klasor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(sure >= 0 && sure < 1000, qPrintable(QString::number(sure)));
+        QVERIFY2(!sonuc.contains(QStringLiteral("başka bir yerde yayımlanıyor")), qPrintable(sonuc));
+        if (ileti.isEmpty()) {
+            QVERIFY2(sonuc.isEmpty(), qPrintable(sonuc));
+            QCOMPARE(b.yayinlar.size(), std::size_t(1));
+            QCOMPARE(yayin_dosyalari().size(), 2);
+            // The lock file went with the run; a leftover that is no file stays untouched.
+            QCOMPARE(platform::girdi_turu(kilit), platform::GirdiTuru::Yok);
+            QCOMPARE(platform::girdi_turu(kilit + QStringLiteral(".rmlock")),
+                     tur == QLatin1String("artik_boru") ? platform::GirdiTuru::Bag : platform::GirdiTuru::Yok);
+        } else {
+            QVERIFY2(sonuc.startsWith(ileti), qPrintable(sonuc));
+            QVERIFY2(sonuc.contains(QDir::toNativeSeparators(tur == QLatin1String("yazilamaz") ? klasor : kilit)),
+                     qPrintable(sonuc));
+            QVERIFY(b.yayinlar.empty());
+            QCOMPARE(dosya::oku(*b.yol), once);
+            QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
+            QVERIFY(platform::girdi_turu(kilit) != platform::GirdiTuru::Yok);
+        }
+        if (tur == QLatin1String("bag_dosya"))
+            QCOMPARE(dosya::oku(yol("kurban.txt")), QByteArray("dokunulmaz"));
+    }
+
+    // Two documents whose long names begin alike (their first 200 bytes and
+    // more): a run of one cut off, its clearing away takes only its own
+    // temporary files, never those of the other, which then publishes.
+    void uzun_adlar_gecicileri_paylasmaz()
+    {
+        const QString bas = QString(60, QChar(0x015F)) + QString(100, QLatin1Char('a'));  // 220 bytes
+        Belge a = sartname(bas + QStringLiteral("1.tnvl"));
+        Belge b = sartname(bas + QStringLiteral("2.tnvl"));
+        // The other document's publication at work: its temporary files.
+        QVERIFY(QDir().mkpath(yol(yayin::KLASOR)));
+        QStringList onun;
+        for (const yayin::Hedef& h : yayin::hedefler(b, {"tr", "en"}, true))
+            onun << dosya::gecici_olustur(yol(yayin::KLASOR), dosya::gecici_onek(h.yol), QStringLiteral(".pdf"));
+        onun << dosya::gecici_olustur(klasor, dosya::gecici_onek(*b.yol), QStringLiteral(".tmp"));
+        // This one cut off while writing its targets.
+        yayin::test::durak_ayarla([](const QString& nokta) {
+            if (nokta == QLatin1String("kayittan_once"))
+                throw YaziciHatasi("kesildi");
+        });
+        QStringList kendi;
+        sonra = [&](const QString& hedef) {
+            kendi << dosya::gecici_olustur(QFileInfo(hedef).absolutePath(), dosya::gecici_onek(hedef),
+                                           QStringLiteral(".pdf"));
+        };
+        QVERIFY(ortak::hatasi<YaziciHatasi>([&] { yayin::yayimla(a, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true); }));
+        yayin::test::durak_ayarla({});
+        sonra = {};
+        QCOMPARE(kendi.size(), 4);
+        // As a killed run would have left it: the intent record back.
+        const QString niyet = yol(QLatin1Char('.') + bas + QStringLiteral("1.yayimlaniyor.json"));
+        Deger kayit = js("{'bicim': 'nuvel-yayimlaniyor-1', 'revizyon': 0, 'zaman': '', 'hedefler': []}");
+        kayit["belge"] = json::s(QFileInfo(*a.yol).fileName());
+        kayit["gecici"] = Deger::array();
+        for (const yayin::Hedef& h : yayin::hedefler(a, {"tr", "en"}, true, 0))
+            kayit["gecici"].push_back(json::s(dosya::gecici_onek(h.yol)));
+        kayit["belge_gecici"] = Deger::array();
+        ortak::dosya_yaz(niyet, json::yaz_bayt(kayit));
+
+        QStringList silinen = yayin::yarim_kalani_temizle(a);
+        QCOMPARE(silinen.size(), 4);
+        for (const QString& y : kendi)
+            QVERIFY2(!QFileInfo::exists(y), qPrintable(y));
+        for (const QString& y : onun)
+            QVERIFY2(QFileInfo::exists(y), qPrintable(y));
+        for (const QString& y : onun)
+            QFile::remove(y);
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        yayin::yayimla(a, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        QCOMPARE(yayin_dosyalari().size(), 8);
     }
 
     // An intent record that names another document (of the same name in

@@ -16,6 +16,7 @@
 #include "nv/gunluk.h"
 #include "nv/metin.h"
 #include "nv/nv.h"
+#include "nv/platform.h"
 #include "nv/sozluk_bag.h"
 #include "nv/taslak.h"
 #include "pdf/yazicilar.h"
@@ -95,8 +96,11 @@ void adim(const Adim& a, Deger& adimlar)
     adimlar.push_back(std::move(kayit));
 }
 
-// Writes the report: the file at `rapor` is created or replaced (a symbolic
-// link there is replaced, never written through); its folder is not created.
+// Writes the report: a file at `rapor` is created or replaced at once, as
+// a whole; a terminal, /dev/null or a pipe there (also behind a link, as
+// /dev/stdout is) is written into, a pipe nobody reads refused at once. Any
+// other link is neither replaced nor written through, and a folder, socket
+// or block device refused. The report's folder is not created.
 void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
 {
     json::YazmaSecenekleri secenek;
@@ -105,7 +109,17 @@ void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
     secenek.son_satir = false;
     const QByteArray bayt = json::yaz_bayt(rapor_kaydi, secenek);
     try {
-        dosya::atomik_yaz(rapor, bayt);
+        using platform::GirdiTuru;
+        const GirdiTuru kendi = platform::girdi_turu(rapor);
+        const GirdiTuru hedefi = kendi == GirdiTuru::Bag ? platform::girdi_turu(rapor, true) : kendi;
+        if (hedefi == GirdiTuru::Boru || hedefi == GirdiTuru::KarakterAygiti)
+            dosya::aygita_yaz(rapor, bayt);
+        else if (kendi == GirdiTuru::Bag)
+            throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, rapor,
+                                     QStringLiteral("adında bir sembolik bağlantı var; rapor bağlantının yerine de, "
+                                                    "üzerinden de yazılmaz"));
+        else
+            dosya::atomik_yaz(rapor, bayt);
     } catch (const dosya::DosyaHatasi& h) {
         throw dosya::DosyaHatasi(
             h.tur(), rapor, QStringLiteral("Duman raporu yazılamadı: %1 (%2)").arg(rapor, QString::fromUtf8(h.what())));

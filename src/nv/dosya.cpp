@@ -33,8 +33,6 @@ int yer_degistir(const QByteArray& kaynak, const QByteArray& hedef)
     return ::rename(kaynak.constData(), hedef.constData()) == 0 ? 0 : errno;
 }
 
-QString sistem_iletisi(int hata) { return QString::fromLocal8Bit(std::strerror(hata)); }
-
 QByteArray yerel(const QString& yol) { return QFile::encodeName(QDir::toNativeSeparators(yol)); }
 
 // Writes all bytes to a file descriptor; returns 0 or errno.
@@ -75,7 +73,43 @@ mode_t varsayilan_kip()
     return 0666 & ~maske;
 }
 
+// Refuses to write a file where a folder, pipe, device or socket stands.
+[[noreturn]] void duz_dosya_degil(const QString& hedef, platform::GirdiTuru tur)
+{
+    throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                      QStringLiteral("Dosya yazılamadı: %1 düz bir dosya değil, bir %2; oraya dosya yazılmaz.")
+                          .arg(hedef, tur_adi(tur)));
+}
+
 }  // namespace
+
+QString sistem_iletisi(int hata) { return QString::fromLocal8Bit(std::strerror(hata)); }
+
+QString tur_adi(platform::GirdiTuru tur)
+{
+    using platform::GirdiTuru;
+    switch (tur) {
+    case GirdiTuru::Yok:
+        return QStringLiteral("yok");
+    case GirdiTuru::Dosya:
+        return QStringLiteral("dosya");
+    case GirdiTuru::Klasor:
+        return QStringLiteral("klasör");
+    case GirdiTuru::Boru:
+        return QStringLiteral("adlandırılmış boru (FIFO)");
+    case GirdiTuru::KarakterAygiti:
+        return QStringLiteral("karakter aygıtı");
+    case GirdiTuru::BlokAygiti:
+        return QStringLiteral("blok aygıtı");
+    case GirdiTuru::Soket:
+        return QStringLiteral("soket");
+    case GirdiTuru::Bag:
+        return QStringLiteral("sembolik bağlantı");
+    case GirdiTuru::Diger:
+        break;
+    }
+    return QStringLiteral("özel dosya");
+}
 
 DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
     : std::runtime_error(ileti.toStdString()), tur_(tur), yol_(yol)
@@ -87,19 +121,26 @@ namespace {
 const char GECICI_HARFLER[] = "abcdefghijklmnopqrstuvwxyz0123456789_";
 // How many bytes of a target's name a temporary name keeps: with the prefix,
 // the random part and a short suffix the name stays within NAME_MAX (255).
+// A longer name is cut to leave room for the mark of the whole name.
 constexpr qsizetype GECICI_AD_SINIRI = 160;
 
 }  // namespace
 
 QString gecici_onek(const QString& hedef, const QString& onek)
 {
-    QString ad = QFileInfo(hedef).fileName();
-    while (QFile::encodeName(ad).size() > GECICI_AD_SINIRI) {
+    const QString tam = QFileInfo(hedef).fileName();
+    if (QFile::encodeName(tam).size() <= GECICI_AD_SINIRI)
+        return onek + tam + QLatin1Char('.');
+    // Cut on a character's edge, then marked with the digest of the whole
+    // name: names that begin alike still get prefixes of their own.
+    QString ad = tam;
+    while (QFile::encodeName(ad).size() > GECICI_AD_SINIRI - 1 - GECICI_OZET) {
         ad.chop(1);
         if (!ad.isEmpty() && ad.back().isHighSurrogate())
             ad.chop(1);
     }
-    return onek + ad + QLatin1Char('.');
+    const QString iz = sha256(tam.toUtf8()).left(GECICI_OZET);
+    return onek + ad + QLatin1Char('~') + iz + QLatin1Char('.');
 }
 
 bool gecici_mi(const QString& ad, const QString& onek, const QString& sonek)
@@ -176,9 +217,17 @@ YerineYazilan yerine_yazilan(const QString& hedef)
     const QString klasor = bilgi.absolutePath();
     if (!QFileInfo(klasor).isDir())
         throw DosyaHatasi(DosyaHatasi::Tur::Yok, hedef, QStringLiteral("Klasör bulunamadı: %1").arg(klasor));
+    // The entry itself, never what a link there leads to: a link is
+    // replaced by a file with the usual permissions.
     struct stat eski {};
     const QByteArray hedef_yerel = yerel(bilgi.absoluteFilePath());
-    const mode_t kip = ::stat(hedef_yerel.constData(), &eski) == 0 ? (eski.st_mode & 07777) : varsayilan_kip();
+    mode_t kip = varsayilan_kip();
+    if (::lstat(hedef_yerel.constData(), &eski) == 0) {
+        if (S_ISREG(eski.st_mode))
+            kip = eski.st_mode & 07777;
+        else if (!S_ISLNK(eski.st_mode))
+            duz_dosya_degil(hedef, platform::girdi_turu(hedef));
+    }
     return {klasor, hedef_yerel, kip};
 }
 
@@ -416,17 +465,38 @@ HazirKopya::HazirKopya(const QString& kaynak, const QString& hedef) : hedef_(hed
 
 void yaz(const QString& hedef, const QByteArray& icerik)
 {
-    const int fd =
-        ::open(yerel(hedef).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, varsayilan_kip());
+    const QByteArray y = yerel(hedef);
+    // What stands there is looked at first, so that a device is never even
+    // opened; what was opened is looked at again, as the name may have
+    // changed in between. Without blocking, a pipe cannot hold the open.
+    const platform::GirdiTuru once = platform::girdi_turu(hedef);
+    if (once != platform::GirdiTuru::Yok && once != platform::GirdiTuru::Dosya && once != platform::GirdiTuru::Bag)
+        duz_dosya_degil(hedef, once);
+    const int fd = ::open(y.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                          varsayilan_kip());
     if (fd < 0) {
         const int h = errno;
         if (h == ELOOP)
             throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                               QStringLiteral("Dosya adında bir bağlantı var, onun üzerinden yazılmaz: ") + hedef);
+        const platform::GirdiTuru simdi = platform::girdi_turu(hedef);
+        if (h == EISDIR || h == ENXIO || (simdi != platform::GirdiTuru::Yok && simdi != platform::GirdiTuru::Dosya))
+            duz_dosya_degil(hedef, simdi == platform::GirdiTuru::Yok ? once : simdi);
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                           QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
     }
-    int hata = hepsini_yaz(fd, icerik);
+    struct stat acilan {};
+    if (::fstat(fd, &acilan) != 0 || !S_ISREG(acilan.st_mode)) {
+        const int h = errno;
+        ::close(fd);
+        if (acilan.st_mode != 0)
+            duz_dosya_degil(hedef, platform::girdi_turu(hedef));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
+                          QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(h)));
+    }
+    int hata = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+    if (!hata)
+        hata = hepsini_yaz(fd, icerik);
     if (!hata && ::fsync(fd) != 0)
         hata = errno;
     if (::close(fd) != 0 && !hata)
@@ -434,6 +504,40 @@ void yaz(const QString& hedef, const QByteArray& icerik)
     if (hata)
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, hedef,
                           QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(hedef, sistem_iletisi(hata)));
+}
+
+void aygita_yaz(const QString& yol, const QByteArray& icerik)
+{
+    const platform::GirdiTuru tur = platform::girdi_turu(yol, true);
+    if (tur != platform::GirdiTuru::Boru && tur != platform::GirdiTuru::KarakterAygiti)
+        throw DosyaHatasi(tur == platform::GirdiTuru::Yok ? DosyaHatasi::Tur::Yok : DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Yazılamadı: %1 bir aygıt ya da adlandırılmış boru değil.").arg(yol));
+    const int fd = ::open(yerel(yol).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int h = errno;
+        if (h == ENXIO && tur == platform::GirdiTuru::Boru)
+            throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                              QStringLiteral("Yazılamadı: %1 adlandırılmış borusunu okuyan yok.").arg(yol));
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Yazılamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+    }
+    struct stat acilan {};
+    int hata = ::fstat(fd, &acilan) == 0 ? 0 : errno;
+    if (!hata && !S_ISFIFO(acilan.st_mode) && !S_ISCHR(acilan.st_mode)) {
+        ::close(fd);
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Yazılamadı: %1 bir aygıt ya da adlandırılmış boru değil.").arg(yol));
+    }
+    // Opened: from here on the reader sets the pace, as for any pipe.
+    const int bayraklar = hata ? -1 : ::fcntl(fd, F_GETFL);
+    if (!hata && (bayraklar < 0 || ::fcntl(fd, F_SETFL, bayraklar & ~O_NONBLOCK) != 0))
+        hata = errno;
+    if (!hata)
+        hata = hepsini_yaz(fd, icerik);
+    if (::close(fd) != 0 && !hata)
+        hata = errno;
+    if (hata)
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol, QStringLiteral("Yazılamadı: %1 (%2)").arg(yol, sistem_iletisi(hata)));
 }
 
 void yerine_tasi(const QString& kaynak, const QString& hedef)

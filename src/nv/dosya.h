@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "nv/platform.h"
+
 namespace nv::dosya {
 
 // A file-system operation failed; the text names the path and the cause.
@@ -25,11 +27,15 @@ private:
 };
 
 // The name of every temporary file made for `hedef` begins with `onek`, the
-// target's file name (cut to a length the file system takes) and a point; a
-// random part of GECICI_ARA characters from a-z, 0-9 and "_" and the suffix
-// follow. Whoever knows a target finds the temporary files made for it by
+// target's file name and a point; a random part of GECICI_ARA characters
+// from a-z, 0-9 and "_" and the suffix follow. A name longer than the file
+// system would take there is cut, and "~" and the first GECICI_OZET
+// hexadecimal digits of the SHA-256 of the whole name (in UTF-8) follow the
+// cut name, so that two targets whose long names begin alike never share a
+// prefix. Whoever knows a target finds the temporary files made for it by
 // this prefix, also those a killed process left behind.
 inline constexpr int GECICI_ARA = 8;
+inline constexpr int GECICI_OZET = 12;
 QString gecici_onek(const QString& hedef, const QString& onek = QStringLiteral(".nuvel_"));
 
 // Whether `ad` (a file name) is `onek` followed by a random part as above and
@@ -39,8 +45,11 @@ bool gecici_mi(const QString& ad, const QString& onek, const QString& sonek);
 // Writes `icerik` to a new temporary file named gecici_onek(hedef, onek) +
 // random + `sonek` in the target's folder, created exclusively, flushes it to
 // disk and then replaces `hedef` with it (a symbolic link at `hedef` is
-// replaced, never written through). On failure the target is untouched and no
-// temporary file remains.
+// replaced, never written through). The new file keeps the permissions of the
+// regular file it replaces; in place of anything else (nothing, a link) it
+// gets the usual ones, 0666 less the user's umask. A folder, pipe, device or
+// socket at `hedef` is refused (DosyaHatasi), never replaced. On failure the
+// target is untouched and no temporary file remains.
 // `degistirmeden_once` runs after the temporary file is complete and before the
 // replacement (e.g. to keep a backup copy); when it throws, the temporary file
 // is removed and the error passed on.
@@ -112,11 +121,27 @@ void ozel_olustur(const QString& hedef, const QByteArray& icerik,
 // replacing it.
 void tasi_degistirmeden(const QString& kaynak, const QString& hedef);
 
-// Writes `icerik` to `hedef` in place, creating the file or cutting an
-// existing one to nothing first, and flushes it to disk. A symbolic link at
-// `hedef` is refused (DosyaHatasi), never written through. On failure the
+// Writes `icerik` to `hedef` in place, creating the file (0666 less the
+// user's umask) or cutting an existing one to nothing first, and flushes it
+// to disk. The name is opened once, without blocking; only a regular file is
+// written: a symbolic link, folder, pipe, device or socket at `hedef` is
+// refused (DosyaHatasi), never written through or waited on. On failure the
 // partly written file remains.
 void yaz(const QString& hedef, const QByteArray& icerik);
+
+// Writes `icerik` into the character device or named pipe (FIFO) at `yol`,
+// also when a symbolic link there leads to it (as /dev/stdout does): opened
+// without blocking, so that a pipe nobody reads is refused with a sentence at
+// once; then written as the device or pipe takes it (a slow reader is waited
+// for). Anything else at the name is refused (DosyaHatasi).
+void aygita_yaz(const QString& yol, const QByteArray& icerik);
+
+// A Turkish noun phrase for a kind of entry ("klasör", "adlandırılmış boru
+// (FIFO)", ...), for sentences that name what stands at a path.
+QString tur_adi(platform::GirdiTuru tur);
+
+// The system's text for an error number.
+QString sistem_iletisi(int hata);
 
 // Moves `kaynak` over `hedef` in one step, replacing an existing file (never
 // a folder). On failure both stay as they were. The step is the one that

@@ -19,6 +19,15 @@
 #ifdef Q_OS_WIN
 #include <QProcessEnvironment>
 #endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace nv::platform {
 
@@ -214,5 +223,223 @@ void komut_satiri_dosyasi(const QString& yol) { komut_satiri_yolu() = yol; }
 }  // namespace test
 
 void uygulama_kimligi_ayarla(const QString&) {}
+
+// ---------------------------------------------------------------- entries and locks
+
+namespace {
+
+#ifdef Q_OS_UNIX
+GirdiTuru kipten_tur(mode_t kip)
+{
+    if (S_ISREG(kip))
+        return GirdiTuru::Dosya;
+    if (S_ISDIR(kip))
+        return GirdiTuru::Klasor;
+    if (S_ISFIFO(kip))
+        return GirdiTuru::Boru;
+    if (S_ISCHR(kip))
+        return GirdiTuru::KarakterAygiti;
+    if (S_ISBLK(kip))
+        return GirdiTuru::BlokAygiti;
+    if (S_ISSOCK(kip))
+        return GirdiTuru::Soket;
+    if (S_ISLNK(kip))
+        return GirdiTuru::Bag;
+    return GirdiTuru::Diger;
+}
+#endif
+
+}  // namespace
+
+GirdiTuru girdi_turu(const QString& yol, bool baglanti_izle, int* hata)
+{
+    if (hata)
+        *hata = 0;
+#ifdef Q_OS_UNIX
+    const QByteArray y = QFile::encodeName(yol);
+    struct stat s {};
+    if ((baglanti_izle ? ::stat(y.constData(), &s) : ::lstat(y.constData(), &s)) != 0) {
+        if (hata && errno != ENOENT)
+            *hata = errno;
+        return GirdiTuru::Yok;
+    }
+    return kipten_tur(s.st_mode);
+#else
+    const QFileInfo f(yol);
+    if (!baglanti_izle && f.isSymLink())
+        return GirdiTuru::Bag;
+    if (!f.exists())
+        return GirdiTuru::Yok;
+    if (f.isDir())
+        return GirdiTuru::Klasor;
+    return f.isFile() ? GirdiTuru::Dosya : GirdiTuru::Diger;
+#endif
+}
+
+bool klasore_yazilabilir_mi(const QString& klasor)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(klasor).constData(), W_OK | X_OK) == 0;
+#else
+    return QFileInfo(klasor).isWritable();
+#endif
+}
+
+DosyaKilidi::DosyaKilidi(const QString& yol) : yol_(yol) {}
+
+DosyaKilidi::~DosyaKilidi() { birak(); }
+
+#ifdef Q_OS_UNIX
+
+DosyaKilidi::Sonuc DosyaKilidi::dene()
+{
+    birak();
+    tur_ = bag_hedefi_ = GirdiTuru::Yok;
+    hata_ = 0;
+    const QByteArray y = QFile::encodeName(yol_);
+    // A few rounds at most: one starts over only when the file was removed
+    // or replaced between opening and locking it.
+    for (int tur = 0; tur < 20; ++tur) {
+        struct stat once {};
+        const bool vardi = ::lstat(y.constData(), &once) == 0;
+        if (!vardi && errno != ENOENT) {
+            hata_ = errno;
+            return hata_ == EACCES ? Sonuc::Yazilamaz : Sonuc::Hata;
+        }
+        if (vardi && !S_ISREG(once.st_mode)) {
+            tur_ = kipten_tur(once.st_mode);
+            if (tur_ == GirdiTuru::Bag)
+                bag_hedefi_ = girdi_turu(yol_, true);
+            return Sonuc::BaskaGirdi;
+        }
+        // Read-only is enough for the lock and lets a file another user
+        // created in a shared folder be locked too; never truncated.
+        const int fd = ::open(y.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            const int h = errno;
+            if (h == EINTR || h == ENOENT)
+                continue;
+            // Replaced by something else since it was examined.
+            if (h == ELOOP || h == EISDIR || h == ENXIO) {
+                tur_ = girdi_turu(yol_);
+                if (tur_ == GirdiTuru::Yok || tur_ == GirdiTuru::Dosya)
+                    continue;
+                if (tur_ == GirdiTuru::Bag)
+                    bag_hedefi_ = girdi_turu(yol_, true);
+                return Sonuc::BaskaGirdi;
+            }
+            hata_ = h;
+            if (!vardi && (h == EACCES || h == EPERM || h == EROFS))
+                return Sonuc::Yazilamaz;
+            return Sonuc::Hata;
+        }
+        struct stat acilan {};
+        if (::fstat(fd, &acilan) != 0) {
+            hata_ = errno;
+            ::close(fd);
+            return Sonuc::Hata;
+        }
+        if (!S_ISREG(acilan.st_mode)) {
+            tur_ = kipten_tur(acilan.st_mode);
+            ::close(fd);
+            return Sonuc::BaskaGirdi;
+        }
+        int r;
+        do
+            r = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            const int h = errno;
+            ::close(fd);
+            if (h == EWOULDBLOCK)
+                return Sonuc::Tutuluyor;
+            hata_ = h;
+            return Sonuc::Hata;
+        }
+        // Locked: the name must still lead to this very file (its holder may
+        // have removed it, and another process made a new one, meanwhile).
+        struct stat simdi {};
+        if (::lstat(y.constData(), &simdi) != 0 || simdi.st_dev != acilan.st_dev || simdi.st_ino != acilan.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        return Sonuc::Alindi;
+    }
+    // Made and removed again all the time: others are busy with it.
+    return Sonuc::Tutuluyor;
+}
+
+void DosyaKilidi::birak()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still held, and only when the name still leads to it:
+    // whoever opened it meanwhile finds the name gone after locking.
+    struct stat acilan {}, simdi {};
+    const QByteArray y = QFile::encodeName(yol_);
+    if (::fstat(fd_, &acilan) == 0 && ::lstat(y.constData(), &simdi) == 0 && simdi.st_dev == acilan.st_dev &&
+        simdi.st_ino == acilan.st_ino)
+        ::unlink(y.constData());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+#else
+
+DosyaKilidi::Sonuc DosyaKilidi::dene()
+{
+    birak();
+    tur_ = bag_hedefi_ = GirdiTuru::Yok;
+    hata_ = 0;
+    const GirdiTuru t = girdi_turu(yol_);
+    if (t != GirdiTuru::Yok && t != GirdiTuru::Dosya) {
+        tur_ = t;
+        if (t == GirdiTuru::Bag)
+            bag_hedefi_ = girdi_turu(yol_, true);
+        return Sonuc::BaskaGirdi;
+    }
+    // Opened without following a reparse point; deleted when the last
+    // handle closes, released by the system when the process ends.
+    HANDLE h = ::CreateFileW(reinterpret_cast<LPCWSTR>(yol_.utf16()), GENERIC_READ | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        hata_ = int(::GetLastError());
+        if (hata_ == ERROR_ACCESS_DENIED)
+            return t == GirdiTuru::Yok ? Sonuc::Yazilamaz : Sonuc::Tutuluyor;
+        return Sonuc::Hata;
+    }
+    BY_HANDLE_FILE_INFORMATION bilgi {};
+    if (!::GetFileInformationByHandle(h, &bilgi) ||
+        (bilgi.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        ::CloseHandle(h);
+        tur_ = GirdiTuru::Diger;
+        return Sonuc::BaskaGirdi;
+    }
+    OVERLAPPED o {};
+    if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &o)) {
+        const DWORD e = ::GetLastError();
+        ::CloseHandle(h);
+        if (e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING)
+            return Sonuc::Tutuluyor;
+        hata_ = int(e);
+        return Sonuc::Hata;
+    }
+    tutamak_ = h;
+    return Sonuc::Alindi;
+}
+
+void DosyaKilidi::birak()
+{
+    if (!tutamak_)
+        return;
+    ::CloseHandle(static_cast<HANDLE>(tutamak_));
+    tutamak_ = nullptr;
+}
+
+#endif
+
 
 }  // namespace nv::platform

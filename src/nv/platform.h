@@ -71,6 +71,68 @@ void komut_satiri_dosyasi(const QString& yol);
 // when much is free. A no-op elsewhere.
 void bellegi_birak();
 
+// What stands at a path, as the file system says: nothing, a regular file,
+// a folder, a named pipe (FIFO), a character or block device, a socket, a
+// symbolic link, or something else.
+enum class GirdiTuru { Yok, Dosya, Klasor, Boru, KarakterAygiti, BlokAygiti, Soket, Bag, Diger };
+
+// What is at `yol` itself (a link is a link) or, with `baglanti_izle`, what
+// a link there leads to (Yok for a dangling one). Never opens the entry, so
+// it never waits on a pipe or a device. `hata`, when given, receives the
+// system's error number when the entry could not be examined (Yok then).
+GirdiTuru girdi_turu(const QString& yol, bool baglanti_izle = false, int* hata = nullptr);
+
+// Whether the process may create and remove files in the existing folder
+// `klasor` (on Windows: whether the folder is not read-only).
+bool klasore_yazilabilir_mi(const QString& klasor);
+
+// An exclusive lock on a lock file that the operating system releases when
+// the holding process ends, however it ends (an advisory lock on an open
+// descriptor: flock on Unix, LockFileEx on Windows). A file left by a dead
+// holder, empty or not, never blocks anyone.
+//
+// The file is created when missing (with the usual permissions) and opened
+// without following a symbolic link and without blocking; only a regular
+// file is taken. Anything else at the name is reported with its kind and
+// never opened for long. The file is removed when the lock is released; a
+// process that opened it just before that notices, after taking the lock,
+// that the name no longer leads to its file and starts over.
+class DosyaKilidi {
+public:
+    enum class Sonuc {
+        Alindi,      // the lock is held
+        Tutuluyor,   // a live process holds it
+        BaskaGirdi,  // something else than a regular file is at the name: tur() says what
+        Yazilamaz,   // the file cannot be created (the folder is not writable)
+        Hata,        // another failure: hata() holds the system's error number
+    };
+    explicit DosyaKilidi(const QString& yol);
+    ~DosyaKilidi();
+    DosyaKilidi(const DosyaKilidi&) = delete;
+    DosyaKilidi& operator=(const DosyaKilidi&) = delete;
+
+    // Tries once, never waits for the holder.
+    Sonuc dene();
+    // Removes the file and lets the lock go; also done by the destructor.
+    void birak();
+
+    // After BaskaGirdi: the kind of the entry and, for a link, what it leads to.
+    GirdiTuru tur() const { return tur_; }
+    GirdiTuru bag_hedefi() const { return bag_hedefi_; }
+    int hata() const { return hata_; }
+
+private:
+    QString yol_;
+    GirdiTuru tur_ = GirdiTuru::Yok;
+    GirdiTuru bag_hedefi_ = GirdiTuru::Yok;
+    int hata_ = 0;
+#ifdef Q_OS_WIN
+    void* tutamak_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
 // Gives the process the shell's application identity (taskbar grouping). A
 // no-op where the system has no such thing; failures are ignored.
 void uygulama_kimligi_ayarla(const QString& kimlik);

@@ -266,12 +266,14 @@ struct Yazicilar {
 // Belge::yayinlar.
 //
 // Throws BelgeHatasi when the document has no file, YayinHatasi when the gate
-// finds problems, a target exists or another publication of the document is
-// running (nothing saved or written then). Once writing has begun, any error
+// finds problems, a target exists, another publication of the document is
+// running, the document's folder cannot be written or something other than a
+// regular file stands at the lock's name (nothing saved or written then). Once writing has begun, any error
 // removes the record and the files written and is passed on unchanged; the
 // publication folder and a save made just before the writing stay.
 //
-// The run holds a lock beside the document (".<name>.yayimlaniyor.lock") and,
+// The run holds a lock beside the document (".<name>.yayimlaniyor.lock",
+// released by the system when the process dies, its file removed at the end) and,
 // from just before its first write until the document is saved with the
 // record or rolled back, an intent record beside it
 // (".<name>.yayimlaniyor.json": revision, targets, prefixes of its temporary
@@ -288,7 +290,8 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
 // document in memory and in its file), the temporary files made for them and
 // for the document's saves, and the record. Never a file of a recorded
 // revision, never one the record does not name. Logs what it removed and
-// returns the names; does nothing for a document without a file. Never throws.
+// returns the names; does nothing for a document without a file, or when the
+// lock cannot be taken (never waits for it). Never throws.
 QStringList yarim_kalani_temizle(const Belge& belge);
 
 namespace test {

@@ -5,7 +5,6 @@
 #include <map>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSet>
 
 #include "nv/dosya.h"
@@ -15,6 +14,7 @@
 #include "nv/metin.h"
 #include "nv/nv.h"
 #include "nv/pelko_bag.h"
+#include "nv/platform.h"
 #include "nv/sivren_bag.h"
 #include "nv/vemko_bag.h"
 #include "nv/yayin.h"
@@ -35,9 +35,6 @@ namespace {
 // process killed, the power lost); what it names and no recorded revision
 // holds is that run's half-finished output.
 
-// The lock of a running publication is taken over when it grows older than
-// this; one whose process on this computer is gone is taken over at once.
-constexpr int KILIT_ESKIME_MS = 30 * 60 * 1000;
 const QString NIYET_BICIMI = QStringLiteral("nuvel-yayimlaniyor-1");
 const QString BASKA_YAYIN =
     QStringLiteral("Bu belge şu anda başka bir yerde yayımlanıyor; o yayın bitince yeniden deneyin.");
@@ -81,6 +78,81 @@ QString kilit_yolu(const Belge& belge)
 {
     return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.lock"));
 }
+
+// The lock of a running publication: held by the operating system for the
+// process that took it, so that a run that dies (killed, the power lost)
+// leaves nothing that refuses the next one. Its file goes when the run ends.
+class YayinKilidi {
+public:
+    explicit YayinKilidi(const Belge& belge) : yol_(kilit_yolu(belge)), klasor_(belge.klasor()), kilit_(yol_) {}
+
+    // Takes the lock or refuses with a sentence (nothing changed then).
+    void al()
+    {
+        if (!platform::klasore_yazilabilir_mi(klasor_))
+            reddet(QStringLiteral("Belgenin klasörüne yazılamıyor, yayımlanamaz: %1").arg(QDir::toNativeSeparators(klasor_)));
+        switch (kilit_.dene()) {
+        case platform::DosyaKilidi::Sonuc::Alindi:
+            eski_artigi_sil();
+            return;
+        case platform::DosyaKilidi::Sonuc::Tutuluyor:
+            reddet(BASKA_YAYIN);
+        case platform::DosyaKilidi::Sonuc::BaskaGirdi:
+            reddet(baska_girdi());
+        case platform::DosyaKilidi::Sonuc::Yazilamaz:
+            reddet(QStringLiteral("Belgenin klasörüne yazılamıyor, yayımlanamaz: %1").arg(QDir::toNativeSeparators(klasor_)));
+        case platform::DosyaKilidi::Sonuc::Hata:
+            break;
+        }
+        reddet(QStringLiteral("Yayın kilidi açılamadı: %1 (%2)")
+                   .arg(QDir::toNativeSeparators(yol_), dosya::sistem_iletisi(kilit_.hata())));
+    }
+
+    // Whether the lock was taken; the reason is logged when it was not.
+    bool dene()
+    {
+        try {
+            al();
+            return true;
+        } catch (const YayinHatasi& h) {
+            if (kilit_.tur() != platform::GirdiTuru::Yok || kilit_.hata() != 0)
+                gunluk::uyari(QStringLiteral("Yarım kalan yayın temizlenmedi"), h.ileti());
+            return false;
+        }
+    }
+
+private:
+    [[noreturn]] static void reddet(const QString& ileti) { throw YayinHatasi(GateResult{{std::nullopt, ileti}}); }
+
+    // What stands at the lock's name, in a sentence naming it.
+    QString baska_girdi() const
+    {
+        const QString yol = QDir::toNativeSeparators(yol_);
+        if (kilit_.tur() != platform::GirdiTuru::Bag)
+            return QStringLiteral("Yayın kilidinin adında bir %1 var, düz bir dosya değil; onu kaldırıp yeniden "
+                                  "deneyin: %2")
+                .arg(dosya::tur_adi(kilit_.tur()), yol);
+        if (kilit_.bag_hedefi() == platform::GirdiTuru::Yok)
+            return QStringLiteral("Yayın kilidinin adında hedefi olmayan bir sembolik bağlantı var; kilit bağlantı "
+                                  "üzerinden açılmaz, onu kaldırıp yeniden deneyin: %1")
+                .arg(yol);
+        return QStringLiteral("Yayın kilidinin adında bir %1 gösteren sembolik bağlantı var; kilit bağlantı "
+                              "üzerinden açılmaz, onu kaldırıp yeniden deneyin: %2")
+            .arg(dosya::tur_adi(kilit_.bag_hedefi()), yol);
+    }
+
+    // A file that an earlier kind of lock left beside it while taking over
+    // a stale lock; only a regular file is removed, never opened.
+    void eski_artigi_sil() const
+    {
+        const QString artik = yol_ + QStringLiteral(".rmlock");
+        if (platform::girdi_turu(artik) == platform::GirdiTuru::Dosya)
+            QFile::remove(artik);
+    }
+
+    QString yol_, klasor_;
+    platform::DosyaKilidi kilit_;
+};
 
 QStringList metinler(const Deger& l)
 {
@@ -380,14 +452,8 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
 
     // One publication of a document at a time, to its end; what a run cut off
     // earlier left goes first.
-    QLockFile kilit(kilit_yolu(belge));
-    kilit.setStaleLockTime(KILIT_ESKIME_MS);
-    if (!kilit.tryLock(0)) {
-        if (kilit.error() == QLockFile::LockFailedError)
-            throw YayinHatasi(GateResult{{std::nullopt, BASKA_YAYIN}});
-        throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, kilit_yolu(belge),
-                                 QStringLiteral("Yayın kilidi oluşturulamadı: ") + kilit_yolu(belge));
-    }
+    YayinKilidi kilit(belge);
+    kilit.al();
     temizle(belge);
 
     // Nothing published is overwritten.
@@ -537,10 +603,10 @@ QStringList yarim_kalani_temizle(const Belge& belge)
     if (!belge.yol || belge.yol->isEmpty())
         return {};
     try {
-        QLockFile kilit(kilit_yolu(belge));
-        kilit.setStaleLockTime(KILIT_ESKIME_MS);
-        // A publication running now is left alone.
-        if (!kilit.tryLock(0))
+        // A publication running now is left alone, and so is a lock that
+        // cannot be taken at all (the reason is logged).
+        YayinKilidi kilit(belge);
+        if (!kilit.dene())
             return {};
         return temizle(belge);
     } catch (const std::exception& e) {
