@@ -1,9 +1,11 @@
 // The manual generator (the same seed gives the same bytes; a manual holds
 // every block kind and finds its sources) and the PDF driver's two page-rule
-// paths on a few small generated manuals: the default path on the document
-// cut at its page breaks must neither throw nor fall back, and its PDF must
-// match the whole-document path's in pages, bookmarks, every block's place
-// and every page's text. The full corpus is pdf_karsilastir's.
+// paths on a few generated manuals (small ones, and one long one whose shape
+// only a long manual showed), and on one that opens with a drawing: the
+// default path on the document cut at its page breaks must neither throw nor
+// fall back, and its PDF must match the whole-document path's in pages,
+// bookmarks, every block's place and every page's text. The full corpus is
+// pdf_karsilastir's.
 #include <QtTest>
 #include <QDir>
 #include <QFileInfo>
