@@ -1,9 +1,11 @@
 // The manual generator (the same seed gives the same bytes; a manual holds
 // every block kind and finds its sources) and the PDF driver's two page-rule
-// paths on a few small generated manuals: the default path on the document
-// cut at its page breaks must neither throw nor fall back, and its PDF must
-// match the whole-document path's in pages, bookmarks, every block's place
-// and every page's text. The full corpus is pdf_karsilastir's.
+// paths on a few generated manuals (small ones, and one long one whose shape
+// only a long manual showed), and on one that opens with a drawing: the
+// default path on the document cut at its page breaks must neither throw nor
+// fall back, and its PDF must match the whole-document path's in pages,
+// bookmarks, every block's place and every page's text. The full corpus is
+// pdf_karsilastir's.
 #include <QtTest>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include "nv/kaynak.h"
 #include "nv/sozluk_bag.h"
 #include "ortak.h"
+#include "pdf/pdf.h"
 #include "uretec.h"
 
 using namespace nv;
@@ -179,6 +182,11 @@ private Q_SLOTS:
         // caption to the next page, where pieces built up a few items at a
         // time once set a break before it instead.
         QTest::addRow("tohum 6 tr") << 6u << 91 << QStringLiteral("tr");
+        // A caption that the flow carries to the next page under a picture,
+        // in a piece cut at a later break: read from the piece as that cut
+        // left it, its line lay across the page end, and a break set before
+        // it kept the picture's bottom margin above it on the next page.
+        QTest::addRow("tohum 414 en") << 414u << 219 << QStringLiteral("en");
     }
 
     void iki_yol()
@@ -196,6 +204,35 @@ private Q_SLOTS:
             const ortak::AkisSonlari a = ortak::akis_sonlari(pdf);
             QVERIFY2(a.tamam(), qPrintable(a.ozet(pdf)));
         }
+    }
+
+    // A manual that opens with a drawing, without a contents page or a
+    // revision history: its first block carries a page break. The default
+    // path covers it (no fall-back, so no warning in the log, however often
+    // it is written) and gives the reference's PDF.
+    void cizimle_acilan()
+    {
+        uretec::Ayar a;
+        a.tohum = 8;
+        a.sayfa_hedefi = 24;
+        a.icindekiler = false;
+        a.onceki_yayin = 0;
+        a.cizim = 1;
+        const QString yer = klasor.filePath(QStringLiteral("cizimle"));
+        belge::Belge b = uretec::kilavuz(a, yer);
+        QVERIFY(b.gecmis.empty());
+        int cizim = -1;
+        for (int i = 0; i < b.bloklar.size() && cizim < 0; ++i)
+            if (json::metin(b.bloklar[i]["gorunum"]) == QLatin1String("teknik_resim"))
+                cizim = i;
+        QVERIFY(cizim > 0);
+        b.bloklar.tasi(cizim, 0);
+        const int once = pdf::test::yedek_sayisi();
+        for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
+            const uretec::Karsilastirma k = uretec::iki_yol(b, dil, yer, sozluk_bag::sozluk());
+            QVERIFY2(k.tamam(), qPrintable(dil + QLatin1Char(' ') + k.satir()));
+        }
+        QCOMPARE(pdf::test::yedek_sayisi(), once);
     }
 
     // The comparison sees differences: a PDF equals itself, while the Turkish

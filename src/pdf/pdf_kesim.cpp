@@ -18,7 +18,10 @@
 // pieces. A piece that starts at a block starts with an empty block of zero
 // height whose bottom margin is that of the block before (after a break the
 // first block gets the larger of its top margin and that margin); a piece's
-// own first item carries no break (it would add an empty page).
+// own first item carries no break (it would add an empty page). A document
+// whose first item carries a break (one that opens with a drawing) starts
+// one page down, as the whole document does: its first piece counts one
+// empty page before it.
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -48,7 +51,8 @@ struct Kesim {
     bool nobet = false;  // the sentinel copied after them
     int kayma = 0;       // piece position = document position - start of bas + kayma
     int64_t onceki = 0;  // pages of the earlier pieces (valid up to Kesimler::hesaplanan)
-    bool taze = false;   // laid out in one pass since its last edit
+    bool taze = false;   // laid out afresh in one pass since its last edit
+    bool bir_gecis = false;  // laid out in one pass from its top since its last edit (taze or not)
 };
 
 // Thrown where the document has a shape the pieces do not cover; the caller
@@ -66,11 +70,11 @@ public:
             throw Kapsam{};
         n_ = static_cast<int>(baslar_.size());
         baslar_.push_back(ana_->characterCount() - 1);
-        if (kesik(0))
-            throw Kapsam{};
+        bas_kesik_ = kesik(0);
         // Pieces at the breaks the typesetter set.
         Kesim k;
         k.bas = 0;
+        k.onceki = bas_kesik_ ? 1 : 0;
         for (int i = 1; i < n_; ++i)
             if (kesik(i)) {
                 k.son = i;
@@ -82,9 +86,21 @@ public:
         kesimler_.push_back(std::move(k));
     }
 
-    // One pass, as sayfa_kurallari takes it.
+    // One pass, as sayfa_kurallari takes it. The whole document starts
+    // every pass laid out in one pass after the moves of the pass before, so
+    // every piece edited since its last such layout is laid out from its top
+    // first. The relayout after a break set in a piece can leave a line
+    // before the break across the page end where one pass moves it down (a
+    // caption under a picture that ends just above the page end, once the
+    // piece was cut at a later heading): the rules would then read that line
+    // as cut by the page end, which the whole document's do not, and set a
+    // break before it, and the caption would keep the picture's bottom
+    // margin above it on the next page, with everything after it lower.
     int gecis()
     {
+        for (Kesim& k : kesimler_)
+            if (k.doc && !k.bir_gecis)
+                yeniden_diz(k);
         int n = 0;
         QList<QTextBlock> bloklar;
         for (const BaslikGirdisi& b : d_.basliklar)
@@ -299,7 +315,19 @@ private:
     {
         k.doc->markContentsDirty(0, k.doc->characterCount());
         k.doc->documentLayout()->documentSize();
-        k.taze = true;
+        k.taze = k.bir_gecis = true;
+    }
+
+    // Lays a piece out again in one pass from its top, keeping the shaped
+    // lines of its blocks: the first block's format set again is the only
+    // change, the layout starts at the top and moves every line after it
+    // (tables are laid out again whole). The positions are those of taze.
+    static void yeniden_diz(Kesim& k)
+    {
+        const QTextBlock ilk = k.doc->begin();
+        QTextCursor(ilk).setBlockFormat(ilk.blockFormat());
+        k.doc->documentLayout()->documentSize();
+        k.bir_gecis = true;
     }
 
     // Copies items of piece i until item j is in it with the one after it.
@@ -342,7 +370,14 @@ private:
             c = QTextCursor(k.doc.get());
             c.movePosition(QTextCursor::End);
             c.insertFragment(QTextDocumentFragment(kaynak));
-            if (k.bas > 0) {
+            if (k.bas == 0 && bas_kesik_) {
+                // The document's first block, with its break: the piece
+                // counts the page the break leaves empty. The first block
+                // of a document gets no top margin, after such a break too.
+                if (tablolar_[0])
+                    throw Kapsam{};
+                kesme_kaldir(k.doc.get(), 0);
+            } else if (k.bas > 0) {
                 if (tablolar_[k.bas]) {
                     QTextTable* kt = qobject_cast<QTextTable*>(k.doc->frameAt(1));
                     if (!kt)
@@ -382,7 +417,9 @@ private:
             const QTextBlock ilk = k.doc->begin();
             QTextCursor(ilk).setBlockFormat(ilk.blockFormat());
             tek_gecis->endEditBlock();
-            k.taze = true;
+            k.taze = k.bir_gecis = true;
+        } else {
+            k.bir_gecis = false;
         }
         k.doc->documentLayout()->documentSize();
         k.kurulan = hedef;
@@ -449,9 +486,11 @@ private:
         }
         const int i = kesim(j);
         if (kesimler_[i].bas == j) {
-            // A second break before a piece's first item (it would add an
-            // empty page), or one before the first item of all.
-            if (j == 0 || bos_blok)
+            // A second break before a piece's first item only counts. One
+            // before the first item of all that had none (it would add an
+            // empty first page), or one on the empty block of a table's item
+            // that starts a piece, is a shape the pieces do not cover.
+            if ((j == 0 && !bas_kesik_) || bos_blok)
                 throw Kapsam{};
             return;
         }
@@ -489,7 +528,7 @@ private:
         k.kurulan = std::min(k.kurulan, j);
         // Laid out afresh only before the pages: doing it at every break
         // would lay a long piece out once per break in it.
-        k.taze = false;
+        k.taze = k.bir_gecis = false;
         kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
         hesaplanan_ = std::min(hesaplanan_, i);
     }
@@ -529,6 +568,7 @@ private:
     std::vector<int> baslar_;  // first position of every item, then the end
     std::vector<QTextTable*> tablolar_;
     int n_ = 0;
+    bool bas_kesik_ = false;  // a break before the first item
     std::vector<Kesim> kesimler_;
     int hesaplanan_ = 0;
 };
