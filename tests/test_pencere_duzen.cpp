@@ -612,6 +612,15 @@ private slots:
         QTest::keyClick(e, Qt::Key_Tab);
         QVERIFY(!e->hasFocus());
         QVERIFY(bitti.size() >= 2);
+        // Typing taken back before leaving the field is no edit either.
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->end(false);
+        QTest::keyClicks(e, yazilan);
+        for (qsizetype i = 0; i < yazilan.size(); ++i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(!e->hasFocus());
+        QVERIFY(bitti.size() >= 3);
 
         QCOMPARE(duz(b->blok(kimlik)), once);
         QVERIFY(!b->degisti_mi);

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
@@ -281,6 +283,31 @@ private slots:
         b["sutunlar"] = js("[{'tr': 'Yalnız'}, 'Düz', 7]");
         p->_tablo_goster(b);
         QCOMPARE(basliklar(p->tablo), (QStringList{"Yalnız / ", "Düz", "7"}));
+        QVERIFY(!p->belge->degisti_mi);
+
+        // An English text that looks like markup is shown in the tip as written.
+        b["satirlar"][0][1]["en"] = json::s(QStringLiteral("<b>kalın</b> & <i>eğik</i>"));
+        p->_tablo_goster(b);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        const QPoint yer = p->tablo->visualItemRect(p->tablo->item(0, 1)).center();
+        QHelpEvent ipucu(QEvent::ToolTip, yer, p->tablo->viewport()->mapToGlobal(yer));
+        QCoreApplication::sendEvent(p->tablo->viewport(), &ipucu);
+        QLabel* etiket = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                etiket = qobject_cast<QLabel*>(w);
+        QVERIFY(etiket);
+        // As the tip shows it: rich text when it looks like it.
+        QTextDocument gorunen;
+        if (etiket->textFormat() == Qt::RichText ||
+            (etiket->textFormat() == Qt::AutoText && Qt::mightBeRichText(etiket->text())))
+            gorunen.setHtml(etiket->text());
+        else
+            gorunen.setPlainText(etiket->text());
+        QCOMPARE(gorunen.toPlainText(), QStringLiteral("İngilizce: <b>kalın</b> & <i>eğik</i>"));
+        QVERIFY(ortak::goruntu(etiket).save(ekran("secim_hucre_ipucu.png")));
+        QToolTip::hideText();
         QVERIFY(!p->belge->degisti_mi);
     }
 

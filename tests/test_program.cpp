@@ -1,6 +1,5 @@
 // The executable's command line and start-up, run as a separate process.
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -188,32 +187,36 @@ private slots:
         QCOMPARE(nv::platform::yol_argumani("Şartname.tnvl"), std::optional<QString>(QStringLiteral("Şartname.tnvl")));
     }
 
-    // Started through the dynamic loader, whose own command line names the
-    // loader first: the program reads the arguments it was given and opens
-    // the document. The system names the loader as the running executable,
-    // so the program's data is put beside a copy of it.
+    // Started through the dynamic loader, whose own command line and
+    // executable (/proc/self/exe) are the loader's: the program reads the
+    // arguments it was given, takes its data from beside itself, not from
+    // beside the loader, and opens the document.
+    void yukleyici_ile_data()
+    {
+        QTest::addColumn<bool>("kopya");  // the loader copied into a folder of its own
+        QTest::newRow("sistemin yükleyicisi") << false;
+        QTest::newRow("yükleyicinin kopyası") << true;
+    }
     void yukleyici_ile()
     {
+        QFETCH(bool, kopya);
         QString yukleyici;
         for (const char* aday : {"/lib64/ld-linux-x86-64.so.2", "/lib/ld-linux-aarch64.so.1"})
             if (yukleyici.isEmpty() && QFileInfo(QString::fromLatin1(aday)).isFile())
                 yukleyici = QString::fromLatin1(aday);
         if (yukleyici.isEmpty())
             QSKIP("no dynamic loader at a known place");
+        // This process's own folder, as the system names it.
+        QCOMPARE(nv::platform::program_klasoru(),
+                 QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
         QTemporaryDir yer;
-        const QDir paket = QFileInfo(QStringLiteral(NV_PROGRAM)).absoluteDir();
-        for (const QString& klasor : {QStringLiteral("nv"), QStringLiteral("veri")}) {
-            QDirIterator it(paket.filePath(klasor), QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString kaynak = it.next();
-                const QString hedef = QDir(yer.path()).filePath(paket.relativeFilePath(kaynak));
-                QVERIFY(QDir().mkpath(QFileInfo(hedef).absolutePath()));
-                QVERIFY(QFile::copy(kaynak, hedef));
-            }
+        if (kopya) {
+            // Nothing of the program's beside it.
+            const QString kopyasi = QDir(yer.path()).filePath(QFileInfo(yukleyici).fileName());
+            QVERIFY(QFile::copy(yukleyici, kopyasi));
+            QVERIFY(QFile::setPermissions(kopyasi, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            yukleyici = kopyasi;
         }
-        const QString kopya = QDir(yer.path()).filePath(QFileInfo(yukleyici).fileName());
-        QVERIFY(QFile::copy(yukleyici, kopya));
-        QVERIFY(QFile::setPermissions(kopya, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         const QString yol = yer.filePath(QStringLiteral("Yükleyici ile.tnvl"));
         try {
@@ -221,7 +224,7 @@ private slots:
         } catch (const std::exception& ex) {
             QFAIL(ex.what());
         }
-        const Sonuc s = calistir({QStringLiteral(NV_PROGRAM), yol, QStringLiteral("--cik")}, {}, kopya);
+        const Sonuc s = calistir({QStringLiteral(NV_PROGRAM), yol, QStringLiteral("--cik")}, {}, yukleyici);
         QVERIFY2(s.kod == 0, qPrintable(QString::number(s.kod) + QLatin1Char(' ') + s.hata + s.gunluk));
         QVERIFY2(s.gunluk.contains(QStringLiteral("Açıldı")), qPrintable(s.gunluk));
         QVERIFY2(s.gunluk.contains(QStringLiteral("Yükleyici ile.tnvl")), qPrintable(s.gunluk));

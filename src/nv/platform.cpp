@@ -40,12 +40,49 @@ std::optional<QString> ortam_degeri(const char* ad)
     return qEnvironmentVariable(ad);
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// The file that the code of this function was mapped from, as the kernel
+// names it; empty when the kernel does not tell. This module is linked into
+// the executable, so that file is the program itself, also when the dynamic
+// loader started it ("ld-linux-x86-64.so.2 tessal_nuvel …"), where
+// /proc/self/exe names the loader.
+QString kodun_dosyasi()
+{
+    const auto adres = reinterpret_cast<quintptr>(&kodun_dosyasi);
+    QFile haritalar(QStringLiteral("/proc/self/maps"));
+    if (!haritalar.open(QIODevice::ReadOnly))
+        return {};
+    // Each line begins with the mapping's range, "start-end" in hexadecimal.
+    for (const QByteArray& satir : haritalar.readAll().split('\n')) {
+        const QByteArray aralik = satir.left(satir.indexOf(' '));
+        const qsizetype tire = aralik.indexOf('-');
+        bool tamam1 = false, tamam2 = false;
+        const quintptr bas = aralik.left(tire).toULongLong(&tamam1, 16);
+        const quintptr son = aralik.mid(tire + 1).toULongLong(&tamam2, 16);
+        if (tire < 0 || !tamam1 || !tamam2 || adres < bas || adres >= son)
+            continue;
+        // The kernel's own link to the mapped file (its name there has no
+        // leading zeros, unlike the line).
+        return QFileInfo(QStringLiteral("/proc/self/map_files/") + QString::number(bas, 16) + QLatin1Char('-') +
+                         QString::number(son, 16))
+            .canonicalFilePath();
+    }
+    return {};
+}
+
+}  // namespace
+#endif
+
 QString program_klasoru()
 {
     // Components are loaded as code from beside the executable, so its folder
     // must come from the operating system, never from the command line.
 #ifdef Q_OS_LINUX
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString exe = kodun_dosyasi();
+    if (exe.isEmpty())
+        exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (!exe.isEmpty())
         return QFileInfo(exe).absolutePath();
     throw std::runtime_error("Programın klasörü işletim sisteminden alınamadı.");

@@ -9,8 +9,8 @@
 
 namespace nv::platform {
 
-// The folder of the running executable, from the operating system
-// (never from argv[0]). Throws std::runtime_error when it cannot be found.
+// The running executable's folder (also when the dynamic loader started it),
+// from the operating system, never from argv[0]. Throws std::runtime_error if none.
 QString program_klasoru();
 
 // The user's home folder (the profile folder on Windows).

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QUrl>
 #include <stdexcept>
 #include <QDir>
@@ -55,6 +56,11 @@ QLabel* duz_etiket(const QString& metin)
     etiket->setTextFormat(Qt::PlainText);
     etiket->setText(metin);
     return etiket;
+}
+
+QString ipucu_yazisi(const QString& metin)
+{
+    return Qt::mightBeRichText(metin) ? Qt::convertFromPlainText(metin, Qt::WhiteSpaceNormal) : metin;
 }
 
 QMessageBox::StandardButton ileti_kutusu(QWidget* ebeveyn, QMessageBox::Icon simge, const QString& baslik,

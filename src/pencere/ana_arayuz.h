@@ -147,6 +147,11 @@ QString ve_isaretli(const QString& metin);
 // A label that shows its text as plain text, whatever it holds.
 QLabel* duz_etiket(const QString& metin = QString());
 
+// A tool tip that shows `metin` as written: the toolkit shows a tip that
+// looks like rich text as rich text, so such a text is given in the rich
+// form that reads as `metin`; any other text is returned as it is.
+QString ipucu_yazisi(const QString& metin);
+
 // A modal message box whose title and text read exactly as given (plain
 // text); the buttons and the default as in QMessageBox's own functions
 // (without a default, the first button that accepts). Returns the button

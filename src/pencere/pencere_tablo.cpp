@@ -76,14 +76,17 @@ void AnaPencere::_tablo_goster(const json::Deger& b)
         for (int c = 0; c < n; ++c) {
             const Deger hucre = c < hucre_sayisi ? satir[c] : Deger();
             auto* oge = new QTableWidgetItem(hucre_metni(hucre));
+            QString ipucu;
             if (hucre.is_object())
-                oge->setToolTip(QStringLiteral("İngilizce: ") + json::metne(json::alan(hucre, "en")));
+                ipucu = QStringLiteral("İngilizce: ") + json::metne(json::alan(hucre, "en"));
             if (kilit && !kilit->serbest.contains(c)) {
                 oge->setFlags(oge->flags() & ~Qt::ItemIsEditable);
                 oge->setForeground(soluk);
-                const QString ipucu = oge->toolTip();
-                oge->setToolTip(ipucu.isEmpty() ? kilit_satiri : ipucu + QLatin1Char('\n') + kilit_satiri);
+                ipucu = ipucu.isEmpty() ? kilit_satiri : ipucu + QLatin1Char('\n') + kilit_satiri;
             }
+            // The English text is the user's: shown as written.
+            if (!ipucu.isEmpty())
+                oge->setToolTip(ipucu_yazisi(ipucu));
             tablo->setItem(r, c, oge);
         }
     }
