@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <future>
@@ -293,6 +294,50 @@ private slots:
         QCOMPARE(dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, rapor), 0);
         QCOMPARE(QFileInfo(rapor).symLinkTarget(), QStringLiteral("/dev/null"));
         QCOMPARE(platform::girdi_turu(QStringLiteral("/dev/null")), platform::GirdiTuru::KarakterAygiti);
+    }
+
+    // The process's own output sent to a file, named by a link to it
+    // (/dev/stdout, /proc/self/fd/1): the report goes into that output, the
+    // file stays the same file and the link stays. A link to the same file
+    // from elsewhere is still refused (rapor_bagdan_yazmaz).
+    void rapor_kendi_ciktisina_data()
+    {
+        QTest::addColumn<QString>("rapor");
+        QTest::newRow("/dev/stdout") << QStringLiteral("/dev/stdout");
+        QTest::newRow("/proc/self/fd/1") << QStringLiteral("/proc/self/fd/1");
+    }
+    void rapor_kendi_ciktisina()
+    {
+        QFETCH(QString, rapor);
+        QTemporaryDir yer;
+        const QString cikti = yer.filePath(QStringLiteral("cikti.json"));
+        const int fd = ::open(QFile::encodeName(cikti).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        struct stat once {};
+        QCOMPARE(::fstat(fd, &once), 0);
+        std::fflush(stdout);
+        const int asil = ::dup(STDOUT_FILENO);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+        int sonuc = -1;
+        QString hata;
+        try {
+            sonuc = dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, rapor);
+        } catch (const std::exception& h) {
+            hata = QString::fromUtf8(h.what());
+        }
+        std::fflush(stdout);
+        ::dup2(asil, STDOUT_FILENO);
+        ::close(asil);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(sonuc, 0);
+        const QByteArray b = ortak::dosya_oku(cikti);
+        QVERIFY(b.startsWith("{\r\n"));
+        QVERIFY(json::oku(b).at("tamam").get<bool>());
+        struct stat sonra {};
+        QCOMPARE(::stat(QFile::encodeName(cikti).constData(), &sonra), 0);
+        QCOMPARE(sonra.st_ino, once.st_ino);
+        QVERIFY(QFileInfo(rapor).isSymLink());
     }
 
     void hatali_adim()

@@ -229,6 +229,62 @@ private Q_SLOTS:
                  tur == QLatin1String("klasor") || tur == QLatin1String("bag_boru") ? 2 : 1);
     }
 
+    // A pipe, a folder or a link to a pipe at a name read whole or for its
+    // digest: refused at once with a sentence naming it, never waited on (an
+    // ordinary open of a pipe nobody writes waits for ever).
+    void ozel_girdiden_okunmaz_data()
+    {
+        QTest::addColumn<QString>("tur");
+        QTest::addColumn<bool>("ozet");
+        for (const bool ozet : {false, true}) {
+            const char* y = ozet ? "özet" : "okuma";
+            QTest::addRow("%s: boru", y) << "boru" << ozet;
+            QTest::addRow("%s: boruya bağlantı", y) << "bag_boru" << ozet;
+            QTest::addRow("%s: klasör", y) << "klasor" << ozet;
+        }
+    }
+    void ozel_girdiden_okunmaz()
+    {
+        QFETCH(QString, tur);
+        QFETCH(bool, ozet);
+        QTemporaryDir d;
+        const QString boru = d.filePath(QStringLiteral("boru"));
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        QString yol = boru;
+        if (tur == QLatin1String("klasor")) {
+            yol = d.filePath(QStringLiteral("klasor"));
+            QVERIFY(QDir().mkdir(yol));
+        }
+        if (tur == QLatin1String("bag_boru")) {
+            yol = d.filePath(QStringLiteral("bag"));
+            QVERIFY(QFile::link(boru, yol));
+        }
+        QElapsedTimer t;
+        t.start();
+        auto is = std::async(std::launch::async, [&]() -> QString {
+            try {
+                if (ozet)
+                    dosya::sha256_dosya(yol);
+                else
+                    dosya::oku(yol);
+            } catch (const dosya::DosyaHatasi& h) {
+                return h.tur() == dosya::DosyaHatasi::Tur::Genel ? QString::fromUtf8(h.what()) : QString();
+            }
+            return QString();
+        });
+        const bool bitti = is.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!bitti) {
+            // Let a reader stuck on the pipe go.
+            const int fd = ::open(QFile::encodeName(boru).constData(), O_WRONLY | O_NONBLOCK);
+            QThread::msleep(100);
+            ::close(fd);
+        }
+        const QString ileti = is.get();
+        QVERIFY(bitti);
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(ileti.contains(QString::fromUtf8("sıradan bir dosya değil")) && ileti.contains(yol), qPrintable(ileti));
+    }
+
     // Permissions of what is written: a replaced regular file keeps its own;
     // in place of a link (even one to a file everyone may write) and for a
     // new file, 0666 less the umask; writing in place keeps the file's.

@@ -98,9 +98,11 @@ void adim(const Adim& a, Deger& adimlar)
 
 // Writes the report: a file at `rapor` is created or replaced at once, as
 // a whole; a terminal, /dev/null or a pipe there (also behind a link, as
-// /dev/stdout is) is written into, a pipe nobody reads refused at once. Any
-// other link is neither replaced nor written through, and a folder, socket
-// or block device refused. The report's folder is not created.
+// /dev/stdout is) is written into, a pipe nobody reads refused at once; a
+// link to the file the process's own output goes to (/dev/stdout redirected
+// to a file) is written into that output, never reopened. Any other link is
+// neither replaced nor written through, and a folder, socket or block device
+// refused. The report's folder is not created.
 void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
 {
     json::YazmaSecenekleri secenek;
@@ -114,6 +116,8 @@ void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
         const GirdiTuru hedefi = kendi == GirdiTuru::Bag ? platform::girdi_turu(rapor, true) : kendi;
         if (hedefi == GirdiTuru::Boru || hedefi == GirdiTuru::KarakterAygiti)
             dosya::aygita_yaz(rapor, bayt);
+        else if (kendi == GirdiTuru::Bag && dosya::kendi_ciktisina_yaz(rapor, bayt))
+            return;
         else if (kendi == GirdiTuru::Bag)
             throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, rapor,
                                      QStringLiteral("adında bir sembolik bağlantı var; rapor bağlantının yerine de, "

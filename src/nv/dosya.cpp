@@ -258,7 +258,12 @@ AcikGecici gecici_olustur_acik(const QString& klasor, const QString& onek, const
                       QStringLiteral("Geçici dosya oluşturulamadı: %1 (%2)").arg(klasor, sistem_iletisi(h)));
 }
 
-QByteArray duzenli_oku(const QString& yol)
+namespace {
+
+// Opens the file at `yol` for reading once, without blocking, and makes sure
+// it is a regular file; `duz_degil` is the kind of error when something else
+// stands there. The descriptor is the caller's to close.
+int duzenli_ac(const QString& yol, DosyaHatasi::Tur duz_degil)
 {
     const int fd = ::open(yerel(yol).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -268,21 +273,23 @@ QByteArray duzenli_oku(const QString& yol)
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
                           QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
     }
-    struct Kapat {
-        int fd;
-        ~Kapat() { ::close(fd); }
-    } kapat{fd};
     struct stat s {};
     if (::fstat(fd, &s) != 0) {
         const int h = errno;
+        ::close(fd);
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
                           QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
     }
-    if (!S_ISREG(s.st_mode))
-        throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol,
-                          QString::fromUtf8("Dosya okunamadı: %1 (sıradan bir dosya değil)").arg(yol));
-    QByteArray b;
-    b.reserve(static_cast<qsizetype>(s.st_size));
+    if (!S_ISREG(s.st_mode)) {
+        ::close(fd);
+        throw DosyaHatasi(duz_degil, yol, QString::fromUtf8("Dosya okunamadı: %1 (sıradan bir dosya değil)").arg(yol));
+    }
+    return fd;
+}
+
+// Hands every piece of the file open at `fd` to `parca_al`, in order.
+void parca_parca_oku(int fd, const QString& yol, const std::function<void(const char*, qsizetype)>& parca_al)
+{
     QByteArray parca(static_cast<qsizetype>(OZET_PARCASI), Qt::Uninitialized);
     while (true) {
         const ssize_t n = ::read(fd, parca.data(), static_cast<size_t>(parca.size()));
@@ -295,10 +302,28 @@ QByteArray duzenli_oku(const QString& yol)
         }
         if (n == 0)
             break;
-        b.append(parca.constData(), static_cast<qsizetype>(n));
+        parca_al(parca.constData(), static_cast<qsizetype>(n));
     }
+}
+
+// The whole regular file at `yol`, read through one descriptor.
+QByteArray duzenli_oku_(const QString& yol, DosyaHatasi::Tur duz_degil)
+{
+    struct Kapat {
+        int fd;
+        ~Kapat() { ::close(fd); }
+    } kapat{duzenli_ac(yol, duz_degil)};
+    struct stat s {};
+    QByteArray b;
+    if (::fstat(kapat.fd, &s) == 0)
+        b.reserve(static_cast<qsizetype>(s.st_size));
+    parca_parca_oku(kapat.fd, yol, [&](const char* p, qsizetype n) { b.append(p, n); });
     return b;
 }
+
+}  // namespace
+
+QByteArray duzenli_oku(const QString& yol) { return duzenli_oku_(yol, DosyaHatasi::Tur::Yok); }
 
 void atomik_yaz(const QString& hedef, const QByteArray& icerik, const QString& onek, const QString& sonek,
                 const std::function<void()>& degistirmeden_once)
@@ -540,6 +565,24 @@ void aygita_yaz(const QString& yol, const QByteArray& icerik)
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol, QStringLiteral("Yazılamadı: %1 (%2)").arg(yol, sistem_iletisi(hata)));
 }
 
+bool kendi_ciktisina_yaz(const QString& yol, const QByteArray& icerik)
+{
+    struct stat ad {};
+    if (::stat(yerel(yol).constData(), &ad) != 0)
+        return false;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat acik {};
+        if (::fstat(fd, &acik) != 0 || acik.st_dev != ad.st_dev || acik.st_ino != ad.st_ino)
+            continue;
+        const int hata = hepsini_yaz(fd, icerik);
+        if (hata)
+            throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                              QStringLiteral("Yazılamadı: %1 (%2)").arg(yol, sistem_iletisi(hata)));
+        return true;
+    }
+    return false;
+}
+
 void yerine_tasi(const QString& kaynak, const QString& hedef)
 {
     const int hata = yer_degistir(yerel(kaynak), yerel(hedef));
@@ -571,21 +614,7 @@ void HazirKopya::yerine_koy()
 
 void kopyala(const QString& kaynak, const QString& hedef) { HazirKopya(kaynak, hedef).yerine_koy(); }
 
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(yol))
-            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
-    }
-    QByteArray b = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
-    return b;
-}
+QByteArray oku(const QString& yol) { return duzenli_oku_(yol, DosyaHatasi::Tur::Genel); }
 
 Damga damga(const QString& yol)
 {
@@ -605,23 +634,12 @@ Damga damga(const QString& yol)
 
 QString sha256_dosya(const QString& yol)
 {
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(yol))
-            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
-    }
+    struct Kapat {
+        int fd;
+        ~Kapat() { ::close(fd); }
+    } kapat{duzenli_ac(yol, DosyaHatasi::Tur::Genel)};
     QCryptographicHash h(QCryptographicHash::Sha256);
-    while (true) {
-        const QByteArray parca = f.read(OZET_PARCASI);
-        if (parca.isEmpty())
-            break;
-        h.addData(parca);
-    }
-    if (f.error() != QFileDevice::NoError)
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, f.errorString()));
+    parca_parca_oku(kapat.fd, yol, [&](const char* p, qsizetype n) { h.addData(QByteArrayView(p, n)); });
     return QString::fromLatin1(h.result().toHex());
 }
 

@@ -136,6 +136,13 @@ void yaz(const QString& hedef, const QByteArray& icerik);
 // for). Anything else at the name is refused (DosyaHatasi).
 void aygita_yaz(const QString& yol, const QByteArray& icerik);
 
+// When the entry at `yol`, followed through its links (as /dev/stdout and
+// /proc/self/fd/1 are), is the very file this process's standard output or
+// error is open on, writes `icerik` into that descriptor (nothing is opened
+// by name, nothing replaced) and returns true; otherwise writes nothing and
+// returns false. Throws DosyaHatasi when the writing fails.
+bool kendi_ciktisina_yaz(const QString& yol, const QByteArray& icerik);
+
 // A Turkish noun phrase for a kind of entry ("klasör", "adlandırılmış boru
 // (FIFO)", ...), for sentences that name what stands at a path.
 QString tur_adi(platform::GirdiTuru tur);
@@ -148,7 +155,10 @@ QString sistem_iletisi(int hata);
 // test::yer_degistir_ayarla replaces.
 void yerine_tasi(const QString& kaynak, const QString& hedef);
 
-// Reads a whole file; throws DosyaHatasi (Tur::Yok when it does not exist).
+// Reads a whole file through one descriptor, opened without blocking; only a
+// regular file (also behind a link) is read: a pipe, device or folder there
+// is refused, never waited for. Throws DosyaHatasi (Tur::Yok when nothing is
+// there, Tur::Genel otherwise).
 QByteArray oku(const QString& yol);
 
 // Modification time in nanoseconds and size in bytes.
@@ -161,8 +171,8 @@ struct Damga {
 // Throws DosyaHatasi (Tur::Yok) when the file does not exist.
 Damga damga(const QString& yol);
 
-// Lower-case hexadecimal SHA-256 of a file (read in chunks of 1,048,576
-// bytes) and of bytes in memory.
+// Lower-case hexadecimal SHA-256 of a file (a regular one, opened and read as
+// oku does, in chunks of 1,048,576 bytes) and of bytes in memory.
 inline constexpr qint64 OZET_PARCASI = 1048576;
 QString sha256_dosya(const QString& yol);
 QString sha256(const QByteArray& bayt);

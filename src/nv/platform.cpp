@@ -350,8 +350,10 @@ DosyaKilidi::Sonuc DosyaKilidi::dene()
             return Sonuc::BaskaGirdi;
         }
         // Read-only is enough for the lock and lets a file another user
-        // created in a shared folder be locked too; never truncated.
-        const int fd = ::open(y.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        // created in a shared folder be locked too; never truncated. An
+        // existing file is opened without O_CREAT, which a sticky shared
+        // folder refuses for another user's file.
+        const int fd = ::open(y.constData(), O_RDONLY | (vardi ? 0 : O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0) {
             const int h = errno;
             if (h == EINTR || h == ENOENT)
