@@ -424,7 +424,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         }
         for (const BaslikGirdisi& b : d.basliklar) {
             const SayfaKonumu s = d.sayfasi(b.blok);
-            kayit.bolumler.append({b.kimlik, b.metin, static_cast<int>(b.duzey), s.first, s.second});
+            kayit.bolumler.append({b.kimlik, b.metin, b.duzey, s.first, s.second});
         }
         for (const TocGirdisi& t : d.toc) {
             const auto [ust, alt] = d.ust_alt(t.blok);
