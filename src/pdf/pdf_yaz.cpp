@@ -290,7 +290,14 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
     {
         std::lock_guard<std::mutex> kilit(ortak_kilit());
         d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
-        d->diz();
+        d->diz(false);
+    }
+    // The pictures' data are waited for without the lock: the other
+    // language typesets meanwhile.
+    d->resimleri_denetle();
+    {
+        std::lock_guard<std::mutex> kilit(ortak_kilit());
+        d->duzenle();
     }
     saat.isaretle(saat.a.dizgi);
     sayfa_kurali = 0;
