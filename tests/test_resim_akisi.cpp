@@ -354,15 +354,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("gri");
         QTest::addColumn<bool>("asamali");
-        QTest::newRow("gri temel") << true << false;
-        QTest::newRow("renkli aşamalı") << false << true;
+        QTest::addColumn<bool>("jfif_2");  // a JFIF revision the library warns about
+        QTest::newRow("gri temel") << true << false << false;
+        QTest::newRow("renkli aşamalı") << false << true << false;
+        QTest::newRow("renkli temel, JFIF 2.01") << false << false << true;
     }
     // JPEG is passed through whole.
     void jpeg()
     {
         QFETCH(bool, gri);
         QFETCH(bool, asamali);
-        const QByteArray dosya = jpeg_yaz(gri, asamali);
+        QFETCH(bool, jfif_2);
+        QByteArray dosya = jpeg_yaz(gri, asamali);
+        if (jfif_2) {
+            const qsizetype i = dosya.indexOf(QByteArray("JFIF\0", 5));
+            QVERIFY(i > 0);
+            dosya[i + 5] = 2;
+        }
         const auto r = resim_akisi::hazirla(yaz(QStringLiteral("a.jpg"), dosya));
         QVERIFY(r);
         QCOMPARE(r->genislik(), 24);

@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "akis_sonu.h"
@@ -803,18 +804,24 @@ private slots:
 
     void outline_duzeyleri_data()
     {
-        QTest::addColumn<QList<int>>("duzeyler");
+        QTest::addColumn<QList<qint64>>("duzeyler");
         QTest::addColumn<QString>("beklenen");
         QTest::addColumn<int>("kok_sayisi");
-        QTest::newRow("1 2 2 1 2") << QList<int>{1, 2, 2, 1, 2} << "a(2)[b c] d(1)[e]" << 5;
-        QTest::newRow("1 3") << QList<int>{1, 3} << "a b" << 2;
-        QTest::newRow("1 2 3 1 3") << QList<int>{1, 2, 3, 1, 3} << "a(1)[b(-1)[c]] d e" << 4;
-        QTest::newRow("1 2 3 1 2") << QList<int>{1, 2, 3, 1, 2} << "a(1)[b(-1)[c]] d(1)[e]" << 4;
-        QTest::newRow("2 ile başlar") << QList<int>{2, 3, 1} << "a(-1)[b] c" << 2;
+        QTest::newRow("1 2 2 1 2") << QList<qint64>{1, 2, 2, 1, 2} << "a(2)[b c] d(1)[e]" << 5;
+        QTest::newRow("1 3") << QList<qint64>{1, 3} << "a b" << 2;
+        QTest::newRow("1 2 3 1 3") << QList<qint64>{1, 2, 3, 1, 3} << "a(1)[b(-1)[c]] d e" << 4;
+        QTest::newRow("1 2 3 1 2") << QList<qint64>{1, 2, 3, 1, 2} << "a(1)[b(-1)[c]] d(1)[e]" << 4;
+        QTest::newRow("2 ile başlar") << QList<qint64>{2, 3, 1} << "a(-1)[b] c" << 2;
+        // Levels as stored, beyond any int: none of them becomes a level
+        // from 1 to 3, none takes long.
+        QTest::newRow("2^32 + 2") << QList<qint64>{1, 4294967298, 3} << "a b c" << 3;
+        QTest::newRow("uç düzeyler") << QList<qint64>{1, std::numeric_limits<qint64>::min(), 2, -2000000000,
+                                                      std::numeric_limits<qint64>::max(), 2}
+                                     << "a b c d e f" << 6;
     }
     void outline_duzeyleri()
     {
-        QFETCH(QList<int>, duzeyler);
+        QFETCH(QList<qint64>, duzeyler);
         QFETCH(QString, beklenen);
         QFETCH(int, kok_sayisi);
         const QString ham = yol("ham_ol.pdf");

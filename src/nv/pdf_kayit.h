@@ -38,12 +38,12 @@ struct Konum {
     double y = 0;
 };
 
-// A section heading: block identifier, title as printed, level from 1, page
-// index and the y of its top.
+// A section heading: block identifier, title as printed, level as stored
+// (1 when absent, any whole number), page index and the y of its top.
 struct Bolum {
     QString kimlik;
     QString baslik;
-    int duzey = 1;
+    int64_t duzey = 1;
     int sayfa = 0;
     double y = 0;
 };

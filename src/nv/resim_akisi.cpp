@@ -21,6 +21,7 @@
 
 // After <cstddef> and <cstdio>: the header uses size_t and FILE.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace nv::resim_akisi {
 
@@ -311,10 +312,13 @@ void jpeg_hata(j_common_ptr j)
 }
 
 // A warning is corrupt data the library would paper over with gray blocks:
-// the picture is as damaged as one it refuses. Trace messages stay silent.
+// the picture is as damaged as one it refuses. Not so a JFIF revision it does
+// not know or an unknown Adobe transform code on a gray picture: they say
+// nothing of the image data, which decode as they are. Trace messages stay
+// silent.
 void jpeg_ileti(j_common_ptr j, int duzey)
 {
-    if (duzey < 0)
+    if (duzey < 0 && j->err->msg_code != JWRN_JFIF_MAJOR && j->err->msg_code != JWRN_ADOBE_XFORM)
         jpeg_hata(j);
 }
 

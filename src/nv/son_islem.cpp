@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1178,19 +1179,22 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // 3. Section bookmarks, nested by level.
     std::vector<OutlineOgesi> ogeler;
     std::vector<int> kok;
-    std::map<int, int> duzeyde;
+    // A stored level may be any whole number: no arithmetic on it may
+    // overflow, and the deeper levels go as one range, however far below 3.
+    std::map<int64_t, int> duzeyde;
     for (const pdf::Bolum& b : meta.bolumler) {
         const int yeni = static_cast<int>(ogeler.size());
         ogeler.push_back({b.baslik, xyz(sayfa(b.sayfa, QStringLiteral("'%1' başlığı").arg(b.kimlik)), L, H - b.y + 2),
                           b.duzey == 1, {}});
-        auto ebeveyn = duzeyde.find(b.duzey - 1);
+        const auto ebeveyn =
+            b.duzey > std::numeric_limits<int64_t>::min() ? duzeyde.find(b.duzey - 1) : duzeyde.end();
         if (ebeveyn != duzeyde.end())
             ogeler[static_cast<size_t>(ebeveyn->second)].cocuklar.push_back(yeni);
         else
             kok.push_back(yeni);
         duzeyde[b.duzey] = yeni;
-        for (int l = b.duzey + 1; l <= 3; ++l)
-            duzeyde.erase(l);
+        if (b.duzey < 3)
+            duzeyde.erase(duzeyde.upper_bound(b.duzey), duzeyde.upper_bound(3));
     }
 
     // 4. Contents links across the text width.

@@ -281,6 +281,11 @@ public:
     // runs it (outside any lock: the data are made meanwhile) before the
     // document is laid out or cut.
     void resimleri_denetle();
+    // Waits for the same pictures' data and tells whether any does not
+    // decode, changing nothing: the cut path lays a language out while the
+    // data are being made and typesets it anew, with the notes, in the rare
+    // case that one turns out damaged.
+    bool bozuk_resim_var() const;
 
     // Section heading identifier -> number text ("2." at level 1, "2.1", ...).
     numara::Numaralar _numaralar() const;

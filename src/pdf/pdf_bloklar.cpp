@@ -261,6 +261,14 @@ void _Dizgi::resimleri_denetle()
     denetlenecek_.clear();
 }
 
+bool _Dizgi::bozuk_resim_var() const
+{
+    bool bozuk = false;
+    for (const DenetlenecekResim& r : denetlenecek_)
+        bozuk = !r.resim->veri().hata.isEmpty() || bozuk;
+    return bozuk;
+}
+
 bool _Dizgi::_resim(const Deger& b, int n, bool kes)
 {
     const QString k = alan_metni(b, "kimlik");

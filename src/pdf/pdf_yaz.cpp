@@ -299,7 +299,14 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
     {
         std::lock_guard<std::mutex> kilit(ortak_kilit());
         d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
-        d->diz();
+        d->diz(false);
+    }
+    // The pictures' data are waited for without the lock: the other
+    // language typesets meanwhile.
+    d->resimleri_denetle();
+    {
+        std::lock_guard<std::mutex> kilit(ortak_kilit());
+        d->duzenle();
     }
     saat.isaretle(saat.a.dizgi);
     sayfa_kurali = 0;
@@ -327,7 +334,8 @@ std::unique_ptr<_Dizgi> tum_belgede_diz(const belge::Belge& belge, const QString
 // whole document where the pieces do not cover its shape or where their page
 // numbers do not hold in the final layout.
 std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& dil, const sozluk::Sozluk& sozluk,
-                                      QPdfWriter& yazici, const yayin::OutputContext& bag, int& sayfa_kurali)
+                                      QPdfWriter& yazici, const yayin::OutputContext& bag, int& sayfa_kurali,
+                                      bool resimler_once = false)
 {
     sayfa_kurali = 0;
     if (tum_belgede())
@@ -340,7 +348,10 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
         d = std::make_unique<_Dizgi>(belge, dil, sozluk, &yazici, &bag);
         d->diz(false);
     }
-    d->resimleri_denetle();
+    // The pictures' data are still being made while the page rules run;
+    // they are checked once the layout is final, below.
+    if (resimler_once)
+        d->resimleri_denetle();
     saat.isaretle(saat.a.dizgi);
     std::map<QString, int> sayfalar;
     const std::optional<QList<int>> hamleler = d->kesimli_kurallar(sayfalar);
@@ -351,8 +362,14 @@ std::unique_ptr<_Dizgi> dizgi_hazirla(const belge::Belge& belge, const QString& 
             sayfa_kurali += k;
         const bool kapsar = d->kesik_son_duzen(sayfalar);
         saat.isaretle(saat.a.son_duzen);
-        if (kapsar && baslik_sayfalari(*d) == sayfalar && !kesim_tutmaz())
-            return d;
+        if (kapsar && baslik_sayfalari(*d) == sayfalar && !kesim_tutmaz()) {
+            if (resimler_once || !d->bozuk_resim_var())
+                return d;
+            // A picture whose data do not decode takes the room of its note:
+            // the language is typeset again with the notes in place.
+            d.reset();
+            return dizgi_hazirla(belge, dil, sozluk, yazici, bag, sayfa_kurali, true);
+        }
         neden = kapsar ? QStringLiteral("içindekiler sayfa numaraları tutmadı")
                        : QStringLiteral("belgenin biçimi parçalara bölünemedi");
     } else {
@@ -440,7 +457,7 @@ Deger yaz_ic(const belge::Belge& belge, const QString& dil, const QString& hedef
         }
         for (const BaslikGirdisi& b : d.basliklar) {
             const SayfaKonumu s = d.sayfasi(b.blok);
-            kayit.bolumler.append({b.kimlik, b.metin, static_cast<int>(b.duzey), s.first, s.second});
+            kayit.bolumler.append({b.kimlik, b.metin, b.duzey, s.first, s.second});
         }
         for (const TocGirdisi& t : d.toc) {
             const auto [ust, alt] = d.ust_alt(t.blok);
