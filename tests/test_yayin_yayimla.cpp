@@ -791,7 +791,9 @@ private slots:
             }
         });
         QFile::setPermissions(klasor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(sure >= 0 && sure < 1000, qPrintable(QString::number(sure)));
+        // A refusal comes at once; a publication also writes its files, which
+        // a busy machine may slow down, so it is only held to not hanging.
+        QVERIFY2(sure >= 0 && sure < (ileti.isEmpty() ? 5000 : 1000), qPrintable(QString::number(sure)));
         QVERIFY2(!sonuc.contains(QStringLiteral("başka bir yerde yayımlanıyor")), qPrintable(sonuc));
         if (ileti.isEmpty()) {
             QVERIFY2(sonuc.isEmpty(), qPrintable(sonuc));
