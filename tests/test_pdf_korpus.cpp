@@ -187,6 +187,11 @@ private Q_SLOTS:
         // left it, its line lay across the page end, and a break set before
         // it kept the picture's bottom margin above it on the next page.
         QTest::addRow("tohum 414 en") << 414u << 219 << QStringLiteral("en");
+        // A caption across a page end under a picture, in a piece copied a
+        // few items at a time: laying out what a step appended resumed
+        // before the caption, lifted it and every item after it, and a
+        // heading further on was kept with its text on the next page.
+        QTest::addRow("tohum 65 tr") << 65u << 60 << QStringLiteral("tr");
     }
 
     void iki_yol()

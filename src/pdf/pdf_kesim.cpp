@@ -395,6 +395,16 @@ private:
         } else {
             bas = baslar_[k.kurulan];
         }
+        // Where the last item copied so far lies before this step: the
+        // layout of an addition resumes at the toolkit's last checkpoint
+        // before it, which can lie before a line that one pass left across
+        // a page end (a caption under a picture) and then lay that line and
+        // everything after it out differently. Items already read would then
+        // move, and those after them sit where the whole document does not
+        // put them; the piece is laid out again from its top in that case.
+        std::optional<Aralik> onceki;
+        if (k.kurulan > k.bas && hedef < k.son)
+            onceki = olcu(k, k.kurulan - 1);
         // A step that builds the piece to its end goes in one edit block that
         // also sets the piece's first block format again: the one layout that
         // closes the block then starts at the top and lays out every item in
@@ -422,6 +432,8 @@ private:
             k.bir_gecis = false;
         }
         k.doc->documentLayout()->documentSize();
+        if (onceki && olcu(k, k.kurulan - 1) != *onceki)
+            yeniden_diz(k);
         k.kurulan = hedef;
         k.nobet = nobet;
     }
@@ -432,7 +444,12 @@ private:
     Aralik yerel(int i, int j)
     {
         kur(i, j);
-        const Kesim& k = kesimler_[i];
+        return olcu(kesimler_[i], j);
+    }
+
+    // Extent of item j, which piece k holds, as its layout stands.
+    Aralik olcu(const Kesim& k, int j) const
+    {
         QAbstractTextDocumentLayout* l = k.doc->documentLayout();
         const int p = parca_konumu(k, j);
         QRectF r;
