@@ -23,30 +23,7 @@ using ortak::js;
 
 namespace {
 
-// A small valid PDF with `n` empty pages.
-QByteArray pdf(int n)
-{
-    QByteArray b = "%PDF-1.4\n";
-    QList<int> yerler;
-    const auto nesne = [&](const QByteArray& govde) {
-        yerler << b.size();
-        b += QByteArray::number(yerler.size()) + " 0 obj\n" + govde + "\nendobj\n";
-    };
-    nesne("<< /Type /Catalog /Pages 2 0 R >>");
-    QByteArray kids;
-    for (int i = 0; i < n; ++i)
-        kids += QByteArray::number(3 + i) + " 0 R ";
-    nesne("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(n) + " >>");
-    for (int i = 0; i < n; ++i)
-        nesne("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-    const int xref = b.size();
-    b += "xref\n0 " + QByteArray::number(yerler.size() + 1) + "\n0000000000 65535 f \n";
-    for (int y : yerler)
-        b += QByteArray::number(y).rightJustified(10, '0') + " 00000 n \n";
-    b += "trailer\n<< /Size " + QByteArray::number(yerler.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
-    return b;
-}
+QByteArray pdf(int n) { return ortak::sayfali_pdf(n); }
 
 // Lets a reader stuck on the FIFO at `yol` go: a writer comes and leaves.
 void birak(const QString& yol)
