@@ -367,6 +367,7 @@ private Q_SLOTS:
                                resim_blogu("r5", "YARIM") + resim_blogu("r6", "FOTO"));
 
         const QStringList diller{QStringLiteral("tr"), QStringLiteral("en")};
+        const int yedek = pdf::test::yedek_sayisi();
         pdf::test::tum_belgede_ayarla(tum_belge);
         const std::vector<Deger> raporlar = pdf::yaz_diller(
             b,
@@ -374,6 +375,9 @@ private Q_SLOTS:
              {diller[1], klasor.filePath(QStringLiteral("bozuk_en.pdf"))}},
             sozluk_bag::sozluk());
         pdf::test::tum_belgede_ayarla(false);
+        // The cut path typesets a language with a damaged picture again on
+        // itself, never on the whole document.
+        QCOMPARE(pdf::test::yedek_sayisi(), yedek);
         for (int d = 0; d < 2; ++d) {
             const QString yol = klasor.filePath(QStringLiteral("bozuk_%1.pdf").arg(diller[d]));
             const Deger& r = raporlar[size_t(d)];
@@ -429,6 +433,40 @@ private Q_SLOTS:
         QVERIFY(pd && pd->numPages() == 2);
         QVERIFY(pd->page(1)->text(QRectF()).contains(QStringLiteral("[Resim bulunamadı: BOZUK R00]")));
         QCOMPARE(qpdf_denetle(klasor.filePath(QStringLiteral("bozuk.pdf"))).kod, 0);
+    }
+
+    // A JPEG that is not passed through (its Adobe marker says its three
+    // components are not YCbCr) is drawn by the toolkit, which fills what a
+    // file cut short lacks with gray and goes on: such a picture is one that
+    // cannot be read too. The whole one is placed, the cut one gets the note
+    // and is listed.
+    void kesik_jpeg_cizimle()
+    {
+        const QString k = klasor.filePath(QStringLiteral("kaynaklar/"));
+        resim_yaz(k + QStringLiteral("ADOBE_R00.jpg"), 160, 120, QColor(240, 200, 20), false, "JPG");
+        QByteArray d = ortak::dosya_oku(k + QStringLiteral("ADOBE_R00.jpg"));
+        // APP14 "Adobe", version 100, no flags, transform 0 (none).
+        d.insert(2, QByteArray("\xFF\xEE\x00\x0E" "Adobe" "\x00\x64\x00\x00\x00\x00\x00", 16));
+        ortak::dosya_yaz(k + QStringLiteral("ADOBE_R00.jpg"), d);
+        ortak::dosya_yaz(k + QStringLiteral("ADOBEKISA_R00.jpg"), d.left(d.size() / 2));
+        resim_akisi::test::cep_bosalt();
+        QVERIFY(!resim_akisi::hazirla(k + QStringLiteral("ADOBE_R00.jpg")));
+        QVERIFY(!QImage(k + QStringLiteral("ADOBE_R00.jpg")).isNull());
+
+        const belge::Belge b = belge_yap(klasor.path(), paragraflar("a", 1) + resim_blogu("r1", "ADOBE") +
+                                                            resim_blogu("r2", "ADOBEKISA"));
+        const QString yol = klasor.filePath(QStringLiteral("adobe.pdf"));
+        const Deger r = yaz(b, QStringLiteral("adobe.pdf"), false);
+        QCOMPARE(r["bulunamayan"], js("['ADOBEKISA R00']"));
+        QCOMPARE(cizimler(yol).size(), size_t(1));
+        std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(yol);
+        QVERIFY(pd);
+        QString metin;
+        for (int s = 1; s < pd->numPages(); ++s)
+            metin += pd->page(s)->text(QRectF());
+        QVERIFY(metin.contains(QStringLiteral("[Resim bulunamadı: ADOBEKISA R00]")));
+        QVERIFY(!metin.contains(QStringLiteral("[Resim bulunamadı: ADOBE R00]")));
+        QCOMPARE(qpdf_denetle(yol).kod, 0);
     }
 };
 
