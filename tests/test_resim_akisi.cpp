@@ -355,9 +355,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("gri");
         QTest::addColumn<bool>("asamali");
         QTest::addColumn<bool>("jfif_2");  // a JFIF revision the library warns about
-        QTest::newRow("gri temel") << true << false << false;
-        QTest::newRow("renkli aşamalı") << false << true << false;
-        QTest::newRow("renkli temel, JFIF 2.01") << false << false << true;
+        // Fill bytes before the end marker, as some cameras and editors write
+        // them: the library warns of "extraneous bytes", every viewer shows
+        // the picture whole, and so does the PDF.
+        QTest::addColumn<bool>("dolgu");
+        QTest::newRow("gri temel") << true << false << false << false;
+        QTest::newRow("renkli aşamalı") << false << true << false << false;
+        QTest::newRow("renkli temel, JFIF 2.01") << false << false << true << false;
+        QTest::newRow("renkli temel, sonda dolgu") << false << false << false << true;
+        QTest::newRow("gri aşamalı, sonda dolgu") << true << true << false << true;
     }
     // JPEG is passed through whole.
     void jpeg()
@@ -365,11 +371,16 @@ private Q_SLOTS:
         QFETCH(bool, gri);
         QFETCH(bool, asamali);
         QFETCH(bool, jfif_2);
+        QFETCH(bool, dolgu);
         QByteArray dosya = jpeg_yaz(gri, asamali);
         if (jfif_2) {
             const qsizetype i = dosya.indexOf(QByteArray("JFIF\0", 5));
             QVERIFY(i > 0);
             dosya[i + 5] = 2;
+        }
+        if (dolgu) {
+            QVERIFY(dosya.endsWith("\xFF\xD9"));
+            dosya.insert(dosya.size() - 2, QByteArray(16, '\0'));
         }
         const auto r = resim_akisi::hazirla(yaz(QStringLiteral("a.jpg"), dosya));
         QVERIFY(r);
