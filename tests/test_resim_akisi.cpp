@@ -11,6 +11,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <thread>
 #include <vector>
@@ -137,6 +141,47 @@ QByteArray jpeg_yaz(bool gri, bool asamali)
     QImageWriter y(&tampon, "jpeg");
     y.setProgressiveScanWrite(asamali);
     y.write(im);
+    return b;
+}
+
+// A valid progressive 8 x 8 gray JPEG of 694 scans: the DC scan, then each
+// AC coefficient alone, first at a tenth of its precision and then refined
+// bit by bit.
+QByteArray cok_taramali_jpeg()
+{
+    std::vector<jpeg_scan_info> taramalar;
+    taramalar.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        taramalar.push_back({1, {0, 0, 0, 0}, k, k, 0, 10});
+        for (int a = 9; a >= 0; --a)
+            taramalar.push_back({1, {0, 0, 0, 0}, k, k, a + 1, a});
+    }
+    jpeg_compress_struct c{};
+    jpeg_error_mgr h{};
+    c.err = jpeg_std_error(&h);
+    jpeg_create_compress(&c);
+    unsigned char* cikti = nullptr;
+    unsigned long boy = 0;
+    jpeg_mem_dest(&c, &cikti, &boy);
+    c.image_width = 8;
+    c.image_height = 8;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    c.scan_info = taramalar.data();
+    c.num_scans = int(taramalar.size());
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> satir(8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            satir[size_t(x)] = JSAMPLE((x * 37 + y * 91) % 256);
+        JSAMPROW p = satir.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    const QByteArray b(reinterpret_cast<const char*>(cikti), qsizetype(boy));
+    std::free(cikti);
     return b;
 }
 
@@ -452,6 +497,7 @@ private Q_SLOTS:
         QTest::newRow("jpeg yalnız uyarılık rastgele tarama") << tarama_koy(jpeg, false);
         QTest::newRow("jpeg yarıda kesilmiş") << jpeg.left(jpeg.size() * 3 / 4);
         QTest::newRow("jpeg aşamalı rastgele tarama") << tarama_koy(jpeg_yaz(false, true), true);
+        QTest::newRow("jpeg 694 tarama") << cok_taramali_jpeg();
     }
     void bozuk_goruntu_verisi()
     {

@@ -32,6 +32,8 @@ constexpr int64_t PIKSEL_SINIRI = 64ll * 1024 * 1024;
 // Memory the JPEG library may take to decode one picture: a progressive
 // colour picture of some 90 to 180 million pixels, by its sampling.
 constexpr long JPEG_BELLEK_SINIRI = 512l * 1024 * 1024;
+// Scans of one JPEG read at most.
+constexpr int JPEG_TARAMA_SINIRI = 500;
 // Deflate level of decoded pictures: on rendered pictures with alpha, level 1
 // of zlib takes less than half the time of the default level 6 for a fifth
 // more bytes (a quarter more than the PNG files).
@@ -300,6 +302,7 @@ QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int 
 struct JpegCozum {
     jpeg_decompress_struct j{};
     jpeg_error_mgr hata_yoneticisi{};
+    jpeg_progress_mgr ilerleme{};
     jmp_buf don;
     char ileti[JMSG_LENGTH_MAX] = {};
 };
@@ -318,8 +321,25 @@ void jpeg_hata(j_common_ptr j)
 // silent.
 void jpeg_ileti(j_common_ptr j, int duzey)
 {
-    if (duzey < 0 && j->err->msg_code != JWRN_JFIF_MAJOR && j->err->msg_code != JWRN_ADOBE_XFORM)
-        jpeg_hata(j);
+    if (duzey >= 0 || j->err->msg_code == JWRN_JFIF_MAJOR || j->err->msg_code == JWRN_ADOBE_XFORM)
+        return;
+    // Bytes between the last scan, decoded whole, and the end marker: fill
+    // that some cameras and editors write. The picture is complete.
+    if (j->err->msg_code == JWRN_EXTRANEOUS_DATA && j->err->msg_parm.i[1] == 0xD9)
+        return;
+    jpeg_hata(j);
+}
+
+// A progressive picture may hold any number of scans, each read over the
+// whole frame: a small file of thousands of them takes seconds. Real
+// pictures have a handful.
+void jpeg_ilerleme(j_common_ptr j)
+{
+    if (reinterpret_cast<j_decompress_ptr>(j)->input_scan_number <= JPEG_TARAMA_SINIRI)
+        return;
+    auto* c = reinterpret_cast<JpegCozum*>(j->client_data);
+    std::snprintf(c->ileti, sizeof c->ileti, "%s", "tarama sayısı sınırı aşıyor");
+    longjmp(c->don, 1);
 }
 
 // Decodes every scan of a JPEG in full (the picture itself made at an eighth
@@ -341,6 +361,8 @@ bool jpeg_coz(JpegCozum* c, const uchar* veri, size_t boy)
     // beyond it the library fails instead of taking what a forged frame
     // size asks for.
     c->j.mem->max_memory_to_use = JPEG_BELLEK_SINIRI;
+    c->ilerleme.progress_monitor = jpeg_ilerleme;
+    c->j.progress = &c->ilerleme;
     jpeg_mem_src(&c->j, veri, static_cast<unsigned long>(boy));
     jpeg_read_header(&c->j, TRUE);
     c->j.scale_num = 1;
@@ -740,6 +762,14 @@ int64_t Resim::boyut() const
 {
     std::lock_guard<std::mutex> l(kilit_);
     return durum_ == 2 ? int64_t(veri_.akis.size()) + veri_.maske.size() : 0;
+}
+
+bool jpeg_tam(const QByteArray& veri)
+{
+    if (veri.size() < 2 || uchar(veri[0]) != 0xFF || uchar(veri[1]) != 0xD8)
+        return true;
+    auto c = std::make_unique<JpegCozum>();
+    return jpeg_coz(c.get(), reinterpret_cast<const uchar*>(veri.constData()), size_t(veri.size()));
 }
 
 // ---------------------------------------------------------------- hazirla

@@ -9,8 +9,9 @@
 //
 // - JPEG (baseline or progressive, 8-bit, gray or YCbCr) is passed through
 //   as /DCTDecode, once every scan of it decodes with libjpeg (the library
-//   qpdf decodes it with) without an error or a corrupt-data warning; the
-//   picture itself is made at an eighth of its size.
+//   qpdf decodes it with) without an error or a corrupt-data warning (fill
+//   bytes before the end marker aside) and in at most 500 scans; the picture
+//   itself is made at an eighth of its size.
 // - PNG, non-interlaced gray or RGB of 8 or 16 bits without tRNS, is passed
 //   through: its IDAT data become a /FlateDecode stream with the PNG
 //   predictors (/Predictor 15), not deflated again, once they inflate to a
@@ -90,6 +91,11 @@ private:
 // The image of `yol` prepared as a PDF image stream, or none when the file is
 // not one this module takes (see above) or cannot be read.
 std::shared_ptr<const Resim> hazirla(const QString& yol);
+
+// For a file the caller draws itself: false when `veri` is a JPEG whose scans
+// do not all decode without an error or a corrupt-data warning (the toolkit
+// would draw what is missing gray), true for any other data.
+bool jpeg_tam(const QByteArray& veri);
 
 namespace test {
 // While set, hazirla gives none for every file (the callers' own path).

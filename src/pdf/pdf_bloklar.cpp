@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "nv/belge.h"
+#include "nv/dosya.h"
 #include "nv/kaynak.h"
 #include "nv/metin.h"
 #include "nv/resim_akisi.h"
@@ -19,6 +20,23 @@
 namespace nv::pdf {
 
 namespace {
+
+// A picture the toolkit draws itself (one the image streams do not take),
+// from one read of its file; none when the file cannot be read or is a JPEG
+// whose data do not decode whole: the toolkit would fill the missing part
+// with gray and place it.
+QImage elde_ciz(const QString& yol)
+{
+    QByteArray veri;
+    try {
+        veri = dosya::oku(yol);
+    } catch (const dosya::DosyaHatasi&) {
+        return QImage();
+    }
+    if (!resim_akisi::jpeg_tam(veri))
+        return QImage();
+    return QImage::fromData(veri);
+}
 
 const QString CIZGI_RENGI = QStringLiteral("#606060");
 const QString BASLIK_ZEMINI = QStringLiteral("#E6E6E6");
@@ -312,7 +330,7 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
             akis_sirasi[yol] = static_cast<int>(resim_nesnesi->resimler.size());
             resim_nesnesi->resimler.push_back(std::move(akis));
             resimler[yol] = {ad, QImage()};
-        } else if (const QImage resim(yol); !resim.isNull()) {
+        } else if (const QImage resim = elde_ciz(yol); !resim.isNull()) {
             doc->addResource(QTextDocument::ImageResource, QUrl(ad), resim);
             resimler[yol] = {ad, resim};
         }
