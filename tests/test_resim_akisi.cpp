@@ -498,6 +498,10 @@ private Q_SLOTS:
         QTest::newRow("jpeg yarıda kesilmiş") << jpeg.left(jpeg.size() * 3 / 4);
         QTest::newRow("jpeg aşamalı rastgele tarama") << tarama_koy(jpeg_yaz(false, true), true);
         QTest::newRow("jpeg 694 tarama") << cok_taramali_jpeg();
+        // Bytes left over between the last scan and the end marker that are
+        // not zero fill: what a scan thrown out of step by a damaged byte
+        // leaves behind (the picture drawn from there on is garbage).
+        QTest::newRow("jpeg sonda artık tarama verisi") << jpeg.left(jpeg.size() - 2) + rastgele(16, 5, false) + "\xFF\xD9";
     }
     void bozuk_goruntu_verisi()
     {
