@@ -305,6 +305,7 @@ struct JpegCozum {
     jpeg_progress_mgr ilerleme{};
     jmp_buf don;
     char ileti[JMSG_LENGTH_MAX] = {};
+    const uchar* veri = nullptr;  // the whole file, where the source reads from
 };
 
 void jpeg_hata(j_common_ptr j)
@@ -312,6 +313,18 @@ void jpeg_hata(j_common_ptr j)
     auto* c = reinterpret_cast<JpegCozum*>(j->client_data);
     (*j->err->format_message)(j, c->ileti);
     longjmp(c->don, 1);
+}
+
+// Whether the bytes the library just skipped before a marker are all zero:
+// they lie right before the marker's first byte, where the source stands.
+bool dolgu_mu(j_common_ptr j)
+{
+    const auto* c = reinterpret_cast<const JpegCozum*>(j->client_data);
+    const uchar* p = reinterpret_cast<j_decompress_ptr>(j)->src->next_input_byte;
+    const long n = j->err->msg_parm.i[0];
+    if (!c->veri || n <= 0 || p - c->veri < n)
+        return false;
+    return std::all_of(p - n, p, [](uchar b) { return b == 0; });
 }
 
 // A warning is corrupt data the library would paper over with gray blocks:
@@ -323,9 +336,11 @@ void jpeg_ileti(j_common_ptr j, int duzey)
 {
     if (duzey >= 0 || j->err->msg_code == JWRN_JFIF_MAJOR || j->err->msg_code == JWRN_ADOBE_XFORM)
         return;
-    // Bytes between the last scan, decoded whole, and the end marker: fill
-    // that some cameras and editors write. The picture is complete.
-    if (j->err->msg_code == JWRN_EXTRANEOUS_DATA && j->err->msg_parm.i[1] == 0xD9)
+    // Zero bytes between the last scan, decoded whole, and the end marker:
+    // fill that some cameras and editors write. The picture is complete.
+    // Other bytes there are what a scan thrown out of step by a damaged byte
+    // leaves unread: the rest of that picture is garbage.
+    if (j->err->msg_code == JWRN_EXTRANEOUS_DATA && j->err->msg_parm.i[1] == 0xD9 && dolgu_mu(j))
         return;
     jpeg_hata(j);
 }
@@ -352,6 +367,7 @@ bool jpeg_coz(JpegCozum* c, const uchar* veri, size_t boy)
     c->hata_yoneticisi.error_exit = jpeg_hata;
     c->hata_yoneticisi.emit_message = jpeg_ileti;
     c->j.client_data = c;
+    c->veri = veri;
     if (setjmp(c->don)) {
         jpeg_destroy_decompress(&c->j);
         return false;

@@ -9,7 +9,7 @@
 //
 // - JPEG (baseline or progressive, 8-bit, gray or YCbCr) is passed through
 //   as /DCTDecode, once every scan of it decodes with libjpeg (the library
-//   qpdf decodes it with) without an error or a corrupt-data warning (fill
+//   qpdf decodes it with) without an error or a corrupt-data warning (zero fill
 //   bytes before the end marker aside) and in at most 500 scans; the picture
 //   itself is made at an eighth of its size.
 // - PNG, non-interlaced gray or RGB of 8 or 16 bits without tRNS, is passed
