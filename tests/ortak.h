@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "nv/json.h"
 
@@ -79,6 +83,19 @@ inline QPixmap goruntu(QWidget* w)
     return w->grab();
 }
 #endif
+
+// Lets a call stuck on the FIFO at `yol` go: its other end (`karsi`, O_WRONLY
+// for a stuck reader, O_RDONLY for a stuck writer) is opened without waiting
+// and closed again a moment later. For a test's failure path, so that it
+// fails instead of hanging.
+inline void boruyu_birak(const QString& yol, int karsi = O_WRONLY)
+{
+    const int fd = ::open(QFile::encodeName(yol).constData(), karsi | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    QThread::msleep(100);
+    ::close(fd);
+}
 
 inline QByteArray dosya_oku(const QString& yol)
 {

@@ -746,11 +746,8 @@ private Q_SLOTS:
             return pdf::yaz_diller(b, {{QStringLiteral("tr"), tr}, {QStringLiteral("en"), en}}, sozluk_bag::sozluk());
         });
         const bool bitti = is.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
-        if (!bitti) {
-            const int fd = ::open(QFile::encodeName(ek).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        }
+        if (!bitti)
+            ortak::boruyu_birak(ek);
         QVERIFY(bitti);
         const std::vector<Deger> r = is.get();
         const QString ozet = dosya::sha256(ilk);

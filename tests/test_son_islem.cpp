@@ -1139,11 +1139,8 @@ private slots:
             return son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
         });
         const bool bitti = is.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-        if (!bitti) {
-            const int fd = ::open(QFile::encodeName(ek).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        }
+        if (!bitti)
+            ortak::boruyu_birak(ek);
         QVERIFY(bitti);
         const auto r = is.get();
         QCOMPARE(r["ek_sayfa"].get<int>(), 2);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "nv/kimlik.h"
 #include "nv/platform.h"
 #include "nv/zaman.h"
+#include "ortak.h"
 
 using namespace nv;
 
@@ -31,6 +33,51 @@ void yaz(const QString& yol, const QByteArray& b)
     QFile f(yol);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(b);
+}
+
+// Plants a pipe "boru" in `d` and, for "klasor", a folder or, for
+// "bag_boru", a link to the pipe; returns the name the call under test is
+// given (the pipe itself otherwise).
+QString ozel_girdi(const QTemporaryDir& d, const QString& tur)
+{
+    const QString boru = d.filePath(QStringLiteral("boru"));
+    if (::mkfifo(QFile::encodeName(boru).constData(), 0600) != 0)
+        return QString();
+    if (tur == QLatin1String("klasor")) {
+        const QString yol = d.filePath(QStringLiteral("klasor"));
+        return QDir().mkdir(yol) ? yol : QString();
+    }
+    if (tur == QLatin1String("bag_boru")) {
+        const QString yol = d.filePath(QStringLiteral("bag"));
+        return QFile::link(boru, yol) ? yol : QString();
+    }
+    return boru;
+}
+
+// What a call on the pipe's name gave, and whether it ended within 5 s and
+// how long it took.
+struct Sonuc {
+    bool bitti = false;
+    qint64 ms = 0;
+    QString ileti;
+};
+
+// Runs `is` on a thread of its own. When it has not ended within 5 s, the
+// pipe is opened once from the other end (`karsi`: O_RDONLY for a stuck
+// writer, O_WRONLY for a stuck reader) so that the call returns and the test
+// can fail instead of hanging.
+Sonuc sinirli(const QString& boru, int karsi, const std::function<QString()>& is)
+{
+    QElapsedTimer t;
+    t.start();
+    auto f = std::async(std::launch::async, is);
+    Sonuc s;
+    s.bitti = f.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    s.ms = t.elapsed();
+    if (!s.bitti)
+        ortak::boruyu_birak(boru, karsi);
+    s.ileti = f.get();
+    return s;
 }
 }  // namespace
 
@@ -182,22 +229,12 @@ private Q_SLOTS:
         QFETCH(QString, ad);
         QTemporaryDir d;
         const QString boru = d.filePath(QStringLiteral("boru"));
-        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
-        QString yol = boru;
-        int okuyan = -1;
-        if (tur == QLatin1String("okunan_boru"))
-            okuyan = ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK);
-        if (tur == QLatin1String("klasor")) {
-            yol = d.filePath(QStringLiteral("klasor"));
-            QVERIFY(QDir().mkdir(yol));
-        }
-        if (tur == QLatin1String("bag_boru")) {
-            yol = d.filePath(QStringLiteral("bag"));
-            QVERIFY(QFile::link(boru, yol));
-        }
-        QElapsedTimer t;
-        t.start();
-        auto is = std::async(std::launch::async, [&]() -> QString {
+        const QString yol = ozel_girdi(d, tur == QLatin1String("okunan_boru") ? QStringLiteral("boru") : tur);
+        QVERIFY(!yol.isEmpty());
+        const int okuyan = tur == QLatin1String("okunan_boru")
+                               ? ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK)
+                               : -1;
+        const Sonuc s = sinirli(boru, O_RDONLY, [&]() -> QString {
             try {
                 if (atomik)
                     dosya::atomik_yaz(yol, "yeni");
@@ -208,19 +245,11 @@ private Q_SLOTS:
             }
             return QString();
         });
-        const bool bitti = is.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        if (!bitti) {
-            // Let a writer stuck on the pipe go.
-            const int fd = ::open(QFile::encodeName(boru).constData(), O_RDONLY | O_NONBLOCK);
-            QThread::msleep(100);
-            ::close(fd);
-        }
-        const QString ileti = is.get();
         if (okuyan >= 0)
             ::close(okuyan);
-        QVERIFY(bitti);
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY2(ileti.contains(ad) && ileti.contains(yol), qPrintable(ileti));
+        QVERIFY(s.bitti);
+        QVERIFY2(s.ms < 1000, qPrintable(QString::number(s.ms)));
+        QVERIFY2(s.ileti.contains(ad) && s.ileti.contains(yol), qPrintable(s.ileti));
         QCOMPARE(QFileInfo(boru).isFile(), false);
         QVERIFY(QFileInfo::exists(boru));
         QCOMPARE(QFileInfo(yol).isSymLink(), tur == QLatin1String("bag_boru"));
@@ -248,20 +277,9 @@ private Q_SLOTS:
         QFETCH(QString, tur);
         QFETCH(bool, ozet);
         QTemporaryDir d;
-        const QString boru = d.filePath(QStringLiteral("boru"));
-        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
-        QString yol = boru;
-        if (tur == QLatin1String("klasor")) {
-            yol = d.filePath(QStringLiteral("klasor"));
-            QVERIFY(QDir().mkdir(yol));
-        }
-        if (tur == QLatin1String("bag_boru")) {
-            yol = d.filePath(QStringLiteral("bag"));
-            QVERIFY(QFile::link(boru, yol));
-        }
-        QElapsedTimer t;
-        t.start();
-        auto is = std::async(std::launch::async, [&]() -> QString {
+        const QString yol = ozel_girdi(d, tur);
+        QVERIFY(!yol.isEmpty());
+        const Sonuc s = sinirli(d.filePath(QStringLiteral("boru")), O_WRONLY, [&]() -> QString {
             try {
                 if (ozet)
                     dosya::sha256_dosya(yol);
@@ -272,17 +290,10 @@ private Q_SLOTS:
             }
             return QString();
         });
-        const bool bitti = is.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        if (!bitti) {
-            // Let a reader stuck on the pipe go.
-            const int fd = ::open(QFile::encodeName(boru).constData(), O_WRONLY | O_NONBLOCK);
-            QThread::msleep(100);
-            ::close(fd);
-        }
-        const QString ileti = is.get();
-        QVERIFY(bitti);
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY2(ileti.contains(QString::fromUtf8("sıradan bir dosya değil")) && ileti.contains(yol), qPrintable(ileti));
+        QVERIFY(s.bitti);
+        QVERIFY2(s.ms < 1000, qPrintable(QString::number(s.ms)));
+        QVERIFY2(s.ileti.contains(QString::fromUtf8("sıradan bir dosya değil")) && s.ileti.contains(yol),
+                 qPrintable(s.ileti));
     }
 
     // Permissions of what is written: a replaced regular file keeps its own;

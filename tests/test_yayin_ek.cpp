@@ -25,14 +25,6 @@ namespace {
 
 QByteArray pdf(int n) { return ortak::sayfali_pdf(n); }
 
-// Lets a reader stuck on the FIFO at `yol` go: a writer comes and leaves.
-void birak(const QString& yol)
-{
-    const int fd = ::open(QFile::encodeName(yol).constData(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        ::close(fd);
-}
-
 QString hex(const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); }
 
 }  // namespace
@@ -188,7 +180,7 @@ private slots:
         auto is = std::async(std::launch::async, [&] { return nv::kaynak::ek_oku(yol); });
         const bool bitti = is.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         if (!bitti)
-            birak(tur == "boru" ? yol : hedef);
+            ortak::boruyu_birak(tur == "boru" ? yol : hedef);
         QVERIFY(bitti);
         if (okunur) {
             const auto v = is.get();
@@ -240,7 +232,7 @@ private slots:
         });
         const bool bitti = is.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         if (!bitti)
-            birak(ek);
+            ortak::boruyu_birak(ek);
         QVERIFY(bitti);
         const Deger sonra = is.get();
         QCOMPARE(ortak::duz(sonra), ortak::duz(once));

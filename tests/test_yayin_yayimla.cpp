@@ -1015,11 +1015,8 @@ private slots:
             return yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
         });
         const bool bitti = is.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-        if (!bitti) {
-            const int fd = ::open(QFile::encodeName(ek).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        }
+        if (!bitti)
+            ortak::boruyu_birak(ek);
         yayin::test::durak_ayarla({});
         QVERIFY(bitti);
         const Deger r = is.get();
