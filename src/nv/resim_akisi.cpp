@@ -844,6 +844,31 @@ std::shared_ptr<const Resim> hazirla(const QString& yol)
     return r;
 }
 
+namespace {
+std::mutex& denetci_kilidi()
+{
+    static std::mutex k;
+    return k;
+}
+DigerDenetci& denetci_yeri()
+{
+    static DigerDenetci d;
+    return d;
+}
+}  // namespace
+
+void diger_denetci_ayarla(DigerDenetci denetci)
+{
+    std::lock_guard<std::mutex> k(denetci_kilidi());
+    denetci_yeri() = std::move(denetci);
+}
+
+DigerDenetci diger_denetci()
+{
+    std::lock_guard<std::mutex> k(denetci_kilidi());
+    return denetci_yeri();
+}
+
 namespace test {
 void kapat(bool evet) { ortam().cep.kapali = evet; }
 void cep_bosalt()

@@ -97,6 +97,15 @@ std::shared_ptr<const Resim> hazirla(const QString& yol);
 // would draw what is missing gray), true for any other data.
 bool jpeg_tam(const QByteArray& veri);
 
+// The check of a picture in a format this module does not pass through (BMP,
+// GIF and the rest the toolkit draws): empty when the toolkit's reader decodes
+// the data whole, else why not (a Turkish sentence). The layer that draws such
+// pictures sets it; while none is set such data count as sound.
+using DigerDenetci = std::function<QString(const QByteArray& veri)>;
+void diger_denetci_ayarla(DigerDenetci denetci);
+// The check set above, or an empty function.
+DigerDenetci diger_denetci();
+
 namespace test {
 // While set, hazirla gives none for every file (the callers' own path).
 void kapat(bool evet);
