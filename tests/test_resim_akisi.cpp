@@ -517,6 +517,50 @@ private Q_SLOTS:
         QCOMPARE(s->veri().hata, QString());
     }
 
+    // The JPEG check is bounded in work, pixels times scans: a frame of
+    // 65500 x 65500 (4.3 billion pixels in its one scan) is refused at once
+    // for its size, before its data are read; a 6000 x 4000 photo of 10
+    // progressive scans is taken.
+    void jpeg_is_siniri()
+    {
+        QByteArray dev = jpeg_yaz(false, false);
+        const qsizetype sof = dev.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        for (int i = 5; i < 9; i += 2) {  // 65500, the library's largest
+            dev[sof + i] = char(0xFF);
+            dev[sof + i + 1] = char(0xDC);
+        }
+        QElapsedTimer saat;
+        saat.start();
+        const auto r = resim_akisi::hazirla(yaz(QStringLiteral("dev.jpg"), dev));
+        QVERIFY(r);
+        QCOMPARE(r->genislik(), 65500);
+        QVERIFY2(r->veri().hata.contains(QStringLiteral("piksel × tarama")), qPrintable(r->veri().hata));
+        QVERIFY(!resim_akisi::jpeg_tam(dev));
+        QVERIFY(saat.elapsed() < 5000);
+
+        QImage foto(6000, 4000, QImage::Format_RGB32);
+        for (int y = 0; y < foto.height(); ++y) {
+            QRgb* s = reinterpret_cast<QRgb*>(foto.scanLine(y));
+            for (int x = 0; x < foto.width(); ++x)
+                s[x] = qRgb((x / 7) & 0xFF, (y / 5) & 0xFF, ((x ^ y) >> 3) & 0xFF);
+        }
+        QByteArray b;
+        QBuffer t(&b);
+        t.open(QIODevice::WriteOnly);
+        QImageWriter w(&t, "jpeg");
+        w.setProgressiveScanWrite(true);
+        w.setQuality(90);
+        QVERIFY(w.write(foto));
+        t.close();
+        const int taramalar = int(b.count(QByteArray("\xFF\xDA", 2)));
+        QCOMPARE(taramalar, 10);
+        const auto s = resim_akisi::hazirla(yaz(QStringLiteral("foto.jpg"), b));
+        QVERIFY(s);
+        QCOMPARE(s->veri().hata, QString());
+        QVERIFY(resim_akisi::jpeg_tam(b));
+    }
+
     // One object per unchanged file, from any thread; a new one once it changes.
     void cep()
     {

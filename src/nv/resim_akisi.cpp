@@ -34,6 +34,14 @@ constexpr int64_t PIKSEL_SINIRI = 64ll * 1024 * 1024;
 constexpr long JPEG_BELLEK_SINIRI = 512l * 1024 * 1024;
 // Scans of one JPEG read at most.
 constexpr int JPEG_TARAMA_SINIRI = 500;
+// Work of reading one JPEG at most, in pixels times scans begun: every scan
+// is read over the whole frame, so a few scans of a huge frame or hundreds
+// of a large one take seconds (an 8000 x 8000 picture of 496 scans, 183 KB,
+// took 14 s). 1.5 billion passes a 6000 x 4000 photo of 10 scans six times
+// over, a 150-million-pixel one of 10 scans, and every figure of the
+// benchmark's manuals (at most 2000 x 2000 in at most 10 scans), and stops a
+// forged picture within about half a second.
+constexpr int64_t JPEG_IS_SINIRI = 1'500'000'000;
 // Deflate level of decoded pictures: on rendered pictures with alpha, level 1
 // of zlib takes less than half the time of the default level 6 for a fifth
 // more bytes (a quarter more than the PNG files).
@@ -306,6 +314,7 @@ struct JpegCozum {
     jmp_buf don;
     char ileti[JMSG_LENGTH_MAX] = {};
     const uchar* veri = nullptr;  // the whole file, where the source reads from
+    int64_t is_siniri = JPEG_IS_SINIRI;
 };
 
 void jpeg_hata(j_common_ptr j)
@@ -346,21 +355,33 @@ void jpeg_ileti(j_common_ptr j, int duzey)
 }
 
 // A progressive picture may hold any number of scans, each read over the
-// whole frame: a small file of thousands of them takes seconds. Real
-// pictures have a handful.
+// whole frame: a small file of thousands of them, or of a few hundred over a
+// large frame, takes seconds. Real pictures have a handful. The library
+// reports here before each step of its reading, a scan begun counting in
+// full.
 void jpeg_ilerleme(j_common_ptr j)
 {
-    if (reinterpret_cast<j_decompress_ptr>(j)->input_scan_number <= JPEG_TARAMA_SINIRI)
-        return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(j);
+    const int64_t tarama = d->input_scan_number;
     auto* c = reinterpret_cast<JpegCozum*>(j->client_data);
-    std::snprintf(c->ileti, sizeof c->ileti, "%s", "tarama sayısı sınırı aşıyor");
-    longjmp(c->don, 1);
+    if (tarama > JPEG_TARAMA_SINIRI) {
+        std::snprintf(c->ileti, sizeof c->ileti, "%s", "tarama sayısı sınırı aşıyor");
+        longjmp(c->don, 1);
+    }
+    if (int64_t(d->image_width) * int64_t(d->image_height) * tarama > c->is_siniri) {
+        std::snprintf(c->ileti, sizeof c->ileti, "%s", "okuma işi sınırı aşıyor (piksel × tarama)");
+        longjmp(c->don, 1);
+    }
 }
 
-// Decodes every scan of a JPEG in full (the picture itself made at an eighth
-// of its size: the entropy-coded data are read whole at any scale); false
-// with c->ileti set when the library reports an error or corrupt data. No
-// object with a destructor lives in this frame.
+// Decodes every scan of a JPEG in full; false with c->ileti set when the
+// library reports an error or corrupt data. The entropy-coded data are what
+// must be read whole; no pixel is needed. A picture of several scans is read
+// into its coefficients only (no inverse DCT, no colour conversion); one of a
+// single scan, which would need a buffer of the whole picture's coefficients
+// for that, is decoded row by row at an eighth of its size, where the
+// inverse DCT takes one coefficient a block. No object with a destructor
+// lives in this frame.
 bool jpeg_coz(JpegCozum* c, const uchar* veri, size_t boy)
 {
     c->j.err = jpeg_std_error(&c->hata_yoneticisi);
@@ -381,15 +402,19 @@ bool jpeg_coz(JpegCozum* c, const uchar* veri, size_t boy)
     c->j.progress = &c->ilerleme;
     jpeg_mem_src(&c->j, veri, static_cast<unsigned long>(boy));
     jpeg_read_header(&c->j, TRUE);
-    c->j.scale_num = 1;
-    c->j.scale_denom = 8;
-    c->j.dct_method = JDCT_IFAST;
-    c->j.do_fancy_upsampling = FALSE;
-    jpeg_start_decompress(&c->j);
-    JSAMPARRAY satir = (*c->j.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c->j), JPOOL_IMAGE,
-                                                 c->j.output_width * JDIMENSION(c->j.output_components), 1);
-    while (c->j.output_scanline < c->j.output_height)
-        jpeg_read_scanlines(&c->j, satir, 1);
+    if (jpeg_has_multiple_scans(&c->j)) {
+        jpeg_read_coefficients(&c->j);
+    } else {
+        c->j.scale_num = 1;
+        c->j.scale_denom = 8;
+        c->j.dct_method = JDCT_IFAST;
+        c->j.do_fancy_upsampling = FALSE;
+        jpeg_start_decompress(&c->j);
+        JSAMPARRAY satir = (*c->j.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c->j), JPOOL_IMAGE,
+                                                     c->j.output_width * JDIMENSION(c->j.output_components), 1);
+        while (c->j.output_scanline < c->j.output_height)
+            jpeg_read_scanlines(&c->j, satir, 1);
+    }
     jpeg_finish_decompress(&c->j);
     jpeg_destroy_decompress(&c->j);
     return true;

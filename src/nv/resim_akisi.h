@@ -10,8 +10,10 @@
 // - JPEG (baseline or progressive, 8-bit, gray or YCbCr) is passed through
 //   as /DCTDecode, once every scan of it decodes with libjpeg (the library
 //   qpdf decodes it with) without an error or a corrupt-data warning (zero fill
-//   bytes before the end marker aside) and in at most 500 scans; the picture
-//   itself is made at an eighth of its size.
+//   bytes before the end marker aside), in at most 500 scans and at most 1.5
+//   billion pixels times scans; no pixel is made for it (a picture of several
+//   scans is read into its coefficients, one of a single scan decoded at an
+//   eighth of its size).
 // - PNG, non-interlaced gray or RGB of 8 or 16 bits without tRNS, is passed
 //   through: its IDAT data become a /FlateDecode stream with the PNG
 //   predictors (/Predictor 15), not deflated again, once they inflate to a
