@@ -3,6 +3,7 @@
 // image drawing (the path kept for files the image module does not take)
 // puts them, with the same pages and text.
 #include <QtTest>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -24,6 +25,7 @@
 #include "nv/sozluk_bag.h"
 #include "ortak.h"
 #include "pdf/pdf.h"
+#include "pdf/yazicilar.h"
 
 using namespace nv;
 using json::Deger;
@@ -229,6 +231,132 @@ QByteArray rastgele(qsizetype n, quint32 tohum)
     QByteArray b(n, '\0');
     for (char& c : b)
         c = char(r.bounded(256));
+    return b;
+}
+
+void le(QByteArray& b, uint32_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        b += char((v >> (8 * i)) & 0xFF);
+}
+
+// A 64 x 96 BMP from the toolkit's writer: 24 bits a pixel, or 8 with a
+// palette.
+QByteArray bmp_yaz(bool palet)
+{
+    QImage im(64, 96, QImage::Format_RGB32);
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            im.setPixel(x, y, qRgb(x * 4, y * 2, (x * y) & 0xFF));
+    QByteArray b;
+    QBuffer t(&b);
+    t.open(QIODevice::WriteOnly);
+    (palet ? im.convertToFormat(QImage::Format_Indexed8) : im).save(&t, "BMP");
+    return b;
+}
+
+// A 40 x 30 BMP of 8-bit RLE data: each row runs of 10 pixels ended by an end
+// of line, the picture by an end of picture. `delta`: the fifth row skipped
+// by a delta instead.
+QByteArray rle8_bmp(bool delta)
+{
+    const int w = 40, h = 30;
+    QByteArray veri;
+    for (int y = 0; y < h; ++y) {
+        if (delta && y == 4) {
+            veri += QByteArray("\x00\x02\x00\x01", 4);  // down one row, same column
+            continue;
+        }
+        for (int x = 0; x < w; x += 10) {
+            veri += char(10);
+            veri += char((x + y * 7) % 16);
+        }
+        veri += QByteArray(2, '\0');
+    }
+    veri += QByteArray("\x00\x01", 2);
+    QByteArray b("BM");
+    const int tablo = 16 * 4;
+    le(b, uint32_t(14 + 40 + tablo + veri.size()), 4);
+    le(b, 0, 4);
+    le(b, uint32_t(14 + 40 + tablo), 4);
+    le(b, 40, 4);
+    le(b, w, 4);
+    le(b, h, 4);
+    le(b, 1, 2);
+    le(b, 8, 2);
+    le(b, 1, 4);  // RLE8
+    le(b, uint32_t(veri.size()), 4);
+    le(b, 2835, 4);
+    le(b, 2835, 4);
+    le(b, 16, 4);
+    le(b, 16, 4);
+    for (int i = 0; i < 16; ++i)
+        le(b, uint32_t(i * 15) << 16 | uint32_t(255 - i * 15) << 8 | 0x80, 4);
+    return b + veri;
+}
+
+// A GIF of one 64 x 96 image in 256 colours, its LZW codes 9 bits each (a
+// clear code every 250 pixels). `piksel`: only so many pixels coded before
+// the end code (-1: all).
+QByteArray gif_yaz(int piksel = -1)
+{
+    const int w = 64, h = 96;
+    QByteArray g("GIF89a");
+    le(g, w, 2);
+    le(g, h, 2);
+    g += char(0xF7);
+    g += QByteArray(2, '\0');
+    for (int i = 0; i < 256; ++i) {
+        g += char(i);
+        g += char(255 - i);
+        g += char((i * 7) & 0xFF);
+    }
+    g += char(0x2C);
+    le(g, 0, 4);
+    le(g, w, 2);
+    le(g, h, 2);
+    g += '\0';
+    g += char(8);
+    QByteArray d;
+    uint32_t bitler = 0;
+    int n = 0;
+    const auto koy = [&](int kod) {
+        bitler |= uint32_t(kod) << n;
+        for (n += 9; n >= 8; n -= 8, bitler >>= 8)
+            d += char(bitler & 0xFF);
+    };
+    koy(256);
+    const int toplam = piksel < 0 ? w * h : piksel;
+    for (int i = 0, k = 0; i < toplam; ++i) {
+        koy((i * 13 + i / w) & 0xFF);
+        if (++k == 250)
+            koy(256), k = 0;
+    }
+    koy(257);
+    if (n)
+        d += char(bitler & 0xFF);
+    for (qsizetype i = 0; i < d.size(); i += 255) {
+        const qsizetype m = std::min<qsizetype>(255, d.size() - i);
+        g += char(m);
+        g += d.mid(i, m);
+    }
+    g += '\0';
+    g += char(0x3B);
+    return g;
+}
+
+// Pixels of the written PDF's pages (after the cover) at 50 dpi, one after
+// the other.
+QByteArray sayfa_pikselleri(const QString& yol)
+{
+    std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(yol);
+    if (!pd)
+        return "no document";
+    QByteArray b;
+    for (int s = 1; s < pd->numPages(); ++s) {
+        const QImage im = pd->page(s)->renderToImage(50, 50).convertToFormat(QImage::Format_RGB32);
+        b.append(reinterpret_cast<const char*>(im.constBits()), im.sizeInBytes());
+    }
     return b;
 }
 
@@ -467,6 +595,78 @@ private Q_SLOTS:
         QVERIFY(metin.contains(QStringLiteral("[Resim bulunamadı: ADOBEKISA R00]")));
         QVERIFY(!metin.contains(QStringLiteral("[Resim bulunamadı: ADOBE R00]")));
         QCOMPARE(qpdf_denetle(yol).kod, 0);
+    }
+    // Pictures the toolkit draws itself, whole or not: a BMP cut short (the
+    // toolkit's reader leaves its missing rows as uninitialised memory), one
+    // whose runs skip pixels or end early, a GIF cut short or whose codes end
+    // before its last pixel (placed partly). Under a .png or .jpg name, as
+    // the register finds them. Such a picture gets the note, is listed, and
+    // two writes show the same pixels; a whole one is placed.
+    void toolkit_resimleri_data()
+    {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<QString>("uzanti");
+        QTest::addColumn<QByteArray>("veri");
+        QTest::addColumn<bool>("saglam");
+        const QByteArray bmp24 = bmp_yaz(false), bmp8 = bmp_yaz(true), gif = gif_yaz(), rle = rle8_bmp(false);
+        QTest::newRow("bmp 24 bit kesik (.png)") << QStringLiteral("TKA") << QStringLiteral(".png") << bmp24.left(bmp24.size() / 2) << false;
+        QTest::newRow("bmp 8 bit kesik (.jpg)") << QStringLiteral("TKB") << QStringLiteral(".jpg") << bmp8.left(bmp8.size() * 2 / 3) << false;
+        QTest::newRow("bmp rle8 kesik (.png)") << QStringLiteral("TKC") << QStringLiteral(".png") << rle.left(rle.size() - 60) << false;
+        QTest::newRow("bmp rle8 atlamalı (.png)") << QStringLiteral("TKD") << QStringLiteral(".png") << rle8_bmp(true) << false;
+        QTest::newRow("gif kesik (.png)") << QStringLiteral("TKE") << QStringLiteral(".png") << gif.left(gif.size() / 2) << false;
+        QTest::newRow("gif eksik piksel (.png)") << QStringLiteral("TKF") << QStringLiteral(".png") << gif_yaz(64 * 96 - 100) << false;
+        QTest::newRow("bmp 24 bit (.png)") << QStringLiteral("TKG") << QStringLiteral(".png") << bmp24 << true;
+        QTest::newRow("bmp 8 bit (.jpg)") << QStringLiteral("TKH") << QStringLiteral(".jpg") << bmp8 << true;
+        QTest::newRow("bmp rle8 (.png)") << QStringLiteral("TKI") << QStringLiteral(".png") << rle << true;
+        QTest::newRow("gif (.png)") << QStringLiteral("TKJ") << QStringLiteral(".png") << gif << true;
+    }
+    void toolkit_resimleri()
+    {
+        QFETCH(QString, kod);
+        QFETCH(QString, uzanti);
+        QFETCH(QByteArray, veri);
+        QFETCH(bool, saglam);
+        QCOMPARE(pdf::resim_tam_mi(veri).isEmpty(), saglam);
+        ortak::dosya_yaz(klasor.filePath(QStringLiteral("kaynaklar/") + kod + QStringLiteral("_R00") + uzanti), veri);
+        QVERIFY(!resim_akisi::hazirla(klasor.filePath(QStringLiteral("kaynaklar/") + kod + QStringLiteral("_R00") + uzanti)));
+        const belge::Belge b = belge_yap(klasor.path(), paragraflar("a", 1) + resim_blogu("r1", kod.toLatin1().constData()));
+        QByteArray pikseller[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString ad = kod + QString::number(i) + QStringLiteral(".pdf");
+            const Deger r = yaz(b, ad, false);
+            const QString yol = klasor.filePath(ad);
+            QCOMPARE(r["bulunamayan"], saglam ? Deger::array() : js("['" + kod.toLatin1() + " R00']"));
+            QCOMPARE(cizimler(yol).size(), size_t(saglam ? 1 : 0));
+            std::unique_ptr<Poppler::Document> pd = Poppler::Document::load(yol);
+            QVERIFY(pd && pd->numPages() == 2);
+            QCOMPARE(pd->page(1)->text(QRectF()).contains(QStringLiteral("[Resim bulunamadı: ") + kod +
+                                                          QStringLiteral(" R00]")),
+                     !saglam);
+            pikseller[i] = sayfa_pikselleri(yol);
+        }
+        QVERIFY(pikseller[0] == pikseller[1]);
+        // The gate's check of such a picture, as the writers set it.
+        const resim_akisi::DigerDenetci d = resim_akisi::diger_denetci();
+        QVERIFY(d);
+        QCOMPARE(d(veri).isEmpty(), saglam);
+    }
+
+    // The writers and the Gui layer's setting put the toolkit's check where
+    // the gate finds it, without replacing a check set before.
+    void denetci_kurulur()
+    {
+        const QByteArray kesik = bmp_yaz(false).left(3000);
+        resim_akisi::diger_denetci_ayarla({});
+        (void)pdf::yazicilar();
+        QVERIFY(resim_akisi::diger_denetci());
+        QVERIFY(!resim_akisi::diger_denetci()(kesik).isEmpty());
+        QCOMPARE(resim_akisi::diger_denetci()(bmp_yaz(false)), QString());
+        resim_akisi::diger_denetci_ayarla([](const QByteArray&) { return QStringLiteral("kendi"); });
+        pdf::resim_denetcisi_kur();
+        QCOMPARE(resim_akisi::diger_denetci()(kesik), QStringLiteral("kendi"));
+        resim_akisi::diger_denetci_ayarla({});
+        pdf::resim_denetcisi_kur();
+        QVERIFY(!resim_akisi::diger_denetci()(kesik).isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 // stops, image sizes). A tab stop counts from the block's left indent.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -421,6 +422,21 @@ void _antet(QPainter& p, const belge::Belge& belge, const cozucu::Cozucu& cz, in
 // and returns how many it drew. The page slice is counted with the page
 // height the layout uses (icerik_h_duzen), as the page bodies are painted.
 int _cizgiler(QPainter& p, const std::vector<std::pair<QString, Aralik>>& araliklar, int i);
+
+// A picture the toolkit draws itself (BMP, GIF and the other formats the
+// image streams do not take, a CMYK JPEG among them) decoded from its bytes,
+// or a null image with `neden` set to why not (Turkish) when its reader
+// reports an error or would stop before the whole picture: a JPEG whose scans
+// do not all decode, a BMP whose rows or runs do not cover every pixel, a GIF
+// whose first image's data end early. No pixel of the image is left
+// uninitialised.
+QImage resim_tam_coz(const QByteArray& veri, QString* neden = nullptr);
+// The same check without keeping the image: empty when whole, else why not.
+QString resim_tam_mi(const QByteArray& veri);
+// Sets resim_tam_mi as nv::resim_akisi's check of the pictures the toolkit
+// draws, unless a check is set already. The writers and the program's window
+// run it, so that every gate met with the Gui layer present uses it.
+void resim_denetcisi_kur();
 
 // The toolkit's application object: a QGuiApplication with an empty argument
 // list is created when the process has none, and stays. An application object

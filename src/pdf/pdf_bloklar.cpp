@@ -1,7 +1,9 @@
 // Block kinds diz hands on: tables, the revision history, safety warnings,
 // images and drawings.
 #include <QBrush>
+#include <QBuffer>
 #include <QColor>
+#include <QImageReader>
 #include <QTextImageFormat>
 #include <QTextLength>
 #include <QTextTableCell>
@@ -9,6 +11,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
@@ -21,10 +25,273 @@ namespace nv::pdf {
 
 namespace {
 
+uint16_t le16(const uchar* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const uchar* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+QString eksik_veri() { return QString::fromUtf8("resim verisi resmin bütününü tutmuyor"); }
+
+// Whether the data of a BMP hold every pixel its header declares, read as the
+// toolkit's reader reads them: it stops at the end of the data without an
+// error and leaves the rows it found nothing for as the memory held before,
+// and an RLE picture's pixels that a delta, an early end of line or an early
+// end of picture skip likewise. Such a picture is refused: the empty text
+// when whole, else why not.
+QString bmp_eksigi(const QByteArray& v)
+{
+    const auto* p = reinterpret_cast<const uchar*>(v.constData());
+    const int64_t boy = v.size();
+    if (boy < 14 + 16 || p[0] != 'B' || p[1] != 'M')
+        return QString::fromUtf8("BMP başlığı eksik");
+    const int64_t baslangic = le32(p + 10);
+    const int64_t bilgi = le32(p + 14);
+    int64_t w = 0, h = 0, renk = 0;
+    int bit = 0, sik = 0, renk_boyu = 4;
+    if (bilgi == 12) {  // OS/2 1.x
+        w = le16(p + 18);
+        h = le16(p + 20);
+        bit = le16(p + 24);
+        renk_boyu = 3;
+    } else if (bilgi >= 40 && 14 + bilgi <= boy) {
+        w = int32_t(le32(p + 18));
+        h = int32_t(le32(p + 22));
+        bit = le16(p + 28);
+        sik = int(le32(p + 30));
+        renk = le32(p + 46);
+    } else {
+        return QString::fromUtf8("BMP başlığı tanınmıyor");
+    }
+    if (h < 0)
+        h = -h;  // rows stored from the top
+    if (w <= 0 || h <= 0)
+        return QString::fromUtf8("BMP boyutu geçersiz");
+    const bool duz = sik == 0 && (bit == 1 || bit == 4 || bit == 8 || bit == 16 || bit == 24 || bit == 32);
+    const bool maskeli = sik == 3 && (bit == 16 || bit == 32);
+    const bool rle8 = sik == 1 && bit == 8;
+    const bool rle4 = sik == 2 && bit == 4;
+    if (!duz && !maskeli && !rle8 && !rle4)
+        return QString::fromUtf8("BMP sıkıştırması ya da bit derinliği desteklenmiyor");
+    int64_t renkler = 0;
+    if (bit <= 8) {
+        renkler = renk ? renk : int64_t(1) << bit;
+        if (renkler > 256)
+            return QString::fromUtf8("BMP renk tablosu geçersiz");
+    }
+    // The reader takes the colour table after the first 40 bytes of a longer
+    // header, and the pixels from the data offset when it lies further on.
+    const int64_t tablo_sonu = 14 + (bilgi >= 108 ? 40 : bilgi) + renkler * renk_boyu;
+    const int64_t k0 = std::max(baslangic, tablo_sonu);
+    if (tablo_sonu > boy || k0 > boy)
+        return eksik_veri();
+    if (duz || maskeli) {
+        const int64_t satir = (w * bit + 31) / 32 * 4;
+        return h > (boy - k0) / satir ? eksik_veri() : QString();
+    }
+    // Run-length data: every row filled from its left edge to its right,
+    // each ended by an end of line, the last by an end of line or of picture.
+    int64_t k = k0, x = 0, y = 0;
+    while (y < h) {
+        if (k + 2 > boy)
+            return eksik_veri();
+        const int n = p[k], c = p[k + 1];
+        k += 2;
+        if (n > 0) {  // a run of n pixels
+            x += n;
+            if (x > w)
+                return QString::fromUtf8("BMP satırı resmin genişliğini aşıyor");
+        } else if (c == 0) {  // end of line
+            if (x != w)
+                return eksik_veri();
+            x = 0;
+            ++y;
+        } else if (c == 1) {  // end of picture
+            return y == h - 1 && x == w ? QString() : eksik_veri();
+        } else if (c == 2) {  // a delta skips pixels
+            return eksik_veri();
+        } else {  // c pixels as they are, padded to an even byte count
+            const int64_t bayt = rle4 ? (c + 1) / 2 : c;
+            x += c;
+            if (x > w)
+                return QString::fromUtf8("BMP satırı resmin genişliğini aşıyor");
+            k += bayt + (bayt & 1);
+        }
+    }
+    return {};
+}
+
+// The pixels the LZW data of one GIF image give, from the position of its
+// first sub-block to their terminator; -1 when the sub-blocks or the codes
+// are damaged.
+int64_t lzw_piksel(const uchar* p, int64_t boy, int64_t k, int en_kucuk)
+{
+    if (en_kucuk < 1 || en_kucuk > 11)
+        return -1;
+    const int temizle = 1 << en_kucuk, son = temizle + 1;
+    std::vector<int64_t> uzunluk(4096, 1);
+    int boyut = en_kucuk + 1, sonraki = temizle + 2, onceki = -1;
+    uint32_t bitler = 0;
+    int bit_sayisi = 0;
+    int64_t piksel = 0;
+    bool bitti = false;
+    while (true) {
+        if (k >= boy)
+            return -1;
+        const int n = p[k++];
+        if (n == 0)
+            return piksel;
+        if (k + n > boy)
+            return -1;
+        for (int i = 0; i < n && !bitti; ++i) {
+            bitler |= uint32_t(p[k + i]) << bit_sayisi;
+            bit_sayisi += 8;
+            while (bit_sayisi >= boyut && !bitti) {
+                const int kod = int(bitler & ((1u << boyut) - 1));
+                bitler >>= boyut;
+                bit_sayisi -= boyut;
+                if (kod == temizle) {
+                    boyut = en_kucuk + 1;
+                    sonraki = temizle + 2;
+                    onceki = -1;
+                    continue;
+                }
+                if (kod == son) {
+                    bitti = true;
+                    break;
+                }
+                int64_t u;
+                if (onceki < 0) {
+                    if (kod >= temizle)
+                        return -1;
+                    u = 1;
+                } else if (kod < sonraki) {
+                    u = uzunluk[size_t(kod)];
+                    if (sonraki < 4096)
+                        uzunluk[size_t(sonraki++)] = uzunluk[size_t(onceki)] + 1;
+                } else if (kod == sonraki && sonraki < 4096) {
+                    u = uzunluk[size_t(onceki)] + 1;
+                    uzunluk[size_t(sonraki++)] = u;
+                } else {
+                    return -1;
+                }
+                piksel += u;
+                onceki = kod;
+                if (sonraki == (1 << boyut) && boyut < 12)
+                    ++boyut;
+            }
+        }
+        k += n;
+    }
+}
+
+// Whether the first image of a GIF is whole: its blocks inside the data and
+// its LZW data giving a pixel for every place of its frame. The toolkit's
+// reader places a first image cut short as it stands.
+QString gif_eksigi(const QByteArray& v)
+{
+    const auto* p = reinterpret_cast<const uchar*>(v.constData());
+    const int64_t boy = v.size();
+    if (boy < 13 || std::memcmp(p, "GIF", 3) != 0)
+        return QString::fromUtf8("GIF başlığı eksik");
+    int64_t k = 13;
+    if (p[10] & 0x80)
+        k += int64_t(3) << ((p[10] & 7) + 1);
+    while (k < boy) {
+        const uchar tur = p[k++];
+        if (tur == 0x21) {  // an extension: its label, then sub-blocks
+            if (k >= boy)
+                break;
+            ++k;
+            while (k < boy && p[k] != 0)
+                k += 1 + p[k];
+            if (k >= boy)
+                break;
+            ++k;
+        } else if (tur == 0x2C) {  // the first image
+            if (k + 10 > boy)
+                break;
+            const int64_t w = le16(p + k + 4), h = le16(p + k + 6);
+            const uchar bayrak = p[k + 8];
+            k += 9;
+            if (bayrak & 0x80)
+                k += int64_t(3) << ((bayrak & 7) + 1);
+            if (k + 1 > boy)
+                break;
+            const int64_t n = lzw_piksel(p, boy, k + 1, p[k]);
+            if (n < 0)
+                return QString::fromUtf8("GIF görüntü verisi bozuk ya da eksik");
+            return n >= w * h ? QString() : eksik_veri();
+        } else {
+            return QString::fromUtf8("GIF içinde resim yok");
+        }
+    }
+    return eksik_veri();
+}
+
+}  // namespace
+
+QImage resim_tam_coz(const QByteArray& veri, QString* neden)
+{
+    QString n;
+    const auto ret = [&](QString s) {
+        if (neden)
+            *neden = std::move(s);
+        return QImage();
+    };
+    QBuffer tampon;
+    tampon.setData(veri);
+    if (!tampon.open(QIODevice::ReadOnly))
+        return ret(QString::fromUtf8("resim verisi açılamadı"));
+    QImageReader okuyucu(&tampon);
+    const QByteArray bicim = okuyucu.format();
+    if (bicim.isEmpty())
+        return ret(QString::fromUtf8("resim biçimi tanınmıyor"));
+    if (!resim_akisi::jpeg_tam(veri))
+        return ret(QString::fromUtf8("JPEG verisi bozuk ya da eksik"));
+    if (bicim == "bmp")
+        n = bmp_eksigi(veri);
+    else if (bicim == "gif")
+        n = gif_eksigi(veri);
+    if (!n.isEmpty())
+        return ret(n);
+    const QSize boyut = okuyucu.size();
+    QImage resim;
+    if (bicim == "bmp" && boyut.isValid() && okuyucu.imageFormat() != QImage::Format_Invalid) {
+        // The BMP reader decodes into an image of its size and format when it
+        // is given one: a pixel it ever leaves alone stays this fill.
+        resim = QImage(boyut, okuyucu.imageFormat());
+        if (!resim.isNull())
+            resim.fill(0);
+    }
+    if (!okuyucu.read(&resim) || resim.isNull())
+        return ret(QString::fromUtf8("resim okuyucusu veriyi sonuna dek çözemedi"));
+    if (boyut.isValid() && resim.size() != boyut)
+        return ret(QString::fromUtf8("çözülen resim bildirilen boyutu tutmuyor"));
+    if (neden)
+        neden->clear();
+    return resim;
+}
+
+QString resim_tam_mi(const QByteArray& veri)
+{
+    QString neden;
+    if (resim_tam_coz(veri, &neden).isNull() && neden.isEmpty())
+        neden = QString::fromUtf8("resim çözülemedi");
+    return neden;
+}
+
+void resim_denetcisi_kur()
+{
+    if (!resim_akisi::diger_denetci())
+        resim_akisi::diger_denetci_ayarla(&resim_tam_mi);
+}
+
+namespace {
+
 // A picture the toolkit draws itself (one the image streams do not take),
-// from one read of its file; none when the file cannot be read or is a JPEG
-// whose data do not decode whole: the toolkit would fill the missing part
-// with gray and place it.
+// from one read of its file; none when the file cannot be read or its data
+// do not decode whole (resim_tam_coz).
 QImage elde_ciz(const QString& yol)
 {
     QByteArray veri;
@@ -33,9 +300,7 @@ QImage elde_ciz(const QString& yol)
     } catch (const dosya::DosyaHatasi&) {
         return QImage();
     }
-    if (!resim_akisi::jpeg_tam(veri))
-        return QImage();
-    return QImage::fromData(veri);
+    return resim_tam_coz(veri);
 }
 
 const QString CIZGI_RENGI = QStringLiteral("#606060");

@@ -132,6 +132,7 @@ Saat& saat_()
 // The toolkit's application object: created once when the process has none.
 void uygulama_hazirla()
 {
+    resim_denetcisi_kur();
     static int argc = 0;
     static char* argv[] = {nullptr};
     QCoreApplication* u = QCoreApplication::instance();

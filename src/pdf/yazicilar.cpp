@@ -7,6 +7,9 @@ namespace nv::pdf {
 
 yayin::Yazicilar yazicilar()
 {
+    // The gate that runs with these writers checks the pictures the toolkit
+    // draws as the PDF draws them.
+    resim_denetcisi_kur();
     yayin::Yazicilar y;
     y.pdf = [](const belge::Belge& b, const QString& dil, const QString& hedef, const sozluk::Sozluk& s,
                const yayin::PublicationRecord* kayit) { return pdf::yaz(b, dil, hedef, s, kayit); };

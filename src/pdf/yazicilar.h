@@ -6,6 +6,8 @@
 
 namespace nv::pdf {
 
+// Also sets the check of the pictures the toolkit draws for the gate
+// (resim_denetcisi_kur).
 yayin::Yazicilar yazicilar();
 
 }  // namespace nv::pdf

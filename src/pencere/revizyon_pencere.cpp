@@ -23,6 +23,7 @@
 #include "nv/sozluk.h"
 #include "nv/terim_oneri.h"
 #include "nv/yayin.h"
+#include "pdf/pdf.h"
 
 namespace nv::revizyon_pencere {
 
@@ -136,6 +137,7 @@ QString _yazi(const Deger& x)
 
 YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere()), ana(ana_), belge(ana_.belge)
 {
+    pdf::resim_denetcisi_kur();  // the gate below checks pictures as the PDF draws them
     belge::Belge& b = *belge;
     // What a publication cut off earlier left goes before anything is shown.
     yayin::yarim_kalani_temizle(b);
