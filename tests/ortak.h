@@ -107,7 +107,8 @@ inline void boruyu_birak(const QString& yol, int karsi = O_WRONLY)
 // one rename, so the name never stands empty). Every call must return within
 // 20 s, however busy the machine: a call stuck on the FIFO is let go and the
 // test fails. The FIFO is one inode throughout, so it can be let go by its
-// own name whatever stands at `yol` by then. Returns the calls made.
+// own name whatever stands at `yol` by then. Nothing is left at `yol`
+// afterwards. Returns the calls made.
 inline int takas_altinda_cagir(const QString& yol, const QByteArray& icerik, const std::function<void()>& cagri,
                                int sure_ms = 1500)
 {
@@ -150,9 +151,8 @@ inline int takas_altinda_cagir(const QString& yol, const QByteArray& icerik, con
     }
     dur = true;
     takasci.join();
-    ::unlink(y(ara).constData());
-    ::unlink(y(boru).constData());
-    ::unlink(y(dosya).constData());
+    for (const QString& ad : {ara, boru, dosya, yol})
+        ::unlink(y(ad).constData());
     if (takildi)
         QTest::qFail(qPrintable(yol + QStringLiteral(" yerine konan FIFO çağrıyı bekletti")), __FILE__, __LINE__);
     return sayi;
