@@ -5,11 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <future>
+#include <thread>
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "nv/json.h"
@@ -95,6 +100,62 @@ inline void boruyu_birak(const QString& yol, int karsi = O_WRONLY)
         return;
     QThread::msleep(100);
     ::close(fd);
+}
+
+// Calls `cagri` over and over for `sure_ms` while another thread swaps a
+// regular file holding `icerik` and a FIFO in and out at `yol` (each swap
+// one rename, so the name never stands empty). Every call must return within
+// 20 s, however busy the machine: a call stuck on the FIFO is let go and the
+// test fails. The FIFO is one inode throughout, so it can be let go by its
+// own name whatever stands at `yol` by then. Nothing is left at `yol`
+// afterwards. Returns the calls made.
+inline int takas_altinda_cagir(const QString& yol, const QByteArray& icerik, const std::function<void()>& cagri,
+                               int sure_ms = 1500)
+{
+    const QString boru = yol + QStringLiteral(".boru"), dosya = yol + QStringLiteral(".dosya"),
+                  ara = yol + QStringLiteral(".ara");
+    const auto y = [](const QString& s) { return QFile::encodeName(s); };
+    if (::mkfifo(y(boru).constData(), 0600) != 0) {
+        QTest::qFail("FIFO oluşturulamadı", __FILE__, __LINE__);
+        return 0;
+    }
+    {
+        QFile f(dosya);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(icerik) != icerik.size()) {
+            QTest::qFail("dosya yazılamadı", __FILE__, __LINE__);
+            return 0;
+        }
+    }
+    std::atomic<bool> dur{false};
+    std::thread takasci([&] {
+        for (bool boru_sirasi = false; !dur.load(); boru_sirasi = !boru_sirasi) {
+            ::unlink(y(ara).constData());
+            if (::link(y(boru_sirasi ? boru : dosya).constData(), y(ara).constData()) == 0)
+                ::rename(y(ara).constData(), y(yol).constData());
+        }
+    });
+    int sayi = 0;
+    bool takildi = false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < sure_ms && !takildi) {
+        auto is = std::async(std::launch::async, cagri);
+        if (is.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            takildi = true;
+            dur = true;
+            while (is.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+                boruyu_birak(boru);
+        }
+        is.get();
+        ++sayi;
+    }
+    dur = true;
+    takasci.join();
+    for (const QString& ad : {ara, boru, dosya, yol})
+        ::unlink(y(ad).constData());
+    if (takildi)
+        QTest::qFail(qPrintable(yol + QStringLiteral(" yerine konan FIFO çağrıyı bekletti")), __FILE__, __LINE__);
+    return sayi;
 }
 
 inline QByteArray dosya_oku(const QString& yol)

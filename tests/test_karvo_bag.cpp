@@ -320,6 +320,17 @@ private slots:
         QVERIFY(r.veri.is_null());
         QVERIFY(r.sha256.isEmpty());
 
+        // A FIFO is refused at once, never waited for.
+        const QString boru = klasor.filePath(QStringLiteral("boru.tbb.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        auto is = std::async(std::launch::async, [&] { return karvo_bag::bilgi_oku(boru); });
+        const bool bitti = is.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!bitti)
+            ortak::boruyu_birak(boru);
+        QVERIFY(bitti);
+        r = is.get();
+        QCOMPARE(r.hatalar, QStringList{QString::fromUtf8("Dosya açılamadı: boru.tbb.json (sıradan bir dosya değil)")});
+
         // Readable, validator missing: its sentence, no digest.
         r = karvo_bag::bilgi_oku(KILAVUZ_BILGISI);
         QCOMPARE(r.hatalar, QStringList{TBB_YOK});

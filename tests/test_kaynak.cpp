@@ -499,6 +499,25 @@ private slots:
         QCOMPARE(durum(c), bulunur ? kaynak::KAYIT : kaynak::YOK);
     }
 
+    // The register is read through one descriptor opened without blocking:
+    // a FIFO swapped in at its name never holds the call, and a sound file
+    // there is still read.
+    void kayit_fifo_takasinda_donmez()
+    {
+        const QString k = yeni_klasor();
+        const QString kayit = k + QStringLiteral("/kayit");
+        QVERIFY(QDir().mkpath(kayit));
+        const QByteArray icerik = satir("R00", "uretildi", kayit + QStringLiteral("/K_R00.jpg"));
+        const QString yol = kayit + QStringLiteral("/ciktilar.jsonl");
+        const int sayi = ortak::takas_altinda_cagir(yol, icerik, [&] { kaynak::kayit_oku(kayit); });
+        QVERIFY(sayi > 0);
+        ortak::dosya_yaz(yol, icerik);
+        QCOMPARE(kaynak::kayit_oku(kayit)->size(), 1);
+        QVERIFY(QFile::remove(yol));
+        QCOMPARE(::mkfifo(QFile::encodeName(yol).constData(), 0600), 0);
+        QCOMPARE(kaynak::kayit_oku(kayit)->size(), 0);
+    }
+
     void ek_data()
     {
         QTest::addColumn<QString>("ad");

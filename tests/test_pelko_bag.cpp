@@ -165,6 +165,17 @@ private slots:
         QVERIFY2(r.hatalar[0].startsWith("Dosya açılamadı: klasor.ttn.json ("), qPrintable(r.hatalar[0]));
         QVERIFY(!r.hatalar[0].contains(gecici.path()));
         QCOMPARE(r.sha256, QString());
+
+        // A FIFO is refused at once, never waited for.
+        const QString boru = gecici.filePath("boru.ttn.json");
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        auto is = std::async(std::launch::async, [&] { return pb::bilgi_oku(boru); });
+        const bool bitti = is.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!bitti)
+            ortak::boruyu_birak(boru);
+        QVERIFY(bitti);
+        r = is.get();
+        QCOMPARE(r.hatalar, QStringList{QString::fromUtf8("Dosya açılamadı: boru.ttn.json (sıradan bir dosya değil)")});
     }
 
     void cozulemeyen_data()

@@ -465,6 +465,21 @@ private Q_SLOTS:
         QVERIFY(!resim_akisi::hazirla(yaz(QStringLiteral("b.dat"), dosya)));
     }
 
+    // The header is read through one descriptor opened without blocking: a
+    // FIFO swapped in at the picture's name between the checks and the
+    // reading never holds the call (typesetting waits on it under the
+    // lock both languages share).
+    void fifo_takasinda_baslik_donmez()
+    {
+        const QString yol = klasor.filePath(QStringLiteral("takas.png"));
+        const QByteArray dosya = png_yaz(goruntu(false, false), 2, 8);
+        const int sayi = ortak::takas_altinda_cagir(yol, dosya, [&] {
+            resim_akisi::test::cep_bosalt();
+            resim_akisi::hazirla(yol);
+        });
+        QVERIFY(sayi > 0);
+    }
+
     // Damage inside the image data shows only when the data are made.
     void bozuk_veri()
     {

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "nv/dosya.h"
+#include "nv/kaynak.h"
 #include "nv/vemko_bag.h"
 #include "ortak.h"
 
@@ -314,6 +315,40 @@ private slots:
         ortak::dosya_yaz(pdf, QByteArray("%PDF-1.4\n% yeni\n"));
         QCOMPARE(metin(vk::oku(pdf), "durum"), vk::BASKA_RAPOR);
         QFile::remove(ozet);
+        QCOMPARE(metin(vk::oku(pdf), "durum"), vk::YOK);
+    }
+
+    // Within a write the summary is read once, with the attachments: a
+    // summary replaced (or a FIFO swapped in) meanwhile changes nothing the
+    // write shows, and its digest is that of the bytes read. Outside a write
+    // each call reads afresh.
+    void yazimda_bir_kez_okunur()
+    {
+        ozet_yaz(js("{'program': {'ad': 'ILK'}}"));
+        const QByteArray ilk = ortak::dosya_oku(ozet);
+        {
+            const nv::kaynak::EkKapsami kapsam;
+            QCOMPARE(metin(vk::oku(pdf), "program"), QStringLiteral("ILK"));
+            ozet_yaz(js("{'program': {'ad': 'SONRAKI'}}"));
+            QCOMPARE(metin(vk::oku(pdf), "program"), QStringLiteral("ILK"));
+            QCOMPARE(nv::kaynak::ek_oku(ozet)->ozet, nv::dosya::sha256(ilk));
+            QVERIFY(QFile::remove(ozet));
+            QCOMPARE(::mkfifo(QFile::encodeName(ozet).constData(), 0600), 0);
+            QCOMPARE(metin(vk::oku(pdf), "program"), QStringLiteral("ILK"));
+            QVERIFY(QFile::remove(ozet));
+        }
+        ozet_yaz(js("{'program': {'ad': 'SONRAKI'}}"));
+        QCOMPARE(metin(vk::oku(pdf), "program"), QStringLiteral("SONRAKI"));
+    }
+
+    // A FIFO swapped in at the summary's name never holds the call.
+    void fifo_takasinda_donmez()
+    {
+        ozet_yaz();
+        const QByteArray icerik = ortak::dosya_oku(ozet);
+        QVERIFY(QFile::remove(ozet));
+        QVERIFY(ortak::takas_altinda_cagir(ozet, icerik, [&] { vk::oku(pdf); }) > 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(ozet).constData(), 0600), 0);
         QCOMPARE(metin(vk::oku(pdf), "durum"), vk::YOK);
     }
 

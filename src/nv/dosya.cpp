@@ -85,6 +85,11 @@ mode_t varsayilan_kip()
 
 QString sistem_iletisi(int hata) { return QString::fromLocal8Bit(std::strerror(hata)); }
 
+QString okuma_nedeni(const DosyaHatasi& hata)
+{
+    return hata.sistem() ? sistem_iletisi(hata.sistem()) : QString::fromUtf8("sıradan bir dosya değil");
+}
+
 QString tur_adi(platform::GirdiTuru tur)
 {
     using platform::GirdiTuru;
@@ -111,8 +116,8 @@ QString tur_adi(platform::GirdiTuru tur)
     return QStringLiteral("özel dosya");
 }
 
-DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti)
-    : std::runtime_error(ileti.toStdString()), tur_(tur), yol_(yol)
+DosyaHatasi::DosyaHatasi(Tur tur, const QString& yol, const QString& ileti, int sistem)
+    : std::runtime_error(ileti.toStdString()), tur_(tur), yol_(yol), sistem_(sistem)
 {
 }
 
@@ -269,16 +274,16 @@ int duzenli_ac(const QString& yol, DosyaHatasi::Tur duz_degil)
     if (fd < 0) {
         const int h = errno;
         if (h == ENOENT || h == ENOTDIR)
-            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol));
+            throw DosyaHatasi(DosyaHatasi::Tur::Yok, yol, QStringLiteral("Dosya bulunamadı: %1").arg(yol), h);
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)), h);
     }
     struct stat s {};
     if (::fstat(fd, &s) != 0) {
         const int h = errno;
         ::close(fd);
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)), h);
     }
     if (!S_ISREG(s.st_mode)) {
         ::close(fd);
@@ -298,7 +303,7 @@ void parca_parca_oku(int fd, const QString& yol, const std::function<void(const 
                 continue;
             const int h = errno;
             throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                              QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+                              QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)), h);
         }
         if (n == 0)
             break;
@@ -630,6 +635,52 @@ Damga damga(const QString& yol)
     d.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
     d.boyut = static_cast<int64_t>(s.st_size);
     return d;
+}
+
+AcikDosya::AcikDosya(const QString& yol) : yol_(yol), fd_(duzenli_ac(yol, DosyaHatasi::Tur::Yok))
+{
+    struct stat s {};
+    if (::fstat(fd_, &s) != 0) {
+        const int h = errno;
+        ::close(fd_);
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
+    }
+    damga_.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+    damga_.boyut = static_cast<int64_t>(s.st_size);
+}
+
+AcikDosya::~AcikDosya() { ::close(fd_); }
+
+bool AcikDosya::oku(int64_t konum, void* hedef, int64_t n) const
+{
+    if (konum < 0 || n < 0)
+        return false;
+    auto* p = static_cast<char*>(hedef);
+    while (n > 0) {
+        const ssize_t k = ::pread(fd_, p, static_cast<size_t>(n), static_cast<off_t>(konum));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        p += k;
+        konum += k;
+        n -= k;
+    }
+    return true;
+}
+
+QByteArray AcikDosya::hepsi() const
+{
+    if (::lseek(fd_, 0, SEEK_SET) < 0) {
+        const int h = errno;
+        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol_,
+                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol_, sistem_iletisi(h)));
+    }
+    QByteArray b;
+    b.reserve(static_cast<qsizetype>(damga_.boyut));
+    parca_parca_oku(fd_, yol_, [&](const char* p, qsizetype n) { b.append(p, n); });
+    return b;
 }
 
 QString sha256_dosya(const QString& yol)

@@ -17,13 +17,17 @@ namespace nv::dosya {
 class DosyaHatasi : public std::runtime_error {
 public:
     enum class Tur { Genel, Var, Yok };
-    DosyaHatasi(Tur tur, const QString& yol, const QString& ileti);
+    DosyaHatasi(Tur tur, const QString& yol, const QString& ileti, int sistem = 0);
     Tur tur() const { return tur_; }
     const QString& yol() const { return yol_; }
+    // The system's error number behind the failure, 0 when there is none
+    // (something other than a regular file stands at the name, say).
+    int sistem() const { return sistem_; }
 
 private:
     Tur tur_;
     QString yol_;
+    int sistem_ = 0;
 };
 
 // The name of every temporary file made for `hedef` begins with `onek`, the
@@ -150,6 +154,10 @@ QString tur_adi(platform::GirdiTuru tur);
 // The system's text for an error number.
 QString sistem_iletisi(int hata);
 
+// Why a reading failed, for a sentence that names the file itself: the
+// system's text for the error's number, or that no regular file is there.
+QString okuma_nedeni(const DosyaHatasi& hata);
+
 // Moves `kaynak` over `hedef` in one step, replacing an existing file (never
 // a folder). On failure both stay as they were. The step is the one that
 // test::yer_degistir_ayarla replaces.
@@ -170,6 +178,32 @@ struct Damga {
 };
 // Throws DosyaHatasi (Tur::Yok) when the file does not exist.
 Damga damga(const QString& yol);
+
+// A regular file opened once for reading, as oku opens it (without blocking;
+// a pipe, device or folder is refused, never waited for; Tur::Yok when no
+// regular file is there). Every read goes to that one file, whatever takes
+// its name meanwhile; its stamp and size are those of the open file.
+class AcikDosya {
+public:
+    explicit AcikDosya(const QString& yol);
+    ~AcikDosya();
+    AcikDosya(const AcikDosya&) = delete;
+    AcikDosya& operator=(const AcikDosya&) = delete;
+
+    const Damga& damga() const { return damga_; }
+    // The descriptor, the object's own: valid while it lives.
+    int tanitici() const { return fd_; }
+    // Reads `n` bytes from `konum` into `hedef`; false when fewer are there
+    // or the reading fails.
+    bool oku(int64_t konum, void* hedef, int64_t n) const;
+    // The whole file from its start. Throws DosyaHatasi when reading fails.
+    QByteArray hepsi() const;
+
+private:
+    QString yol_;
+    int fd_ = -1;
+    Damga damga_;
+};
 
 // Lower-case hexadecimal SHA-256 of a file (a regular one, opened and read as
 // oku does, in chunks of 1,048,576 bytes) and of bytes in memory.

@@ -277,13 +277,13 @@ ManagementInfoRead bilgi_oku(const QString& dosya)
     // A folder opens for reading on some systems; it counts as unreadable.
     if (QFileInfo(dosya).isDir())
         return acilamadi(QString::fromLocal8Bit(std::strerror(EISDIR)));
-    QFile f(dosya);
-    if (!f.open(QIODevice::ReadOnly))
-        return acilamadi(f.errorString());
-    const QByteArray bayt = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return acilamadi(f.errorString());
-    f.close();
+    // Opened once, without blocking: only a regular file is read.
+    QByteArray bayt;
+    try {
+        bayt = dosya::duzenli_oku(dosya);
+    } catch (const dosya::DosyaHatasi& h) {
+        return acilamadi(dosya::okuma_nedeni(h));
+    }
 
     const Dogrulayici* tbb = modul(QStringLiteral("tbb"));
     if (!tbb) {

@@ -169,26 +169,20 @@ KayitDizinRef kayit_oku(const std::optional<QString>& klasor)
     if (k.isEmpty())
         return bos_dizin();
     const QString yol = birlestir(k, KAYIT_DOSYASI);
-    dosya::Damga damga;
+    // One descriptor, opened without blocking: the stamp compared with the
+    // cache and the lines read are of the same regular file, and a pipe
+    // swapped in at the name is never waited for.
     try {
-        damga = dosya::damga(yol);
-    } catch (const std::exception&) {
+        const dosya::AcikDosya f(yol);
+        const auto it = d.onbellek.constFind(yol);
+        if (it != d.onbellek.constEnd() && it->damga == f.damga())
+            return it->dizin;
+        KayitDizinRef dizin = dizin_kur(f.hepsi());
+        d.onbellek.insert(yol, Onbellek{f.damga(), dizin});
+        return dizin;
+    } catch (const dosya::DosyaHatasi&) {
         return bos_dizin();
     }
-    const auto it = d.onbellek.constFind(yol);
-    if (it != d.onbellek.constEnd() && it->damga == damga)
-        return it->dizin;
-    if (!QFileInfo(yol).isFile())
-        return bos_dizin();
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        return bos_dizin();
-    const QByteArray icerik = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return bos_dizin();
-    KayitDizinRef dizin = dizin_kur(icerik);
-    d.onbellek.insert(yol, Onbellek{damga, dizin});
-    return dizin;
 }
 
 QPair<std::optional<Deger>, QString> _kayit_durumu(const std::vector<Deger>& satirlar, const QString& rev)

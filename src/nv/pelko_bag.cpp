@@ -219,21 +219,17 @@ ObjectsListRead bilgi_oku(const QString& yol)
     r.dosya = QFileInfo(yol).fileName();
     r.yol = QDir::cleanPath(QDir::current().absoluteFilePath(yol));
 
-    // Read directly rather than through dosya::oku: the message holds only the
-    // system's description of the failure, after the file name.
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.hatalar << QStringLiteral("Dosya açılamadı: ") + r.dosya + QStringLiteral(" (") + f.errorString() +
+    // Opened once, without blocking, and only a regular file read; the
+    // message holds only the system's description of the failure, after the
+    // file name.
+    QByteArray bayt;
+    try {
+        bayt = dosya::duzenli_oku(yol);
+    } catch (const dosya::DosyaHatasi& h) {
+        r.hatalar << QStringLiteral("Dosya açılamadı: ") + r.dosya + QStringLiteral(" (") + dosya::okuma_nedeni(h) +
                          QStringLiteral(")");
         return r;
     }
-    const QByteArray bayt = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.hatalar << QStringLiteral("Dosya açılamadı: ") + r.dosya + QStringLiteral(" (") + f.errorString() +
-                         QStringLiteral(")");
-        return r;
-    }
-    f.close();
     r.sha256 = dosya::sha256(bayt);
 
     Deger v;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <list>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -184,14 +185,20 @@ Baslik png_basligi(Okuyucu&& oku, int64_t boy)
     return b;
 }
 
-Baslik dosya_basligi(const QString& yol, int64_t boy)
+// The header of the regular file at `yol`, read through one descriptor
+// opened without blocking (a pipe swapped in at the name is never waited
+// for); `damga` gets the stamp of the file read.
+Baslik dosya_basligi(const QString& yol, dosya::Damga& damga)
 {
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    std::optional<dosya::AcikDosya> f;
+    try {
+        f.emplace(yol);
+    } catch (const dosya::DosyaHatasi&) {
         return {};
-    const auto oku = [&f](int64_t konum, int n, uchar* hedef) {
-        return f.seek(konum) && f.read(reinterpret_cast<char*>(hedef), n) == n;
-    };
+    }
+    damga = f->damga();
+    const int64_t boy = damga.boyut;
+    const auto oku = [&f](int64_t konum, int n, uchar* hedef) { return f->oku(konum, hedef, n); };
     uchar imza[8];
     if (!oku(0, 8, imza))
         return {};
@@ -850,9 +857,13 @@ std::shared_ptr<const Resim> hazirla(const QString& yol)
         if (auto r = bul())
             return r;
     }
-    const Baslik b = dosya_basligi(tam, damga.boyut);
+    dosya::Damga okunan;
+    const Baslik b = dosya_basligi(tam, okunan);
     if (b.tur == Tur::Yok)
         return {};
+    // The stamp of the file whose header was read: the data task compares
+    // the file it reads later with that one.
+    damga = okunan;
     auto r = std::make_shared<Resim>(tam, b.w, b.h, [tam, damga, b] { return uret(tam, damga, b); });
     {
         std::lock_guard<std::mutex> l(o.cep.kilit);

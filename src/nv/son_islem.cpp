@@ -137,6 +137,12 @@ QString hata_turu(std::exception_ptr e)
         default:
             return QStringLiteral("pdf");
         }
+    } catch (const dosya::DosyaHatasi& h) {
+        if (h.tur() == dosya::DosyaHatasi::Tur::Yok)
+            return h.sistem() ? QStringLiteral("dosya yok") : QString::fromUtf8("sıradan bir dosya değil");
+        if (h.sistem() == EACCES || h.sistem() == EPERM)
+            return QString::fromUtf8("erişim yok");
+        return QStringLiteral("sistem");
     } catch (const YapiHatasi&) {
         return QString::fromUtf8("yapı");
     } catch (const std::bad_alloc&) {
@@ -160,14 +166,8 @@ bool parola_hatasi(std::exception_ptr e)
 }
 
 // A reader on a file, lenient (repairable damage is repaired), without a
-// password, its warnings kept to itself.
-std::shared_ptr<QPDF> okuyucu(const QString& yol)
-{
-    auto q = std::make_shared<QPDF>();
-    q->setSuppressWarnings(true);
-    q->processFile(QFile::encodeName(yol).constData());
-    return q;
-}
+// password, its warnings kept to itself (below).
+std::shared_ptr<QPDF> okuyucu(const QString& yol);
 
 // The same for files post-processing must read: failures become one Turkish
 // sentence naming the file.
@@ -274,6 +274,18 @@ std::shared_ptr<QPDF> okuyucu_tanittan(int fd, const QString& yol)
     auto q = std::make_shared<QPDF>();
     q->setSuppressWarnings(true);
     q->processInputSource(std::make_shared<TanitKaynagi>(fd, QFile::encodeName(yol).toStdString()));
+    return q;
+}
+
+// The file at `yol` is opened once, without blocking, and read only when it
+// is a regular file (a pipe swapped in at the name is never waited for);
+// the reader reads that file through its descriptor, which it keeps open.
+std::shared_ptr<QPDF> okuyucu(const QString& yol)
+{
+    auto f = std::make_shared<dosya::AcikDosya>(yol);
+    std::shared_ptr<QPDF> q(new QPDF, [f](QPDF* p) { delete p; });
+    q->setSuppressWarnings(true);
+    q->processInputSource(std::make_shared<TanitKaynagi>(f->tanitici(), QFile::encodeName(yol).toStdString()));
     return q;
 }
 

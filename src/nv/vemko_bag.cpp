@@ -155,13 +155,20 @@ Deger oku(const QString& pdf)
     const QString ad = son_parca(yol);
 
     // Existence, reading and the tag come first: a report without a usable
-    // summary is never hashed.
-    if (!QFileInfo(yol).isFile())
-        return k;
-
+    // summary is never hashed. Within a write the summary is read once, into
+    // the write's snapshot with the attachments, so that its digest in the
+    // record and the values on the cover come from the same bytes.
     Deger v;
     try {
-        v = json::oku(dosya::oku(yol), json::Kodlama::Kati, json::Bom::Atla);
+        std::shared_ptr<const kaynak::EkBaytlari> bayt;
+        try {
+            bayt = kaynak::ek_oku(yol);
+        } catch (const dosya::DosyaHatasi& h) {
+            if (h.tur() == dosya::DosyaHatasi::Tur::Yok)
+                return k;
+            throw;
+        }
+        v = json::oku(bayt->bayt, json::Kodlama::Kati, json::Bom::Atla);
     } catch (const std::exception& h) {
         durum_yaz(k, BOZUK, ad + QStringLiteral(" okunamadı: ") + QString::fromUtf8(h.what()));
         return k;

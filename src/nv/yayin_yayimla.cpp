@@ -396,7 +396,7 @@ Deger ek_girdileri(const Belge& belge)
             const QString pdf_kimligi = pelko_bag::pdf_kimligi(*yol);
             if (json::alan(s, "durum") == json::s(vemko_bag::TAMAM)) {
                 const QString ozet_yolu = json::metne(json::alan(s, "yol"));
-                sonuc_ozeti = dosya_girdisi(ad(ozet_yolu), sha256(ozet_yolu));
+                sonuc_ozeti = dosya_girdisi(ad(ozet_yolu), kaynak::ek_oku(ozet_yolu)->ozet);
             }
             ekler.push_back(ek_girdisi(json::metne(json::alan(b, "kimlik")), ad(*yol), ozet, pdf_kimligi, sonuc_ozeti));
         }
