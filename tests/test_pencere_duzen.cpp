@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "nv/belge.h"
 #include "nv/gunluk.h"
@@ -554,6 +555,108 @@ private slots:
         QVERIFY(p->_geri.isEmpty());
         // The fields show what was typed until the block is shown again.
         QCOMPARE(p->bag_kod->text(), alanlar[0]);
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void uzun_parca_kodu()
+    {
+        // A part code longer than a line editor holds by default is shown
+        // whole, stays whole when another link field is edited, and takes a
+        // typed character whole.
+        const QString uzun = QStringLiteral("PK-1234 ").repeated(5000).trimmed();
+        QVERIFY(uzun.size() > 32767 && uzun.size() < 40000 + 1);
+        auto b = belge_yap(Deger::array(
+            {blok("bp0000001", "paragraf",
+                  Deger{{"baglar", Deger::array({Deger{{"tur", "parca"}, {"kod", json::s(uzun)}, {"revizyon", "R01"}}})}})}));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        goster(*p, QStringLiteral("bp0000001"));
+        QCOMPARE(p->bag_kod->text(), uzun);
+        const auto kod = [&] { return json::metin(b->blok(QStringLiteral("bp0000001"))["baglar"][0]["kod"]); };
+
+        QTest::mouseClick(p->bag_kod, Qt::LeftButton);
+        QTest::keyClick(p->bag_kod, Qt::Key_Tab);
+        QVERIFY(!b->degisti_mi);
+        alan_yaz(p->bag_rev, QStringLiteral("R02"));
+        QVERIFY(b->degisti_mi);
+        QCOMPARE(kod(), uzun);
+        QCOMPARE(json::metin(b->blok(QStringLiteral("bp0000001"))["baglar"][0]["revizyon"]), QStringLiteral("R02"));
+        alan_yaz(p->bag_cihaz, QStringLiteral("-K9"));
+        QCOMPARE(kod(), uzun);
+
+        p->bag_kod->setFocus();
+        p->bag_kod->end(false);
+        QTest::keyClicks(p->bag_kod, QStringLiteral("X"));
+        QTest::keyClick(p->bag_kod, Qt::Key_Return);
+        QCOMPARE(kod(), uzun + QLatin1Char('X'));
+        // Shown again from the document: still whole.
+        goster(*p, QStringLiteral("bp0000001"));
+        QCOMPARE(p->bag_kod->text(), uzun + QLatin1Char('X'));
+        QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("duzen_uzun_parca_kodu.png"))));
+    }
+
+    void tekerlek_odakta_data()
+    {
+        QTest::addColumn<QString>("kutu");
+        QTest::addColumn<QString>("kimlik");
+        QTest::addColumn<int>("aci");         // the wheel's turn, in eighths of a degree
+        QTest::addColumn<QString>("alan");    // the block field the box writes
+        QTest::addColumn<QString>("yeni");    // its value after a turn with the focus, compact JSON
+        QTest::newRow("tür") << "tur" << "bp0000003" << -120 << "tur" << "\"madde\"";
+        QTest::newRow("uyarı düzeyi") << "duzey" << "bu0000001" << -120 << "uyari_duzeyi" << "\"dikkat\"";
+        QTest::newRow("bölüm düzeyi") << "bolum_duzeyi" << "bb0000002" << 120 << "duzey" << "3";
+    }
+
+    void tekerlek_odakta()
+    {
+        // A wheel turn over a box of the Blok tab changes nothing while the
+        // focus is elsewhere (the turn is left to the page beneath); once the
+        // user has gone into the box, the wheel chooses as usual.
+        QFETCH(QString, kutu);
+        QFETCH(QString, kimlik);
+        QFETCH(int, aci);
+        QFETCH(QString, alan);
+        QFETCH(QString, yeni);
+        auto b = belge_yap(Deger::array({blok("bu0000001", "guvenlik_uyarisi", Deger{{"uyari_duzeyi", "uyari"}}),
+                                         blok("bb0000002", "bolum", Deger{{"duzey", 2}}),
+                                         blok("bp0000003", "paragraf")}));
+        b->onayla(kimlik, QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        b->degisti_mi = false;
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        goster(*p, kimlik);
+        QWidget* w = kutu == QLatin1String("tur") ? static_cast<QWidget*>(p->tur)
+                     : kutu == QLatin1String("duzey") ? static_cast<QWidget*>(p->duzey)
+                                                      : static_cast<QWidget*>(p->bolum_duzeyi);
+        QVERIFY(w->isVisible() && w->isEnabled());
+        QCOMPARE(w->focusPolicy(), Qt::StrongFocus);
+        const QString once = duz(b->blok(kimlik));
+        const auto tekerlek = [&] {
+            const QPoint orta = w->rect().center();
+            QWheelEvent olay(orta, w->mapToGlobal(orta), QPoint(), QPoint(0, aci), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &olay);
+            return olay.isAccepted();
+        };
+
+        p->metin.value(QStringLiteral("en"))->setFocus();
+        QVERIFY(!w->hasFocus());
+        QVERIFY(!tekerlek());
+        QVERIFY(!tekerlek());
+        QCOMPARE(duz(b->blok(kimlik)), once);
+        QVERIFY(!b->degisti_mi);
+        QVERIFY(!w->hasFocus());  // the wheel gives no focus
+
+        w->setFocus(Qt::TabFocusReason);
+        QVERIFY(tekerlek());
+        QCOMPARE(duz(b->blok(kimlik)[json::s(alan)]), yeni);
+        QCOMPARE(json::metin(b->blok(kimlik)["durum"]), QStringLiteral("taslak"));
+        QVERIFY(b->degisti_mi);
         QVERIFY(k.uyarilar.isEmpty());
     }
 

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "nv/belge.h"
 #include "nv/cozucu.h"
@@ -64,6 +65,64 @@ QLineEdit* alan(AnaPencere& p, const QString& anahtar, const QString& dil = {})
         if (k.first == anahtar && k.second == dil)
             return d;
     return nullptr;
+}
+
+// A field of either tab by a short name: "kapak:<key>:<language or empty>",
+// "qr", "kaynak", "sonuc", or the name of a Blok tab widget.
+QWidget* alan_bul(AnaPencere& p, const QString& ad)
+{
+    if (ad.startsWith(QLatin1String("kapak:")))
+        return alan(p, ad.section(QLatin1Char(':'), 1, 1), ad.section(QLatin1Char(':'), 2, 2));
+    const QHash<QString, QWidget*> alanlar{{QStringLiteral("qr"), p.qr_alani},
+                                           {QStringLiteral("kaynak"), p.kaynak_alani},
+                                           {QStringLiteral("sonuc"), p.sonuc},
+                                           {QStringLiteral("bag_kod"), p.bag_kod},
+                                           {QStringLiteral("bag_rev"), p.bag_rev},
+                                           {QStringLiteral("bag_cihaz"), p.bag_cihaz},
+                                           {QStringLiteral("bag_dosya"), p.bag_dosya},
+                                           {QStringLiteral("tur"), p.tur},
+                                           {QStringLiteral("duzey"), p.duzey},
+                                           {QStringLiteral("bolum_duzeyi"), p.bolum_duzeyi}};
+    return alanlar.value(ad);
+}
+
+// A calculation report whose cover holds values in forms the editors do not
+// write themselves: blanks around and inside, a no-break space, a number, a
+// fraction, a plain-text title, a language map, over 40,000 characters; its
+// QR address and source folder with blanks around; three approved blocks: an
+// attachment with links (a part code with blanks, a device link in an older
+// form), a safety warning at "dikkat" and a section at level 5, which its box
+// shows as 3.
+std::shared_ptr<belge::Belge> alanli_belge()
+{
+    Deger kapak = Deger::object();
+    kapak["belge_adi"] = " Pompa  P1 ";
+    for (const QString& k : pencere::KAPAK_FORMU())
+        kapak[json::s(k)] = json::s(QStringLiteral("  ") + k + QStringLiteral("  değeri\u00a0 "));
+    kapak["tarih"] = 12345;
+    kapak["onay_tarihi"] = 2.5;
+    kapak["makine"] = Deger{{"tr", " Pompa "}, {"en", "Pump  P1"}};
+    kapak["proje_adi"] = json::s(QStringLiteral("Pompa hattı ").repeated(3334));
+    const Deger baglar = Deger::array({Deger{{"tur", "parca"}, {"kod", " P  7 "}, {"revizyon", "R01"}},
+                                       Deger{{"tur", "cihaz"}, {"tanitma", "-K1"}},
+                                       Deger{{"tur", "rapor"}, {"dosya_kimligi", "r1"}}});
+    const auto blok = [](const char* kimlik, const char* tur, const Deger& ek) {
+        Deger x{{"kimlik", kimlik}, {"tur", tur}, {"surum", 1}, {"durum", "taslak"},
+                {"metin", {{"tr", "Metin"}, {"en", "Text"}}}};
+        x.update(ek);
+        return x;
+    };
+    auto b = belge_yap({{"tur", "hesap_raporu"},
+                        {"kapak", kapak},
+                        {"degerlendirme", {{"sonuc", "kosullu"}}},
+                        {"qr", "  https://x/{kimlik}  "},
+                        {"kaynak_klasoru", " resimler "},
+                        {"bloklar", Deger::array({blok("be0000001", "ek", Deger{{"baglar", baglar}}),
+                                                  blok("bu0000002", "guvenlik_uyarisi", Deger{{"uyari_duzeyi", "dikkat"}}),
+                                                  blok("bb0000003", "bolum", Deger{{"duzey", 5}})})}});
+    for (const char* k : {"be0000001", "bu0000002", "bb0000003"})
+        b->onayla(QString::fromLatin1(k), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+    return b;
 }
 
 QStringList ogeler(const QListWidget* l)
@@ -534,6 +593,260 @@ private slots:
         QVERIFY(d->hasFocus());
         const Deger& deger = bag ? b->blok(QStringLiteral("b00000001"))["baglar"] : b->kapak[json::s(anahtar)];
         QCOMPARE(ortak::duz(deger), beklenen);
+    }
+
+    // ------------------------------------------------------------ fields write only edits
+
+    void alanlar_yalniz_duzenlenince_data()
+    {
+        QTest::addColumn<QString>("ad");    // see alan_bul
+        QTest::addColumn<QString>("blok");  // the block shown; empty for the Kapak tab
+        QTest::newRow("belge adı Türkçe, düz metin") << "kapak:belge_adi:tr" << "";
+        QTest::newRow("belge adı İngilizce, düz metin") << "kapak:belge_adi:en" << "";
+        for (const QString& k : pencere::KAPAK_FORMU())
+            if (json::bul(sozluk_bag::sozluk().kapak, json::s(k)))
+                QTest::newRow(qPrintable(QStringLiteral("kapak ") + k)) << QStringLiteral("kapak:%1:").arg(k) << "";
+        QTest::newRow("QR adresi") << "qr" << "";
+        QTest::newRow("kaynak klasörü") << "kaynak" << "";
+        QTest::newRow("değerlendirme") << "sonuc" << "";
+        QTest::newRow("parça kodu") << "bag_kod" << "be0000001";
+        QTest::newRow("revizyon") << "bag_rev" << "be0000001";
+        QTest::newRow("cihaz") << "bag_cihaz" << "be0000001";
+        QTest::newRow("ek dosyası") << "bag_dosya" << "be0000001";
+        QTest::newRow("tür") << "tur" << "be0000001";
+        QTest::newRow("uyarı düzeyi") << "duzey" << "bu0000002";
+        QTest::newRow("bölüm düzeyi") << "bolum_duzeyi" << "bb0000003";
+    }
+
+    void alanlar_yalniz_duzenlenince()
+    {
+        // Every field of both tabs, on a document whose cover holds values in
+        // forms the editors do not write themselves (a number, a plain-text
+        // title, blanks around and inside, a language map, 40,000 characters)
+        // and whose blocks are approved: passing through the field, Return on
+        // it, typing taken back and a wheel turn over it while the focus is
+        // elsewhere change nothing at all.
+        QFETCH(QString, ad);
+        QFETCH(QString, blok);
+        auto b = alanli_belge();
+        const QString yol = gecici.filePath(QStringLiteral("alanlar.tnvl"));
+        QFile::remove(yol);
+        b->kaydet(yol);
+        QVERIFY(!b->degisti_mi);
+        const QByteArray dosya = ortak::dosya_oku(yol);
+        const Deger once = b->veri();
+
+        auto p = pencere_ac();
+        p->resize(1100, 1000);
+        p->_belge_kur(b);
+        p->sekmeler->setCurrentIndex(blok.isEmpty() ? 1 : 0);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        if (!blok.isEmpty()) {
+            p->sec(blok);
+            QCOMPARE(p->kimlik.value_or(QString()), blok);
+        }
+        QWidget* w = alan_bul(*p, ad);
+        QVERIFY(w);
+        QVERIFY(w->isVisible() && w->isEnabled());
+        auto* satir = qobject_cast<QLineEdit*>(w);
+        auto* sayi = qobject_cast<QSpinBox*>(w);
+        const QString baslik = p->windowTitle();
+        const QString bilgi = p->blok_bilgi->text();
+
+        // In and out by the keyboard, and a line editor by the mouse too.
+        w->setFocus(Qt::TabFocusReason);
+        QVERIFY(w->hasFocus());
+        QTest::keyClick(w, Qt::Key_Tab);
+        QVERIFY(!w->hasFocus());
+        if (satir) {
+            QTest::mouseClick(satir, Qt::LeftButton);
+            QVERIFY(satir->hasFocus());
+            QTest::mouseClick(p->ara, Qt::LeftButton);
+            QVERIFY(!satir->hasFocus());
+        }
+        // Return on the field as it stands.
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QVERIFY(!w->hasFocus());
+        // Typing taken back before leaving the field.
+        if (satir) {
+            satir->setFocus(Qt::OtherFocusReason);
+            satir->end(false);
+            QTest::keyClicks(satir, QStringLiteral("x9"));
+            QTest::keyClick(satir, Qt::Key_Backspace);
+            QTest::keyClick(satir, Qt::Key_Backspace);
+            QTest::keyClick(satir, Qt::Key_Tab);
+        } else if (sayi) {
+            const QString gosterilen = sayi->cleanText();
+            sayi->setFocus(Qt::OtherFocusReason);
+            sayi->selectAll();
+            QTest::keyClicks(sayi, QStringLiteral("1"));
+            QTest::keyClick(sayi, Qt::Key_Backspace);
+            QTest::keyClicks(sayi, gosterilen);
+            QTest::keyClick(sayi, Qt::Key_Tab);
+        }
+        QVERIFY(!w->hasFocus());
+        // A wheel turn over the field while the focus is elsewhere: a box
+        // leaves it to the page beneath.
+        p->ara->setFocus();
+        QVERIFY(p->ara->hasFocus());
+        const QPoint orta = w->rect().center();
+        QWheelEvent teker(orta, w->mapToGlobal(orta), QPoint(), QPoint(0, sayi ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &teker);
+        if (!satir)
+            QVERIFY(!teker.isAccepted());
+        if (ad == QLatin1String("kapak:belge_adi:tr"))
+            QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("alan_yazmaz_kapak.png"))));
+        if (ad == QLatin1String("tur"))
+            QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("alan_yazmaz_blok.png"))));
+
+        p->_bekleyen_yaz();
+        QCOMPARE(ortak::duz(b->veri()), ortak::duz(once));
+        QVERIFY(!b->degisti_mi);
+        QCOMPARE(p->windowTitle(), baslik);
+        QCOMPARE(p->blok_bilgi->text(), bilgi);
+        for (const char* k : {"be0000001", "bu0000002", "bb0000003"}) {
+            const Deger& x = b->blok(QString::fromLatin1(k));
+            QCOMPARE(json::metin(x["durum"]), QStringLiteral("onayli"));
+            QCOMPARE(belge::blok_surumu(x), int64_t(1));
+            QVERIFY(p->model->index(p->model->satir(QString::fromLatin1(k))).data().toString().contains(QStringLiteral("✔")));
+        }
+        QCOMPARE(ortak::dosya_oku(yol), dosya);
+
+        // Saved: the file holds what it held, but for the time of the save.
+        QVERIFY(p->kaydet());
+        Deger sonra = belge::Belge::ac(yol).veri();
+        Deger beklenen = once;
+        sonra.erase("degisti");
+        beklenen.erase("degisti");
+        QCOMPARE(ortak::duz(sonra), ortak::duz(beklenen));
+    }
+
+    void bir_harf_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<int>("yer");  // where the character goes; -1 at the end
+        QTest::addColumn<QString>("beklenen");  // the value afterwards, compact JSON
+        const QString bag = QStringLiteral(R"([{"tur": "parca", "kod": "%1", "revizyon": "R01"}, )"
+                                           R"({"tur": "cihaz", "tanitma": "%2", "belge_kimligi": "nabcdefgh"}, )"
+                                           R"({"tur": "rapor", "dosya_kimligi": "%3"}])");
+        QTest::newRow("müşteri, sonda") << "kapak:musteri:" << -1
+                                        << QStringLiteral("\"Acme  Makine\u00a0A.Ş.X\"");
+        QTest::newRow("müşteri, ortada") << "kapak:musteri:" << 4
+                                         << QStringLiteral("\"AcmeX  Makine\u00a0A.Ş.\"");
+        QTest::newRow("belge adı İngilizce") << "kapak:belge_adi:en" << -1
+                                             << QStringLiteral(R"({"tr": "Pompa  P1", "en": "Pump  P1X"})");
+        QTest::newRow("belge adı Türkçe, başta") << "kapak:belge_adi:tr" << 0
+                                                 << QStringLiteral(R"({"tr": "XPompa  P1", "en": "Pump  P1"})");
+        QTest::newRow("QR adresi") << "qr" << -1 << QStringLiteral("\"https://x/{kimlik}?d={dil}X\"");
+        QTest::newRow("kaynak klasörü") << "kaynak" << 3 << QStringLiteral("\"resXimler  2\"");
+        QTest::newRow("parça kodu") << "bag_kod" << -1 << bag.arg(QStringLiteral("P  7X"), QStringLiteral("-K1  A"),
+                                                                 QStringLiteral("r  1"));
+        QTest::newRow("cihaz, başta") << "bag_cihaz" << 0
+                                      << bag.arg(QStringLiteral("P  7"), QStringLiteral("X-K1  A"), QStringLiteral("r  1"));
+        QTest::newRow("ek dosyası") << "bag_dosya" << 3
+                                    << bag.arg(QStringLiteral("P  7"), QStringLiteral("-K1  A"), QStringLiteral("r  X1"));
+    }
+
+    void bir_harf()
+    {
+        // One character typed into a field stores exactly that character more:
+        // the blanks inside the value and every other value stay as they were.
+        QFETCH(QString, ad);
+        QFETCH(int, yer);
+        QFETCH(QString, beklenen);
+        const Deger baglar = Deger::array({Deger{{"tur", "parca"}, {"kod", "P  7"}, {"revizyon", "R01"}},
+                                           Deger{{"tur", "cihaz"}, {"tanitma", "-K1  A"}, {"belge_kimligi", "nabcdefgh"}},
+                                           Deger{{"tur", "rapor"}, {"dosya_kimligi", "r  1"}}});
+        auto b = belge_yap({{"kapak",
+                             {{"belge_adi", {{"tr", "Pompa  P1"}, {"en", "Pump  P1"}}},
+                              {"musteri", "Acme  Makine\u00a0A.Ş."},
+                              {"firma", "  Tessal  "},
+                              {"tarih", 12345}}},
+                            {"qr", "https://x/{kimlik}?d={dil}"},
+                            {"kaynak_klasoru", "resimler  2"},
+                            {"bloklar", Deger::array({Deger{{"kimlik", "be0000001"},
+                                                            {"tur", "ek"},
+                                                            {"surum", 1},
+                                                            {"durum", "taslak"},
+                                                            {"metin", {{"tr", "Ek"}, {"en", "Annex"}}},
+                                                            {"baglar", baglar}}})}});
+        b->degisti_mi = false;
+        const Deger once = b->veri();
+        auto p = pencere_ac();
+        p->resize(1100, 1000);
+        p->_belge_kur(b);
+        const bool bag = ad.startsWith(QLatin1String("bag_"));
+        p->sekmeler->setCurrentIndex(bag ? 0 : 1);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        auto* satir = qobject_cast<QLineEdit*>(alan_bul(*p, ad));
+        QVERIFY(satir);
+        satir->setFocus(Qt::OtherFocusReason);
+        satir->deselect();
+        satir->setCursorPosition(yer < 0 ? int(satir->text().size()) : yer);
+        QTest::keyClicks(satir, QStringLiteral("X"));
+        QTest::keyClick(satir, Qt::Key_Return);
+        QVERIFY(b->degisti_mi);
+
+        Deger sonra = b->veri();
+        Deger beklenen_veri = once;
+        const Deger deger = json::oku(beklenen.toUtf8());
+        if (bag) {
+            QCOMPARE(ortak::duz(b->blok(QStringLiteral("be0000001"))["baglar"]), beklenen);
+            // The block's own rules: a new version of it, and its history.
+            for (Deger* v : {&sonra, &beklenen_veri}) {
+                v->erase("bloklar");
+                v->erase("gecmis");
+            }
+        } else if (ad == QLatin1String("qr")) {
+            beklenen_veri["qr"] = deger;
+        } else if (ad == QLatin1String("kaynak")) {
+            beklenen_veri["kaynak_klasoru"] = deger;
+        } else {
+            beklenen_veri["kapak"][json::s(ad.section(QLatin1Char(':'), 1, 1))] = deger;
+        }
+        QCOMPARE(ortak::duz(sonra), ortak::duz(beklenen_veri));
+    }
+
+    void uzun_kapak_degeri()
+    {
+        // A cover value longer than a line editor holds by default is shown
+        // whole, is not cut when the focus passes or another field is edited,
+        // and takes a typed character whole.
+        const QString uzun = QStringLiteral("Pompa hattı ").repeated(3334).trimmed();
+        QVERIFY(uzun.size() > 40000);
+        auto b = belge_yap({{"kapak", {{"proje_adi", json::s(uzun)}}}, {"qr", json::s(uzun)}});
+        b->degisti_mi = false;
+        auto p = pencere_ac();
+        p->_belge_kur(b);
+        p->sekmeler->setCurrentIndex(1);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        QLineEdit* proje = alan(*p, QStringLiteral("proje_adi"));
+        QVERIFY(proje);
+        QCOMPARE(proje->text(), uzun);
+        QCOMPARE(p->qr_alani->text(), uzun);
+        for (QLineEdit* d : {proje, p->qr_alani}) {
+            QTest::mouseClick(d, Qt::LeftButton);
+            QTest::keyClick(d, Qt::Key_Return);
+            QTest::keyClick(d, Qt::Key_Tab);
+        }
+        QVERIFY(!b->degisti_mi);
+        kapaga_yaz(alan(*p, QStringLiteral("musteri")), QStringLiteral("Acme"));
+        QVERIFY(b->degisti_mi);
+        QCOMPARE(json::alan(b->kapak, "proje_adi"), Deger(json::s(uzun)));
+        QCOMPARE(b->qr, uzun);
+
+        proje->setFocus();
+        proje->end(false);
+        QTest::keyClicks(proje, QStringLiteral("X"));
+        QTest::keyClick(proje, Qt::Key_Return);
+        QCOMPARE(json::alan(b->kapak, "proje_adi"), Deger(json::s(uzun + QLatin1Char('X'))));
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("uzun_kapak_degeri.png"))));
     }
 
 private:

@@ -2,10 +2,13 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QUrl>
+#include <limits>
 #include <stdexcept>
 #include <QDir>
 #include <QFileDialog>
@@ -85,6 +88,42 @@ QMessageBox::StandardButton ileti_kutusu(QWidget* ebeveyn, QMessageBox::Icon sim
     if (kutu.exec() == -1)
         return QMessageBox::Cancel;
     return kutu.standardButton(kutu.clickedButton());
+}
+
+namespace {
+
+// Keeps wheel turns away from the box it watches while that box has no focus.
+class TekerlekSuzgeci : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* nesne, QEvent* olay) override
+    {
+        if (olay->type() != QEvent::Wheel)
+            return false;
+        const auto* kutu = qobject_cast<QWidget*>(nesne);
+        if (!kutu || kutu->hasFocus())
+            return false;
+        // Ignored and filtered: the box never sees the turn, and the
+        // application hands it on to the box's parent, up to the scroll
+        // area or page beneath.
+        olay->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
+void tekerlek_odakta(QWidget* kutu)
+{
+    kutu->setFocusPolicy(Qt::StrongFocus);
+    kutu->installEventFilter(new TekerlekSuzgeci(kutu));
+}
+
+void sinirsiz(QLineEdit* alan)
+{
+    alan->setMaxLength(std::numeric_limits<int>::max());
 }
 
 QString hata_metni(std::exception_ptr hata)

@@ -15,6 +15,7 @@
 #include "nv/json.h"
 
 class QLabel;
+class QLineEdit;
 class QListView;
 class QModelIndex;
 class QSettings;
@@ -160,6 +161,16 @@ QString ipucu_yazisi(const QString& metin);
 QMessageBox::StandardButton ileti_kutusu(QWidget* ebeveyn, QMessageBox::Icon simge, const QString& baslik,
                                          const QString& metin, QMessageBox::StandardButtons dugmeler,
                                          QMessageBox::StandardButton varsayilan = QMessageBox::NoButton);
+
+// A box (combo or spin box) that a mouse-wheel turn changes only while it
+// has the keyboard focus: the wheel gives it no focus (Qt::StrongFocus), and
+// a turn over it without the focus is left to the widgets beneath, so the
+// page under the pointer scrolls and the value stays.
+void tekerlek_odakta(QWidget* kutu);
+
+// A line editor that holds every text whole: the toolkit's default limit
+// (32,767 characters) would cut a longer stored value when it is shown.
+void sinirsiz(QLineEdit* alan);
 
 // The text shown for an error that reached a window's edge.
 QString hata_metni(std::exception_ptr hata);

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -246,6 +247,9 @@ void AnaPencere::_bekleyen_yaz()
     for (QLineEdit* alan : alanlar)
         if (alan && alan->isModified())
             emit alan->editingFinished();
+    // The section level takes typed digits when they are finished, too.
+    if (bolum_duzeyi)
+        bolum_duzeyi->interpretText();
 
     // A table cell being typed into is written the same way: its editor is
     // committed as when it loses the focus, and stays open.

@@ -279,6 +279,9 @@ private:
     // The link fields' texts as last shown or written: leaving a field
     // unchanged writes nothing.
     QStringList _bag_gosterilen;
+    // Each Kapak line editor's text as last shown or written: an editor whose
+    // text is still that writes nothing when its edit is finished.
+    QHash<const QLineEdit*, QString> _kapak_gosterilen;
 
     QSettings* kendi_ayari_ = nullptr;  // the user's store when none was handed in
 };

@@ -40,6 +40,13 @@ QWidget* AnaPencere::_blok_sekmesi()
     bolum_duzeyi = new QSpinBox;
     bolum_duzeyi->setRange(1, 3);
     bolum_duzeyi->setPrefix(QStringLiteral("Düzey "));
+    // A typed level counts once it is finished (Return or leaving the box):
+    // digits typed and taken back write nothing.
+    bolum_duzeyi->setKeyboardTracking(false);
+    // The wheel scrolls the page; it changes a box only once the user has
+    // gone into that box.
+    for (QWidget* kutu : std::initializer_list<QWidget*>{tur, duzey, bolum_duzeyi})
+        tekerlek_odakta(kutu);
     blok_bilgi = duz_etiket();
     auto* tur_satiri = new QHBoxLayout;
     tur_satiri->addWidget(new QLabel(QStringLiteral("Tür:")));
@@ -123,6 +130,9 @@ QWidget* AnaPencere::_blok_sekmesi()
     bag_cihaz = new QLineEdit;
     bag_cihaz->setPlaceholderText(QStringLiteral("-K1"));
     bag_dosya = new QLineEdit;
+    // A stored code or file id of any length is shown, and so written back, whole.
+    for (QLineEdit* alan : {bag_kod, bag_rev, bag_cihaz, bag_dosya})
+        sinirsiz(alan);
     auto* bag_formu = new QFormLayout;
     bag_formu->addRow(QStringLiteral("Parça / resim kodu:"), bag_kod);
     bag_formu->addRow(QStringLiteral("Revizyon:"), bag_rev);

@@ -29,6 +29,27 @@ QString kilit_ipucu(const std::optional<QString>& kaynak)
     return {};
 }
 
+// Connects the finished edits (Return, or the focus leaving) of a line
+// editor to `yaz`, which gets the editor's text. A text equal to what the
+// editor last showed or wrote is no edit: passing through the field, Return
+// on it and typing taken back call nothing, so the stored value keeps its
+// type, spacing and languages.
+void bitince_yaz(AnaPencere& p, QHash<const QLineEdit*, QString>& gosterilen, QLineEdit* alan,
+                 std::function<void(const QString&)> yaz)
+{
+    QObject::connect(alan, &QLineEdit::editingFinished, &p, [&p, &gosterilen, alan, yaz = std::move(yaz)] {
+        // A finished edit is no longer pending (see _bekleyen_yaz).
+        alan->setModified(false);
+        koru(p, [&] {
+            const QString yazi = alan->text();
+            if (yazi == gosterilen.value(alan))
+                return;
+            yaz(yazi);
+            gosterilen.insert(alan, yazi);
+        });
+    });
+}
+
 }  // namespace
 
 QWidget* AnaPencere::_kapak_sekmesi()
@@ -48,6 +69,7 @@ QWidget* AnaPencere::_kapak_sekmesi()
     for (const QString& anahtar : belge::SONUCLAR)
         sonuc->addItem(json::metne(json::alan(adlar, json::s(anahtar))), anahtar);
     connect(sonuc, &QComboBox::currentIndexChanged, this, [this](int) { koru(*this, [&] { _sonuc_degisti(); }); });
+    tekerlek_odakta(sonuc);
     kapak_formu->addRow(QStringLiteral("Değerlendirme sonucu:"), sonuc);
 
     karvo_etiket = duz_etiket();
@@ -63,11 +85,9 @@ QWidget* AnaPencere::_kapak_sekmesi()
     };
     const auto alan_ekle = [this](const QString& anahtar, const QString& dil, const QString& yazi) {
         auto* duzenleyici = new QLineEdit;
-        // A finished edit is no longer pending (see _bekleyen_yaz).
-        connect(duzenleyici, &QLineEdit::editingFinished, this, [this, anahtar, dil, duzenleyici] {
-            duzenleyici->setModified(false);
-            koru(*this, [&] { _kapak_degisti(anahtar, duzenleyici->text(), dil); });
-        });
+        sinirsiz(duzenleyici);
+        bitince_yaz(*this, _kapak_gosterilen, duzenleyici,
+                    [this, anahtar, dil](const QString& yazi) { _kapak_degisti(anahtar, yazi, dil); });
         kapak_alani.append({{anahtar, dil}, duzenleyici});
         // The field names come from the family dictionary: shown as written.
         auto* etiket_ = duz_etiket(ve_isaretli(yazi));
@@ -90,18 +110,14 @@ QWidget* AnaPencere::_kapak_sekmesi()
     kapak_formu->addRow(QStringLiteral("İçindekiler:"), icindekiler);
 
     qr_alani = new QLineEdit;
+    sinirsiz(qr_alani);
     qr_alani->setPlaceholderText(QStringLiteral("https://…/{kimlik}?d={dil} — boşsa kapakta QR yok"));
-    connect(qr_alani, &QLineEdit::editingFinished, this, [this] {
-        qr_alani->setModified(false);
-        koru(*this, [&] { _qr_degisti(); });
-    });
+    bitince_yaz(*this, _kapak_gosterilen, qr_alani, [this](const QString&) { _qr_degisti(); });
     kapak_formu->addRow(QStringLiteral("QR / internet adresi:"), qr_alani);
 
     kaynak_alani = new QLineEdit;
-    connect(kaynak_alani, &QLineEdit::editingFinished, this, [this] {
-        kaynak_alani->setModified(false);
-        koru(*this, [&] { _kaynak_degisti(); });
-    });
+    sinirsiz(kaynak_alani);
+    bitince_yaz(*this, _kapak_gosterilen, kaynak_alani, [this](const QString&) { _kaynak_degisti(); });
     kapak_formu->addRow(QStringLiteral("Kaynak klasörü (resim, ek):"), kaynak_alani);
     return sayfa;
 }
@@ -179,6 +195,7 @@ void AnaPencere::_kapak_goster()
         else
             yazi = deger.is_string() ? json::metin(deger) : b.kapak_degeri(anahtar);
         duzenleyici->setText(yazi);
+        _kapak_gosterilen.insert(duzenleyici, duzenleyici->text());
     }
 
     {
@@ -187,6 +204,8 @@ void AnaPencere::_kapak_goster()
     }
     qr_alani->setText(b.qr);
     kaynak_alani->setText(b.kaynak_klasoru);
+    for (const QLineEdit* alan : {qr_alani, kaynak_alani})
+        _kapak_gosterilen.insert(alan, alan->text());
 }
 
 void AnaPencere::_kapak_degisti(const QString& anahtar, const QString& deger, const QString& dil)
