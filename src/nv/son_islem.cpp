@@ -729,7 +729,506 @@ QString dil_etiketi(const QString& dil) { return DIL_KODU.value(dil, dil); }
 
 namespace {
 
-QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_)
+// ---------------------------------------------------------------- PDF/A obstacles
+
+// How deep forms, patterns, fonts, soft masks and action chains may nest
+// before the file is taken as one that cannot be checked.
+constexpr int DERINLIK_SINIRI = 48;
+
+// Reads content-stream bytes as they are decoded, without holding them, for
+// what sets device colour (k, K, rg, RG, and cs/CS with a device colour space
+// named in place) and for the device colour and interpolation of inline
+// images. Tokens are only as long as these need; strings, comments and the
+// data of inline images are skipped.
+class IcerikTarayici : public Pipeline {
+public:
+    IcerikTarayici() : Pipeline("icerik", nullptr) {}
+
+    bool cmyk = false, rgb = false, ara_deger = false;
+
+    // A new stream starts: no token, string or image runs on from the last.
+    void bastan()
+    {
+        durum_ = Durum::Bos;
+        simge_.clear();
+        son_.clear();
+        bi_ = false;
+    }
+    void write(unsigned char const* v, size_t n) override
+    {
+        for (size_t i = 0; i < n; ++i)
+            adim(static_cast<char>(v[i]));
+    }
+    void finish() override
+    {
+        if (durum_ == Durum::Simge)
+            simge_bitti();
+        durum_ = Durum::Bos;
+    }
+
+private:
+    enum class Durum { Bos, Yorum, Dizgi, Kucuk, Onaltili, Simge, Resim };
+
+    static bool bosluk(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+    static bool ayirac(char c)
+    {
+        return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+               c == '/' || c == '%';
+    }
+    static int onaltilik(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+    // A name with its #xx escapes decoded.
+    static std::string ad_coz(const std::string& s)
+    {
+        std::string r;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '#' && i + 2 < s.size() && onaltilik(s[i + 1]) >= 0 && onaltilik(s[i + 2]) >= 0) {
+                r += static_cast<char>(onaltilik(s[i + 1]) * 16 + onaltilik(s[i + 2]));
+                i += 2;
+            } else {
+                r += s[i];
+            }
+        }
+        return r;
+    }
+
+    void adim(char c)
+    {
+        switch (durum_) {
+        case Durum::Yorum:
+            if (c == '\n' || c == '\r')
+                durum_ = Durum::Bos;
+            return;
+        case Durum::Dizgi:
+            if (kacis_) {
+                kacis_ = false;
+            } else if (c == '\\') {
+                kacis_ = true;
+            } else if (c == '(') {
+                ++derinlik_;
+            } else if (c == ')' && --derinlik_ == 0) {
+                durum_ = Durum::Bos;
+            }
+            return;
+        case Durum::Kucuk:
+            if (c == '<') {  // a dictionary opens
+                durum_ = Durum::Bos;
+                son_ = "<<";
+                return;
+            }
+            durum_ = Durum::Onaltili;
+            [[fallthrough]];
+        case Durum::Onaltili:
+            if (c == '>') {
+                durum_ = Durum::Bos;
+                son_ = "<>";
+            }
+            return;
+        case Durum::Resim:
+            // The data end at white space, "EI" and white space or a delimiter.
+            if (resim_ == 3 && (bosluk(c) || ayirac(c))) {
+                durum_ = Durum::Bos;
+                son_ = "EI";
+                break;
+            }
+            if (bosluk(c))
+                resim_ = 1;
+            else if (resim_ == 1 && c == 'E')
+                resim_ = 2;
+            else if (resim_ == 2 && c == 'I')
+                resim_ = 3;
+            else
+                resim_ = 0;
+            return;
+        case Durum::Simge:
+            if (!bosluk(c) && !ayirac(c)) {
+                if (simge_.size() < 64)
+                    simge_ += c;
+                return;
+            }
+            simge_bitti();
+            if (durum_ == Durum::Resim)
+                return;  // the one white-space character after ID: the data follow
+            break;
+        case Durum::Bos:
+            break;
+        }
+        // Between tokens.
+        if (bosluk(c))
+            return;
+        if (c == '%') {
+            durum_ = Durum::Yorum;
+        } else if (c == '(') {
+            durum_ = Durum::Dizgi;
+            derinlik_ = 1;
+            kacis_ = false;
+            son_ = "()";
+        } else if (c == '<') {
+            durum_ = Durum::Kucuk;
+        } else if (c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == ')') {
+            son_ = std::string(1, c);
+        } else {
+            durum_ = Durum::Simge;
+            simge_.assign(1, c);
+        }
+    }
+
+    void simge_bitti()
+    {
+        durum_ = Durum::Bos;
+        std::string t = simge_[0] == '/' ? ad_coz(simge_) : simge_;
+        simge_.clear();
+        if (bi_) {
+            // An inline image's dictionary, up to ID.
+            if (t == "ID") {
+                bi_ = false;
+                durum_ = Durum::Resim;
+                resim_ = 0;
+            } else if (t == "/CMYK" || t == "/DeviceCMYK") {
+                cmyk = true;
+            } else if (t == "/RGB" || t == "/DeviceRGB") {
+                rgb = true;
+            } else if (t == "true" && (son_ == "/I" || son_ == "/Interpolate")) {
+                ara_deger = true;
+            }
+        } else if (t == "BI") {
+            bi_ = true;
+        } else if (t == "k" || t == "K") {
+            cmyk = true;
+        } else if (t == "rg" || t == "RG") {
+            rgb = true;
+        } else if (t == "cs" || t == "CS") {
+            if (son_ == "/DeviceCMYK")
+                cmyk = true;
+            else if (son_ == "/DeviceRGB")
+                rgb = true;
+        }
+        son_ = std::move(t);
+    }
+
+    Durum durum_ = Durum::Bos;
+    std::string simge_, son_;
+    bool bi_ = false, kacis_ = false;
+    int derinlik_ = 0, resim_ = 0;
+};
+
+// What in the content of an external PDF that reaches the output bars
+// PDF/A-2b: device colour the output intent does not match, transfer
+// functions, interpolated images, annotations without appearance or of a
+// forbidden kind, forbidden actions, additional actions (/AA) and embedded
+// files. Each object is looked at once; nesting deeper than
+// DERINLIK_SINIRI is an obstacle of its own, as is a stream that cannot be
+// decoded.
+class PdfaTarama {
+public:
+    // `amac_bilesen`: the number of colour components of the output
+    // intent's profile (3 for sRGB), 0 when it has none.
+    explicit PdfaTarama(int amac_bilesen) : amac_(amac_bilesen) {}
+
+    const QStringList& engeller() const { return engeller_; }
+
+    // A page as it is appended: content, resources, /AA and annotations.
+    void ek_sayfasi(Nesne s)
+    {
+        sayfa_icerigi(s);
+        if (s.hasKey("/AA"))
+            ekle(QString::fromUtf8("sayfada ek eylem (/AA)"));
+        Nesne notlar = s.getKey("/Annots");
+        if (notlar.isArray())
+            for (Nesne n : notlar.getArrayAsVector())
+                not_(n, 1);
+    }
+
+    // A page as a drawing is placed: only what it draws.
+    void sayfa_icerigi(Nesne s)
+    {
+        QPDFPageObjectHelper ph(s);
+        kaynaklar(ph.getAttribute("/Resources", false), 1);
+        grup(s.getKey("/Group"), 1);
+        Nesne icerik = s.getKey("/Contents");
+        if (icerik.isArray()) {
+            for (Nesne a : icerik.getArrayAsVector())
+                akis(a);
+        } else {
+            akis(icerik);
+        }
+    }
+
+private:
+    void ekle(const QString& t)
+    {
+        if (!engeller_.contains(t))
+            engeller_ << t;
+    }
+    // Whether `o` is met for the first time (direct objects always are).
+    bool ilk(Nesne o) { return !o.isIndirect() || gorulen_.insert(o.getObjGen()).second; }
+    bool derin(int d)
+    {
+        if (d <= DERINLIK_SINIRI)
+            return false;
+        ekle(QString::fromUtf8("denetlenemeyecek kadar iç içe nesne"));
+        return true;
+    }
+    static QString ad(Nesne n) { return n.isName() ? q8(n.getName()) : QStringLiteral("?"); }
+
+    void cmyk()
+    {
+        if (amac_ != 4)
+            ekle(QString::fromUtf8("çıkış amacıyla uyuşmayan DeviceCMYK renk"));
+    }
+    void rgb()
+    {
+        if (amac_ != 3)
+            ekle(QString::fromUtf8("çıkış amacıyla uyuşmayan DeviceRGB renk"));
+    }
+
+    void akis(Nesne a)
+    {
+        if (a.isStream() && ilk(a))
+            tara(a);
+    }
+    // A content stream, decoded piece by piece through the token reader.
+    void tara(Nesne a)
+    {
+        tarayici_.bastan();
+        bool tamam = false;
+        try {
+            tamam = a.pipeStreamData(&tarayici_, 0, qpdf_dl_generalized, true, false);
+            tarayici_.finish();
+        } catch (...) {
+            tamam = false;
+        }
+        if (!tamam)
+            ekle(QString::fromUtf8("çözülemeyen içerik akışı"));
+        if (tarayici_.cmyk)
+            cmyk();
+        if (tarayici_.rgb)
+            rgb();
+        if (tarayici_.ara_deger)
+            ekle(QString::fromUtf8("ara değerlemeli resim (/Interpolate)"));
+        tarayici_.cmyk = tarayici_.rgb = tarayici_.ara_deger = false;
+    }
+
+    void renk_uzayi(Nesne cs, int d)
+    {
+        if (cs.isName()) {
+            if (cs.isNameAndEquals("/DeviceCMYK"))
+                cmyk();
+            else if (cs.isNameAndEquals("/DeviceRGB"))
+                rgb();
+            return;
+        }
+        if (!cs.isArray() || cs.getArrayNItems() < 1 || !ilk(cs) || derin(d))
+            return;
+        Nesne tur = cs.getArrayItem(0);
+        if (tur.isNameAndEquals("/Indexed") || tur.isNameAndEquals("/Pattern"))
+            renk_uzayi(cs.getArrayItem(1), d + 1);  // the base space
+        else if (tur.isNameAndEquals("/Separation") || tur.isNameAndEquals("/DeviceN"))
+            renk_uzayi(cs.getArrayItem(2), d + 1);  // the alternate space
+        else if (cs.getArrayNItems() == 1)
+            renk_uzayi(tur, d + 1);
+    }
+
+    void grup(Nesne g, int d)
+    {
+        if (g.isDictionary())
+            renk_uzayi(g.getKey("/CS"), d + 1);
+    }
+
+    void kaynaklar(Nesne r, int d)
+    {
+        if (!r.isDictionary() || !ilk(r) || derin(d))
+            return;
+        auto degerler = [&](const char* anahtar) {
+            Nesne alt = r.getKey(anahtar);
+            return alt.isDictionary() ? alt.getDictAsMap() : std::map<std::string, Nesne>{};
+        };
+        for (auto& [_, cs] : degerler("/ColorSpace"))
+            renk_uzayi(cs, d + 1);
+        for (auto& [_, gs] : degerler("/ExtGState"))
+            grafik_durumu(gs, d + 1);
+        for (auto& [_, p] : degerler("/Pattern"))
+            desen(p, d + 1);
+        for (auto& [_, sh] : degerler("/Shading"))
+            golgeleme(sh, d + 1);
+        for (auto& [_, x] : degerler("/XObject")) {
+            if (!x.isStream())
+                continue;
+            Nesne tur = x.getDict().getKey("/Subtype");
+            if (tur.isNameAndEquals("/Form"))
+                form(x, d + 1);
+            else if (tur.isNameAndEquals("/Image"))
+                resim(x, d + 1);
+        }
+        for (auto& [_, f] : degerler("/Font"))
+            if (f.isDictionary() && f.getKey("/Subtype").isNameAndEquals("/Type3"))
+                type3(f, d + 1);
+    }
+
+    void form(Nesne f, int d)
+    {
+        if (!f.isStream() || !ilk(f) || derin(d))
+            return;
+        Nesne s = f.getDict();
+        tara(f);
+        kaynaklar(s.getKey("/Resources"), d + 1);
+        grup(s.getKey("/Group"), d);
+    }
+
+    void resim(Nesne i, int d)
+    {
+        if (!i.isStream() || !ilk(i) || derin(d))
+            return;
+        Nesne s = i.getDict();
+        Nesne ara = s.getKey("/Interpolate");
+        if (ara.isBool() && ara.getBoolValue())
+            ekle(QString::fromUtf8("ara değerlemeli resim (/Interpolate)"));
+        renk_uzayi(s.getKey("/ColorSpace"), d + 1);
+        for (const char* maske : {"/SMask", "/Mask"})
+            if (s.getKey(maske).isStream())
+                resim(s.getKey(maske), d + 1);
+    }
+
+    void grafik_durumu(Nesne gs, int d)
+    {
+        if (!gs.isDictionary() || !ilk(gs) || derin(d))
+            return;
+        if (gs.hasKey("/TR"))
+            ekle(QString::fromUtf8("aktarım işlevi (/TR)"));
+        if (gs.hasKey("/TR2") && !gs.getKey("/TR2").isNameAndEquals("/Default"))
+            ekle(QString::fromUtf8("aktarım işlevi (/TR2)"));
+        Nesne maske = gs.getKey("/SMask");
+        if (maske.isDictionary())
+            form(maske.getKey("/G"), d + 1);
+    }
+
+    void desen(Nesne p, int d)
+    {
+        if (!(p.isStream() || p.isDictionary()) || !ilk(p) || derin(d))
+            return;
+        Nesne s = p.isStream() ? p.getDict() : p;
+        if (p.isStream()) {  // a tiling pattern draws with a content stream of its own
+            tara(p);
+            kaynaklar(s.getKey("/Resources"), d + 1);
+        }
+        golgeleme(s.getKey("/Shading"), d + 1);
+        grafik_durumu(s.getKey("/ExtGState"), d + 1);
+    }
+
+    void golgeleme(Nesne sh, int d)
+    {
+        if (!(sh.isStream() || sh.isDictionary()) || !ilk(sh) || derin(d))
+            return;
+        renk_uzayi((sh.isStream() ? sh.getDict() : sh).getKey("/ColorSpace"), d + 1);
+    }
+
+    void type3(Nesne f, int d)
+    {
+        if (!ilk(f) || derin(d))
+            return;
+        kaynaklar(f.getKey("/Resources"), d + 1);
+        Nesne yordamlar = f.getKey("/CharProcs");
+        if (yordamlar.isDictionary())
+            for (auto& [_, a] : yordamlar.getDictAsMap())
+                akis(a);
+    }
+
+    void eylem(Nesne e, int d)
+    {
+        if (!e.isDictionary() || !ilk(e) || derin(d))
+            return;
+        static const std::set<std::string> yasak{"/Launch", "/Sound",  "/Movie",       "/ResetForm",
+                                                  "/ImportData", "/JavaScript", "/Hide", "/SetOCGState",
+                                                  "/Rendition",  "/Trans",  "/GoTo3DView"};
+        static const std::set<std::string> adli{"/NextPage", "/PrevPage", "/FirstPage", "/LastPage"};
+        Nesne s = e.getKey("/S");
+        if (s.isName() && yasak.count(s.getName()))
+            ekle(QString::fromUtf8("yasak eylem (%1)").arg(q8(s.getName())));
+        else if (s.isNameAndEquals("/Named") && !(e.getKey("/N").isName() && adli.count(e.getKey("/N").getName())))
+            ekle(QString::fromUtf8("yasak eylem (/Named %1)").arg(ad(e.getKey("/N"))));
+        Nesne sonraki = e.getKey("/Next");
+        if (sonraki.isArray()) {
+            for (Nesne n : sonraki.getArrayAsVector())
+                eylem(n, d + 1);
+        } else {
+            eylem(sonraki, d + 1);
+        }
+    }
+
+    void not_(Nesne n, int d)
+    {
+        if (!n.isDictionary() || !ilk(n) || derin(d))
+            return;
+        // The kinds of ISO 32000-1 that PDF/A-2 keeps (FileAttachment only
+        // for embedded files that are PDF/A themselves, which is not checked).
+        static const std::set<std::string> izinli{
+            "/Text",      "/Link",     "/FreeText",  "/Line",   "/Square",      "/Circle", "/Polygon",
+            "/PolyLine",  "/Highlight", "/Underline", "/Squiggly", "/StrikeOut", "/Stamp", "/Caret",
+            "/Ink",       "/Popup",    "/Widget",    "/PrinterMark", "/TrapNet", "/Watermark"};
+        Nesne tur = n.getKey("/Subtype");
+        const std::string t = tur.isName() ? tur.getName() : std::string();
+        if (t == "/FileAttachment")
+            ekle(QString::fromUtf8("gömülü dosya (/FileAttachment)"));
+        else if (!izinli.count(t))
+            ekle(QString::fromUtf8("yasak not türü (%1)").arg(ad(tur)));
+        Nesne ap = n.getKey("/AP");
+        if (t != "/Popup" && t != "/Link" && !ap.isDictionary())
+            ekle(QString::fromUtf8("görünümü olmayan not (%1)").arg(ad(tur)));
+        if (n.hasKey("/AA"))
+            ekle(QString::fromUtf8("notta ek eylem (/AA)"));
+        eylem(n.getKey("/A"), d + 1);
+        // A widget's field, and the fields above it, act for it too.
+        Nesne alan = n.getKey("/Parent");
+        for (int i = 0; alan.isDictionary() && i < DERINLIK_SINIRI && ilk(alan); ++i) {
+            if (alan.hasKey("/AA"))
+                ekle(QString::fromUtf8("notta ek eylem (/AA)"));
+            eylem(alan.getKey("/A"), d + 1);
+            alan = alan.getKey("/Parent");
+        }
+        if (ap.isDictionary()) {
+            for (const char* g : {"/N", "/R", "/D"}) {
+                Nesne a = ap.getKey(g);
+                if (a.isStream()) {
+                    form(a, d + 1);
+                } else if (a.isDictionary()) {
+                    for (auto& [_, durum] : a.getDictAsMap())
+                        form(durum, d + 1);
+                }
+            }
+        }
+    }
+
+    int amac_;
+    QStringList engeller_;
+    std::set<QPDFObjGen> gorulen_;
+    IcerikTarayici tarayici_;
+};
+
+// The number of colour components of the writer's output intent profile; 0
+// without one.
+int amac_bileseni(QPDF& w)
+{
+    Nesne amaclar = w.getRoot().getKey("/OutputIntents");
+    if (!amaclar.isArray() || amaclar.getArrayNItems() < 1)
+        return 0;
+    Nesne amac = amaclar.getArrayItem(0);
+    Nesne profil = amac.isDictionary() ? amac.getKey("/DestOutputProfile") : Nesne::newNull();
+    Nesne n = profil.isStream() ? profil.getDict().getKey("/N") : Nesne::newNull();
+    return n.isInteger() ? static_cast<int>(n.getIntValue()) : 0;
+}
+
+// The obstacles of one external PDF: fonts not embedded (sorted) and, with
+// `baska`, what else of the file bars PDF/A, read from the same reader.
+QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_,
+                       const std::function<QStringList(QPDF&)>& baska = {})
 {
     try {
         auto q = ac_();
@@ -750,6 +1249,8 @@ QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_)
         QStringList l;
         for (const std::u32string& a : sirali)
             l << QString::fromUcs4(a.data(), static_cast<int>(a.size()));
+        if (baska)
+            l << baska(*q);
         return l;
     } catch (...) {
         if (parola_hatasi(std::current_exception()))
@@ -1024,11 +1525,13 @@ Nesne adli_hedef(QPDF& q, Nesne ad)
 
 // Replaces, in the annotations of the pages of `q` (in memory only), every
 // link to a named destination (/Dest, and /D of go-to actions with their
-// /Next chains) by the explicit destination it stands for: once appended, a
-// name would be looked up in the output's name tree, which does not hold it.
+// /Next chains, under /A and under every entry of the /AA of annotations and
+// pages) by the explicit destination it stands for: once appended, a name
+// would be looked up in the output's name tree, which does not hold it.
 // A name the attachment does not define would find the main document's
 // destination of that name there: such a link loses its target (the /Dest,
-// or the go-to action that names it), the annotation itself stays.
+// or the go-to action that names it), the annotation itself stays; an /AA
+// left without entries goes as well.
 void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
 {
     std::set<QPDFObjGen> gorulen;
@@ -1044,7 +1547,57 @@ void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
         sozluk.replaceKey(anahtar, h);
         return false;
     };
+    // The action under `anahtar` of `sahip`: a go-to to an undefined name
+    // goes, and the actions its /Next chain holds with it (they ran only
+    // after it); otherwise its chain is resolved the same way.
+    auto eylem_coz = [&](Nesne sahip, const std::string& anahtar) {
+        if (Nesne a = sahip.getKey(anahtar);
+            a.isDictionary() && a.getKey("/S").isNameAndEquals("/GoTo") && coz(a, "/D")) {
+            sahip.removeKey(anahtar);
+            return;
+        }
+        std::vector<Nesne> eylemler{sahip.getKey(anahtar)};
+        while (!eylemler.empty()) {
+            Nesne e = eylemler.back();
+            eylemler.pop_back();
+            if (!e.isDictionary() || (e.isIndirect() && !gorulen.insert(e.getObjGen()).second))
+                continue;
+            Nesne sonraki = e.getKey("/Next");
+            if (sonraki.isArray()) {
+                // A chained go-to to an undefined name leaves the chain
+                // (with the actions that follow it there).
+                Nesne kalan = Nesne::newArray();
+                for (Nesne n : sonraki.getArrayAsVector())
+                    if (!(n.isDictionary() && n.getKey("/S").isNameAndEquals("/GoTo") && coz(n, "/D")))
+                        kalan.appendItem(n);
+                e.replaceKey("/Next", kalan);
+                sonraki = kalan;
+            } else if (sonraki.isDictionary() && sonraki.getKey("/S").isNameAndEquals("/GoTo") &&
+                       coz(sonraki, "/D")) {
+                e.removeKey("/Next");
+                continue;
+            }
+            if (sonraki.isArray()) {
+                for (Nesne n : sonraki.getArrayAsVector())
+                    eylemler.push_back(n);
+            } else {
+                eylemler.push_back(sonraki);
+            }
+        }
+    };
+    // The additional actions of a page or an annotation (opening, closing,
+    // entering, ...), each an action like /A.
+    auto ek_eylemler = [&](Nesne sahip) {
+        Nesne aa = sahip.getKey("/AA");
+        if (!aa.isDictionary())
+            return;
+        for (const std::string& k : aa.getKeys())
+            eylem_coz(aa, k);
+        if (aa.getKeys().empty())
+            sahip.removeKey("/AA");
+    };
     for (QPDFPageObjectHelper p : sayfalar) {
+        ek_eylemler(p.getObjectHandle());
         Nesne notlar = p.getObjectHandle().getKey("/Annots");
         if (!notlar.isArray())
             continue;
@@ -1053,41 +1606,8 @@ void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
                 continue;
             if (coz(not_, "/Dest"))
                 not_.removeKey("/Dest");
-            // A go-to action to an undefined name goes, and the actions its
-            // /Next chain holds with it: they ran only after it.
-            if (Nesne a = not_.getKey("/A");
-                a.isDictionary() && a.getKey("/S").isNameAndEquals("/GoTo") && coz(a, "/D")) {
-                not_.removeKey("/A");
-                continue;
-            }
-            std::vector<Nesne> eylemler{not_.getKey("/A")};
-            while (!eylemler.empty()) {
-                Nesne e = eylemler.back();
-                eylemler.pop_back();
-                if (!e.isDictionary() || (e.isIndirect() && !gorulen.insert(e.getObjGen()).second))
-                    continue;
-                Nesne sonraki = e.getKey("/Next");
-                if (sonraki.isArray()) {
-                    // A chained go-to to an undefined name leaves the chain
-                    // (with the actions that follow it there).
-                    Nesne kalan = Nesne::newArray();
-                    for (Nesne n : sonraki.getArrayAsVector())
-                        if (!(n.isDictionary() && n.getKey("/S").isNameAndEquals("/GoTo") && coz(n, "/D")))
-                            kalan.appendItem(n);
-                    e.replaceKey("/Next", kalan);
-                    sonraki = kalan;
-                } else if (sonraki.isDictionary() && sonraki.getKey("/S").isNameAndEquals("/GoTo") &&
-                           coz(sonraki, "/D")) {
-                    e.removeKey("/Next");
-                    continue;
-                }
-                if (sonraki.isArray()) {
-                    for (Nesne n : sonraki.getArrayAsVector())
-                        eylemler.push_back(n);
-                } else {
-                    eylemler.push_back(sonraki);
-                }
-            }
+            eylem_coz(not_, "/A");
+            ek_eylemler(not_);
         }
     }
 }
@@ -1225,6 +1745,7 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // 5. Drawings: the first page of each as a form, scaled into the box below
     // its caption. The foreign files stay open until the write.
     std::vector<std::shared_ptr<QPDF>> yabancilar;
+    std::vector<Nesne> cizim_sayfalari;  // the page placed, for the PDF/A check
     for (const pdf::Cizim& c : meta.cizimler) {
         const QString ad = QFileInfo(c.yol).fileName();
         Nesne s = sayfa(c.sayfa, QStringLiteral("'%1' teknik resmi").arg(ad));
@@ -1240,6 +1761,7 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
         if (cs.empty())
             throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyasında sayfa yok: %1.").arg(c.yol));
         QPDFPageObjectHelper cp(cs.front());
+        cizim_sayfalari.push_back(cs.front());
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         try {
             Nesne kutu = cp.getMediaBox(false);
@@ -1408,7 +1930,10 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     katalog.replaceKey("/Lang", Nesne::newUnicodeString(u8(etiket)));
     katalog.replaceKey("/PageMode", Nesne::newName("/UseOutlines"));
 
-    // 9. Obstacles: attachments by title, then drawings by file name.
+    // 9. Obstacles: attachments by title, then drawings by file name. Device
+    // colour counts against the output intent the file will carry.
+    cikis_amaci(w);
+    const int amac = amac_bileseni(w);
     QStringList engel;
     auto denetle = [&](const QString& ad, const QStringList& l) {
         if (l.isEmpty())
@@ -1422,13 +1947,33 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     for (qsizetype i = 0; i < meta.ekler.size(); ++i) {
         const pdf::Ek& e = meta.ekler[i];
         const auto& v = ek_verileri[static_cast<size_t>(i)];
-        denetle(e.baslik, gomulmemis([&] { return okuyucu_bayttan(v, e.yol); }));
+        // What the pages bring along, their links resolved as when appended.
+        denetle(e.baslik, gomulmemis([&] { return okuyucu_bayttan(v, e.yol); },
+                                     [&](QPDF& q) {
+                                         const std::vector<QPDFPageObjectHelper> s =
+                                             QPDFPageDocumentHelper(q).getAllPages();
+                                         adlari_coz(q, s);
+                                         PdfaTarama t(amac);
+                                         for (const QPDFPageObjectHelper& p : s)
+                                             t.ek_sayfasi(p.getObjectHandle());
+                                         return t.engeller();
+                                     }));
     }
-    for (const pdf::Cizim& c : meta.cizimler)
-        denetle(QFileInfo(c.yol).fileName(), gomulmemis_yazi_tipleri(c.yol));
+    // A drawing brings only what its first page draws.
+    for (size_t i = 0; i < static_cast<size_t>(meta.cizimler.size()); ++i) {
+        const pdf::Cizim& c = meta.cizimler[static_cast<qsizetype>(i)];
+        QStringList l = gomulmemis_yazi_tipleri(c.yol);
+        try {
+            PdfaTarama t(amac);
+            t.sayfa_icerigi(cizim_sayfalari[i]);
+            l << t.engeller();
+        } catch (...) {
+            l << QString::fromUtf8("okunamadı (") + hata_turu(std::current_exception()) + QLatin1Char(')');
+        }
+        denetle(QFileInfo(c.yol).fileName(), l);
+    }
 
-    // 10. PDF/A: one output intent, the XMP packet, the identity when nothing bars it.
-    cikis_amaci(w);
+    // 10. PDF/A: the XMP packet, the identity when nothing bars it.
     if (!pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt) && engel.isEmpty())
         engel << QString::fromUtf8("XMP üst verisi: geçerli XML değil");
 
