@@ -20,6 +20,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <limits>
@@ -1613,33 +1614,38 @@ void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
 }
 
 // Appends every page of the attachment `q` to `w`, unchanged: the links of
-// its annotations keep pointing at its own pages. The pages are copied first
-// without their annotations, which follow once every page has its copy (a
-// reference to a page not yet copied would become null); named destinations
-// become explicit ones first.
+// its annotations and the go-tos of its pages' additional actions keep
+// pointing at its own pages. The pages are copied first without their
+// annotations and additional actions, which follow once every page has its
+// copy (a reference to a page not yet copied would become null); named
+// destinations become explicit ones first.
 void ek_sayfalari(QPDF& w, QPDF& q)
 {
     const std::vector<QPDFPageObjectHelper> sayfalar = QPDFPageDocumentHelper(q).getAllPages();
     adlari_coz(q, sayfalar);
-    std::vector<Nesne> notlar;
+    static const char* const SONRA[] = {"/Annots", "/AA"};
+    std::vector<std::array<Nesne, 2>> sonra;
     for (QPDFPageObjectHelper p : sayfalar) {
         Nesne s = p.getObjectHandle();
-        notlar.push_back(s.getKey("/Annots"));
-        if (s.hasKey("/Annots"))
-            s.removeKey("/Annots");
+        sonra.push_back({s.getKey(SONRA[0]), s.getKey(SONRA[1])});
+        for (const char* k : SONRA)
+            if (s.hasKey(k))
+                s.removeKey(k);
     }
     QPDFPageDocumentHelper belgeler(w);
     for (const QPDFPageObjectHelper& p : sayfalar)
         belgeler.addPage(p, false);
     const std::vector<Nesne> yeni = w.getAllPages();
     const size_t bas = yeni.size() - sayfalar.size();
-    for (size_t i = 0; i < notlar.size(); ++i) {
-        Nesne n = notlar[i];
-        if (n.isNull())
-            continue;
-        if (!n.isIndirect())
-            n = q.makeIndirectObject(n);
-        Nesne(yeni[bas + i]).replaceKey("/Annots", w.copyForeignObject(n));
+    for (size_t i = 0; i < sonra.size(); ++i) {
+        for (size_t j = 0; j < 2; ++j) {
+            Nesne n = sonra[i][j];
+            if (n.isNull())
+                continue;
+            if (!n.isIndirect())
+                n = q.makeIndirectObject(n);
+            Nesne(yeni[bas + i]).replaceKey(SONRA[j], w.copyForeignObject(n));
+        }
     }
 }
 
