@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <cerrno>
 #include <functional>
 #include <limits>
@@ -739,8 +740,8 @@ constexpr int DERINLIK_SINIRI = 48;
 // Reads content-stream bytes as they are decoded, without holding them, for
 // what sets device colour (k, K, rg, RG, and cs/CS with a device colour space
 // named in place) and for the device colour and interpolation of inline
-// images. Tokens are only as long as these need; strings, comments and the
-// data of inline images are skipped.
+// images. Tokens are kept only as long as these need (longer ones are none of
+// them); strings, comments and the data of inline images are skipped.
 class IcerikTarayici : public Pipeline {
 public:
     IcerikTarayici() : Pipeline("icerik", nullptr) {}
@@ -751,14 +752,116 @@ public:
     void bastan()
     {
         durum_ = Durum::Bos;
-        simge_.clear();
-        son_.clear();
+        uzun_ = 0;
+        son_ = Son::Yok;
         bi_ = false;
     }
     void write(unsigned char const* v, size_t n) override
     {
-        for (size_t i = 0; i < n; ++i)
-            adim(static_cast<char>(v[i]));
+        const unsigned char* p = v;
+        const unsigned char* const bit = v + n;
+        while (p < bit) {
+            switch (durum_) {
+            case Durum::Bos: {
+                while (p < bit && sinif(*p) == BOSLUK)
+                    ++p;
+                if (p == bit)
+                    return;
+                const unsigned char c = *p;
+                if (sinif(c) == OLAGAN) {
+                    durum_ = Durum::Simge;
+                    uzun_ = 0;
+                    break;
+                }
+                ++p;
+                if (c == '/') {
+                    durum_ = Durum::Simge;
+                    simge_[0] = '/';
+                    uzun_ = 1;
+                } else if (c == '%') {
+                    durum_ = Durum::Yorum;
+                } else if (c == '(') {
+                    durum_ = Durum::Dizgi;
+                    derinlik_ = 1;
+                    kacis_ = false;
+                    son_ = Son::Diger;
+                } else if (c == '<') {
+                    durum_ = Durum::Kucuk;
+                } else {
+                    son_ = Son::Diger;
+                }
+                break;
+            }
+            case Durum::Simge:
+                while (p < bit && sinif(*p) == OLAGAN) {
+                    if (uzun_ < sizeof simge_)
+                        simge_[uzun_] = static_cast<char>(*p);
+                    ++uzun_;
+                    ++p;
+                }
+                if (p == bit)
+                    return;  // the token may go on in the next piece
+                simge_bitti();
+                if (durum_ == Durum::Resim && sinif(*p) == BOSLUK)
+                    ++p;  // the one white-space character after ID: the data follow
+                break;
+            case Durum::Yorum:
+                while (p < bit && *p != '\n' && *p != '\r')
+                    ++p;
+                if (p < bit)
+                    durum_ = Durum::Bos;
+                break;
+            case Durum::Dizgi:
+                for (; p < bit && durum_ == Durum::Dizgi; ++p) {
+                    if (kacis_)
+                        kacis_ = false;
+                    else if (*p == '\\')
+                        kacis_ = true;
+                    else if (*p == '(')
+                        ++derinlik_;
+                    else if (*p == ')' && --derinlik_ == 0)
+                        durum_ = Durum::Bos;
+                }
+                break;
+            case Durum::Kucuk:
+                if (*p == '<') {  // a dictionary opens
+                    ++p;
+                    durum_ = Durum::Bos;
+                    son_ = Son::Diger;
+                } else {
+                    durum_ = Durum::Onaltili;
+                }
+                break;
+            case Durum::Onaltili:
+                while (p < bit && *p != '>')
+                    ++p;
+                if (p < bit) {
+                    ++p;
+                    durum_ = Durum::Bos;
+                    son_ = Son::Diger;
+                }
+                break;
+            case Durum::Resim:
+                // The data end at white space, "EI" and white space or a delimiter.
+                for (; p < bit; ++p) {
+                    const unsigned char c = *p;
+                    if (resim_ == 3 && sinif(c) != OLAGAN) {
+                        durum_ = Durum::Bos;
+                        son_ = Son::Diger;
+                        break;
+                    }
+                    if (sinif(c) == BOSLUK)
+                        resim_ = 1;
+                    else if (resim_ == 1 && c == 'E')
+                        resim_ = 2;
+                    else if (resim_ == 2 && c == 'I')
+                        resim_ = 3;
+                    else
+                        resim_ = 0;
+                }
+                break;
+            }
+        }
     }
     void finish() override
     {
@@ -768,13 +871,23 @@ public:
     }
 
 private:
-    enum class Durum { Bos, Yorum, Dizgi, Kucuk, Onaltili, Simge, Resim };
+    enum class Durum : uint8_t { Bos, Yorum, Dizgi, Kucuk, Onaltili, Simge, Resim };
+    // The token before: only the names an operator or a value after them
+    // turns into something to report.
+    enum class Son : uint8_t { Yok, Cmyk, Rgb, AraDeger, Diger };
+    enum Sinif : uint8_t { OLAGAN, BOSLUK, AYIRAC };
 
-    static bool bosluk(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-    static bool ayirac(char c)
+    static Sinif sinif(unsigned char c)
     {
-        return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-               c == '/' || c == '%';
+        static const std::array<Sinif, 256> tablo = [] {
+            std::array<Sinif, 256> t{};
+            for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'})
+                t[c] = BOSLUK;
+            for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+                t[c] = AYIRAC;
+            return t;
+        }();
+        return tablo[c];
     }
     static int onaltilik(char c)
     {
@@ -786,118 +899,49 @@ private:
             return c - 'A' + 10;
         return -1;
     }
-    // A name with its #xx escapes decoded.
-    static std::string ad_coz(const std::string& s)
-    {
-        std::string r;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '#' && i + 2 < s.size() && onaltilik(s[i + 1]) >= 0 && onaltilik(s[i + 2]) >= 0) {
-                r += static_cast<char>(onaltilik(s[i + 1]) * 16 + onaltilik(s[i + 2]));
-                i += 2;
-            } else {
-                r += s[i];
-            }
-        }
-        return r;
-    }
-
-    void adim(char c)
-    {
-        switch (durum_) {
-        case Durum::Yorum:
-            if (c == '\n' || c == '\r')
-                durum_ = Durum::Bos;
-            return;
-        case Durum::Dizgi:
-            if (kacis_) {
-                kacis_ = false;
-            } else if (c == '\\') {
-                kacis_ = true;
-            } else if (c == '(') {
-                ++derinlik_;
-            } else if (c == ')' && --derinlik_ == 0) {
-                durum_ = Durum::Bos;
-            }
-            return;
-        case Durum::Kucuk:
-            if (c == '<') {  // a dictionary opens
-                durum_ = Durum::Bos;
-                son_ = "<<";
-                return;
-            }
-            durum_ = Durum::Onaltili;
-            [[fallthrough]];
-        case Durum::Onaltili:
-            if (c == '>') {
-                durum_ = Durum::Bos;
-                son_ = "<>";
-            }
-            return;
-        case Durum::Resim:
-            // The data end at white space, "EI" and white space or a delimiter.
-            if (resim_ == 3 && (bosluk(c) || ayirac(c))) {
-                durum_ = Durum::Bos;
-                son_ = "EI";
-                break;
-            }
-            if (bosluk(c))
-                resim_ = 1;
-            else if (resim_ == 1 && c == 'E')
-                resim_ = 2;
-            else if (resim_ == 2 && c == 'I')
-                resim_ = 3;
-            else
-                resim_ = 0;
-            return;
-        case Durum::Simge:
-            if (!bosluk(c) && !ayirac(c)) {
-                if (simge_.size() < 64)
-                    simge_ += c;
-                return;
-            }
-            simge_bitti();
-            if (durum_ == Durum::Resim)
-                return;  // the one white-space character after ID: the data follow
-            break;
-        case Durum::Bos:
-            break;
-        }
-        // Between tokens.
-        if (bosluk(c))
-            return;
-        if (c == '%') {
-            durum_ = Durum::Yorum;
-        } else if (c == '(') {
-            durum_ = Durum::Dizgi;
-            derinlik_ = 1;
-            kacis_ = false;
-            son_ = "()";
-        } else if (c == '<') {
-            durum_ = Durum::Kucuk;
-        } else if (c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == ')') {
-            son_ = std::string(1, c);
-        } else {
-            durum_ = Durum::Simge;
-            simge_.assign(1, c);
-        }
-    }
 
     void simge_bitti()
     {
         durum_ = Durum::Bos;
-        std::string t = simge_[0] == '/' ? ad_coz(simge_) : simge_;
-        simge_.clear();
-        if (bi_) {
+        if (uzun_ > sizeof simge_) {  // longer than anything looked for
+            son_ = Son::Diger;
+            return;
+        }
+        std::string_view t(simge_, uzun_);
+        std::string cozulmus;
+        if (t[0] == '/' && t.find('#') != std::string_view::npos) {
+            // A name with #xx escapes, decoded.
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (t[i] == '#' && i + 2 < t.size() && onaltilik(t[i + 1]) >= 0 && onaltilik(t[i + 2]) >= 0) {
+                    cozulmus += static_cast<char>(onaltilik(t[i + 1]) * 16 + onaltilik(t[i + 2]));
+                    i += 2;
+                } else {
+                    cozulmus += t[i];
+                }
+            }
+            t = cozulmus;
+        }
+        Son yeni = Son::Diger;
+        if (t[0] == '/') {
+            if (t == "/DeviceCMYK" || (bi_ && t == "/CMYK"))
+                yeni = Son::Cmyk;
+            else if (t == "/DeviceRGB" || (bi_ && t == "/RGB"))
+                yeni = Son::Rgb;
+            else if (bi_ && (t == "/I" || t == "/Interpolate"))
+                yeni = Son::AraDeger;
+            // In an inline image's dictionary a device space may stand as
+            // the value of /CS or inside its array.
+            if (bi_ && yeni == Son::Cmyk)
+                cmyk = true;
+            else if (bi_ && yeni == Son::Rgb)
+                rgb = true;
+        } else if (bi_) {
             // An inline image's dictionary, up to ID.
             if (t == "ID") {
                 bi_ = false;
                 durum_ = Durum::Resim;
                 resim_ = 0;
-            } else if (t == "/CMYK" || t == "/DeviceCMYK") {
-                cmyk = true;
-            } else if (t == "/RGB" || t == "/DeviceRGB") {
-                rgb = true;
-            } else if (t == "true" && (son_ == "/I" || son_ == "/Interpolate")) {
+            } else if (t == "true" && son_ == Son::AraDeger) {
                 ara_deger = true;
             }
         } else if (t == "BI") {
@@ -907,16 +951,18 @@ private:
         } else if (t == "rg" || t == "RG") {
             rgb = true;
         } else if (t == "cs" || t == "CS") {
-            if (son_ == "/DeviceCMYK")
+            if (son_ == Son::Cmyk)
                 cmyk = true;
-            else if (son_ == "/DeviceRGB")
+            else if (son_ == Son::Rgb)
                 rgb = true;
         }
-        son_ = std::move(t);
+        son_ = yeni;
     }
 
     Durum durum_ = Durum::Bos;
-    std::string simge_, son_;
+    Son son_ = Son::Yok;
+    char simge_[48];
+    size_t uzun_ = 0;
     bool bi_ = false, kacis_ = false;
     int derinlik_ = 0, resim_ = 0;
 };
