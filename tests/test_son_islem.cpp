@@ -341,6 +341,12 @@ void pdfa_kurgusu(const QString& kurgu_, const QString& yol)
     } else if (kurgu == "görünümsüz bağ") {
         not_("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /F 4 /A << /S /URI /URI (https://ornek.test/) >> >>",
              false);
+    } else if (kurgu == "açılır not") {
+        Nesne kare = k.dolayli("<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] >>");
+        Nesne acilir = k.dolayli("<< /Type /Annot /Subtype /Popup /Rect [0 0 9 9] >>");
+        acilir.replaceKey("/Parent", kare);
+        kare.replaceKey("/Popup", acilir);
+        s.replaceKey("/Annots", Nesne::newArray({acilir, kare}));
     } else if (kurgu == "basılmaz not") {
         not_("<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /F 2 >>");
     } else if (kurgu == "javascript") {
@@ -1498,6 +1504,9 @@ private slots:
         satir(true, "sayfa aa", {});
         satir(false, "sayfa aa", QString::fromUtf8("sayfada ek eylem (/AA)"));
         satir(false, "görünümsüz bağ", {});
+        // A pop-up needs no appearance; its markup annotation, met first
+        // through it, is still looked at.
+        satir(false, "açılır not", QString::fromUtf8("görünümü olmayan not (/Square)"));
         satir(false, "basılmaz not", {});  // every annotation is made printable
         satir(false, "javascript", QString::fromUtf8("yasak eylem (/JavaScript)"));
         satir(false, "zincirde launch", QString::fromUtf8("yasak eylem (/Launch)"));

@@ -21,12 +21,12 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <cerrno>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -1232,13 +1232,19 @@ private:
         if (n.hasKey("/AA"))
             ekle(QString::fromUtf8("notta ek eylem (/AA)"));
         eylem(n.getKey("/A"), d + 1);
-        // A widget's field, and the fields above it, act for it too.
-        Nesne alan = n.getKey("/Parent");
-        for (int i = 0; alan.isDictionary() && i < DERINLIK_SINIRI && ilk(alan); ++i) {
-            if (alan.hasKey("/AA"))
-                ekle(QString::fromUtf8("notta ek eylem (/AA)"));
-            eylem(alan.getKey("/A"), d + 1);
-            alan = alan.getKey("/Parent");
+        // A widget's field, and the fields above it, act for it too (the
+        // field's /AA is the widget's when the two are one object).
+        if (t == "/Widget") {
+            std::set<QPDFObjGen> alanlar;
+            Nesne alan = n.getKey("/Parent");
+            for (int i = 0; alan.isDictionary() && i < DERINLIK_SINIRI; ++i) {
+                if (alan.isIndirect() && !alanlar.insert(alan.getObjGen()).second)
+                    break;
+                if (alan.hasKey("/AA"))
+                    ekle(QString::fromUtf8("notta ek eylem (/AA)"));
+                eylem(alan.getKey("/A"), d + 1);
+                alan = alan.getKey("/Parent");
+            }
         }
         if (ap.isDictionary()) {
             for (const char* g : {"/N", "/R", "/D"}) {
