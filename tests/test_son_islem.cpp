@@ -214,6 +214,186 @@ QString qpdf_sorunu(const QString& yol)
     return {};
 }
 
+// A one- or two-page PDF holding what the row `kurgu` of the PDF/A
+// obstacle table names, written to `yol`.
+void pdfa_kurgusu(const QString& kurgu_, const QString& yol)
+{
+    const std::string kurgu = kurgu_.toStdString();
+    Kurucu k;
+    Nesne s = k.sayfa(Nesne::newNull());
+    Nesne kaynak = Nesne::newDictionary();
+    s.replaceKey("/Resources", kaynak);
+    auto icerik = [&](const std::string& c) { s.replaceKey("/Contents", k.akis(c)); };
+    auto alt = [&](const char* tur, const std::string& ad, Nesne deger) {
+        if (!kaynak.getKey(tur).isDictionary())
+            kaynak.replaceKey(tur, Nesne::newDictionary());
+        kaynak.getKey(tur).replaceKey(ad, deger);
+    };
+    auto form = [&](const std::string& c) {
+        return k.q.makeIndirectObject(k.akis(c, "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] >>"));
+    };
+    auto resim = [&](const std::string& sozluk) {
+        return k.q.makeIndirectObject(
+            k.akis(std::string(4, '\0'), "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 " +
+                                           sozluk + " >>"));
+    };
+    auto not_ = [&](const std::string& d, bool gorunum = true) {
+        Nesne n = k.dolayli(d);
+        if (gorunum) {
+            n.replaceKey("/AP", Nesne::newDictionary());
+            n.getKey("/AP").replaceKey("/N", form(""));
+        }
+        s.replaceKey("/Annots", Nesne::newArray({n}));
+        return n;
+    };
+    const std::string islev = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>";
+    if (kurgu == "sağlam") {
+    } else if (kurgu == "rgb gri icc") {
+        Nesne icc = k.q.makeIndirectObject(k.akis("x", "<< /N 3 >>"));
+        alt("/ColorSpace", "/I0", Nesne::newArray({Nesne::newName("/ICCBased"), icc}));
+        alt("/XObject", "/Im0", resim("/ColorSpace /DeviceRGB"));
+        icerik("1 0 0 rg 0 g 0 G 0 1 0 RG /DeviceRGB cs /DeviceGray CS /I0 cs 1 0 0 sc /Im0 Do");
+    } else if (kurgu == "dizgi yorum") {
+        icerik("BT (0 0 0 1 k \\) K) Tj ET % 0 0 0 1 k\n<6b> Tj");
+    } else if (kurgu == "k") {
+        icerik("0 0 0 1 k 0 0 9 9 re f");
+    } else if (kurgu == "K") {
+        icerik("0 0 0 1 K 0 0 9 9 re S");
+    } else if (kurgu == "cs") {
+        icerik("/DeviceCMYK cs 0 0 0 1 sc");
+    } else if (kurgu == "kaçışlı ad") {
+        icerik("/Device#43MYK CS 0 0 0 1 SC");
+    } else if (kurgu == "renk kaynağı") {
+        alt("/ColorSpace", "/C0", Nesne::newName("/DeviceCMYK"));
+    } else if (kurgu == "ayırma") {
+        alt("/ColorSpace", "/C0", ayr("[/Separation /Ozel /DeviceCMYK " + islev + "]"));
+    } else if (kurgu == "resim cmyk") {
+        alt("/XObject", "/Im0", resim("/ColorSpace /DeviceCMYK"));
+    } else if (kurgu == "iç form") {
+        Nesne ic = form("0 0 0 1 k");
+        Nesne dis = form("/Ic Do");
+        Nesne r = Nesne::newDictionary();
+        r.replaceKey("/XObject", Nesne::newDictionary());
+        r.getKey("/XObject").replaceKey("/Ic", ic);
+        dis.getDict().replaceKey("/Resources", r);
+        alt("/XObject", "/Fm0", dis);
+    } else if (kurgu == "desen") {
+        alt("/Pattern", "/P0",
+            k.q.makeIndirectObject(k.akis("0 0 0 1 k 0 0 4 4 re f", "<< /Type /Pattern /PatternType 1 /PaintType 1 "
+                                                                  "/TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                                                                  "/Resources << >> >>")));
+    } else if (kurgu == "gölgeleme") {
+        alt("/Shading", "/Sh0", ayr("<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 9 0] /Function " + islev + " >>"));
+    } else if (kurgu == "grup") {
+        s.replaceKey("/Group", ayr("<< /S /Transparency /CS /DeviceCMYK >>"));
+    } else if (kurgu == "satır içi cmyk") {
+        icerik("q BI /W 1 /H 1 /CS /CMYK /BPC 8 ID \x01\x02\x03\x04 EI Q");
+    } else if (kurgu == "satır içi ara") {
+        icerik("BI /W 1 /H 1 /CS /G /BPC 8 /I true ID k EI 1 0 0 rg");
+    } else if (kurgu == "ara değerleme") {
+        alt("/XObject", "/Im0", resim("/ColorSpace /DeviceGray /Interpolate true"));
+    } else if (kurgu == "tr") {
+        alt("/ExtGState", "/G0", ayr("<< /TR /Identity >>"));
+    } else if (kurgu == "tr2") {
+        alt("/ExtGState", "/G0", ayr("<< /TR2 /Identity >>"));
+    } else if (kurgu == "tr2 varsayılan") {
+        alt("/ExtGState", "/G0", ayr("<< /TR2 /Default >>"));
+    } else if (kurgu == "maske tr") {
+        Nesne g = form("");
+        Nesne r = Nesne::newDictionary();
+        r.replaceKey("/ExtGState", ayr("<< /G1 << /TR /Identity >> >>"));
+        g.getDict().replaceKey("/Resources", r);
+        Nesne gs = ayr("<< /SMask << /S /Luminosity >> >>");
+        gs.getKey("/SMask").replaceKey("/G", g);
+        alt("/ExtGState", "/G0", gs);
+    } else if (kurgu == "döngü") {
+        // A form drawing itself, through its resources.
+        Nesne f = form("/Fm0 Do");
+        Nesne r = Nesne::newDictionary();
+        r.replaceKey("/XObject", Nesne::newDictionary());
+        r.getKey("/XObject").replaceKey("/Fm0", f);
+        f.getDict().replaceKey("/Resources", r);
+        alt("/XObject", "/Fm0", f);
+    } else if (kurgu == "derin") {
+        // Forms each drawing the next, 200 deep, with nothing wrong in them.
+        Nesne ic = form("");
+        for (int i = 0; i < 200; ++i) {
+            Nesne f = form("/Ic Do");
+            Nesne r = Nesne::newDictionary();
+            r.replaceKey("/XObject", Nesne::newDictionary());
+            r.getKey("/XObject").replaceKey("/Ic", ic);
+            f.getDict().replaceKey("/Resources", r);
+            ic = f;
+        }
+        alt("/XObject", "/Fm0", ic);
+    } else if (kurgu == "çözülemeyen") {
+        // Flate data that do not inflate.
+        Nesne a = Nesne::newStream(&k.q);
+        a.replaceStreamData("bozuk veri", ayr("/FlateDecode"), Nesne::newNull());
+        s.replaceKey("/Contents", a);
+    } else if (kurgu == "ikinci sayfa k") {
+        Nesne ikinci = k.sayfa(Nesne::newNull());
+        ikinci.replaceKey("/Contents", k.akis("0 0 0 1 k"));
+    } else if (kurgu == "görünümsüz not") {
+        not_("<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /F 4 >>", false);
+    } else if (kurgu == "sayfa aa") {
+        s.replaceKey("/AA", ayr("<< /O << /S /URI /URI (https://ornek.test/) >> >>"));
+    } else if (kurgu == "görünümsüz bağ") {
+        not_("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /F 4 /A << /S /URI /URI (https://ornek.test/) >> >>",
+             false);
+    } else if (kurgu == "açılır not") {
+        Nesne kare = k.dolayli("<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] >>");
+        Nesne acilir = k.dolayli("<< /Type /Annot /Subtype /Popup /Rect [0 0 9 9] >>");
+        acilir.replaceKey("/Parent", kare);
+        kare.replaceKey("/Popup", acilir);
+        s.replaceKey("/Annots", Nesne::newArray({acilir, kare}));
+    } else if (kurgu == "basılmaz not") {
+        not_("<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /F 2 >>");
+    } else if (kurgu == "javascript") {
+        not_("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /JavaScript /JS (app.alert(1)) >> >>");
+    } else if (kurgu == "zincirde launch") {
+        not_("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /URI /URI (https://ornek.test/) "
+             "/Next [<< /S /Named /N /NextPage >> << /S /Launch /F (calc.exe) >>] >> >>");
+    } else if (kurgu == "adlı yazdır") {
+        not_("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /Named /N /Print >> >>");
+    } else if (kurgu == "adlı sonraki") {
+        not_("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /Named /N /NextPage >> >>");
+    } else if (kurgu == "pencere aa") {
+        not_("<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /Rect [0 0 9 9] /AA << /Fo << /S /URI /URI (x) >> >> >>");
+    } else if (kurgu == "alan aa") {
+        Nesne n = not_("<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] >>");
+        Nesne alan = k.dolayli("<< /FT /Tx /T (a) /AA << /K << /S /URI /URI (x) >> >> >>");
+        alan.replaceKey("/Kids", Nesne::newArray({n}));
+        n.replaceKey("/Parent", alan);
+    } else if (kurgu == "dosya eki") {
+        Nesne ef = k.q.makeIndirectObject(k.akis("veri", "<< /Type /EmbeddedFile >>"));
+        Nesne fs = ayr("<< /Type /Filespec /F (a.txt) /UF (a.txt) >>");
+        fs.replaceKey("/EF", Nesne::newDictionary());
+        fs.getKey("/EF").replaceKey("/F", ef);
+        not_("<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] >>").replaceKey("/FS", fs);
+    } else if (kurgu == "ses notu") {
+        not_("<< /Type /Annot /Subtype /Sound /Rect [0 0 9 9] >>");
+    } else if (kurgu == "görünümde cmyk") {
+        not_("<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] >>").getKey("/AP").replaceKey("/N", form("0 0 0 1 K"));
+    } else if (kurgu == "katalog") {
+        Nesne kok = k.q.getRoot();
+        kok.replaceKey("/AA", ayr("<< /WC << /S /JavaScript /JS (x) >> >>"));
+        kok.replaceKey("/OpenAction", ayr("<< /S /JavaScript /JS (x) >>"));
+        Nesne ef = k.q.makeIndirectObject(k.akis("veri", "<< /Type /EmbeddedFile >>"));
+        Nesne fs = ayr("<< /Type /Filespec /F (a.txt) /UF (a.txt) >>");
+        fs.replaceKey("/EF", Nesne::newDictionary());
+        fs.getKey("/EF").replaceKey("/F", ef);
+        Nesne adlar = Nesne::newDictionary();
+        adlar.replaceKey("/EmbeddedFiles", ayr("<< /Names [(a.txt) null] >>"));
+        adlar.getKey("/EmbeddedFiles").getKey("/Names").setArrayItem(1, fs);
+        adlar.replaceKey("/JavaScript", ayr("<< /Names [(j) << /S /JavaScript /JS (x) >>] >>"));
+        kok.replaceKey("/Names", adlar);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("bilinmeyen kurgu: ") + kurgu_));
+    }
+    k.yaz(yol);
+}
+
 }  // namespace
 
 class TestSonIslem : public QObject {
@@ -1274,6 +1454,193 @@ private slots:
         QCOMPARE(duz(sonuc["pdfa"]), QStringLiteral("null"));
         QCOMPARE(duz(sonuc["pdfa_engel"]), QStringLiteral("[\"Ek: Helvetica\"]"));
         QVERIFY(!Okunan(yol("gorunum_son.pdf")).xmp().contains(QStringLiteral("pdfaid")));
+    }
+
+    // What an attachment or a drawing brings into the output that PDF/A-2b
+    // forbids withholds the identity, with the file and the obstacle named;
+    // what it allows (or what never reaches the output) keeps it. A drawing
+    // brings only what its first page draws.
+    void pdfa_icerik_engeli_data()
+    {
+        QTest::addColumn<bool>("cizim");       // placed as a drawing, else appended
+        QTest::addColumn<QString>("kurgu");    // what the file holds (see pdfa_kurgusu)
+        QTest::addColumn<QString>("beklenen");  // the obstacle; empty: 2b stays
+        const QString cmyk = QString::fromUtf8("çıkış amacıyla uyuşmayan DeviceCMYK renk");
+        auto satir = [](bool cizim, const char* kurgu, const QString& beklenen) {
+            QTest::addRow("%s %s", cizim ? "çizim" : "ek", kurgu) << cizim << QString::fromUtf8(kurgu) << beklenen;
+        };
+        for (bool cizim : {false, true}) {
+            satir(cizim, "sağlam", {});
+            satir(cizim, "rgb gri icc", {});
+            satir(cizim, "dizgi yorum", {});
+            satir(cizim, "k", cmyk);
+            satir(cizim, "K", cmyk);
+            satir(cizim, "cs", cmyk);
+            satir(cizim, "kaçışlı ad", cmyk);
+            satir(cizim, "renk kaynağı", cmyk);
+            satir(cizim, "ayırma", cmyk);
+            satir(cizim, "resim cmyk", cmyk);
+            satir(cizim, "iç form", cmyk);
+            satir(cizim, "desen", cmyk);
+            satir(cizim, "gölgeleme", cmyk);
+            satir(cizim, "grup", cmyk);
+            satir(cizim, "satır içi cmyk", cmyk);
+            satir(cizim, "satır içi ara", QString::fromUtf8("ara değerlemeli resim (/Interpolate)"));
+            satir(cizim, "ara değerleme", QString::fromUtf8("ara değerlemeli resim (/Interpolate)"));
+            satir(cizim, "tr", QString::fromUtf8("aktarım işlevi (/TR)"));
+            satir(cizim, "tr2", QString::fromUtf8("aktarım işlevi (/TR2)"));
+            satir(cizim, "tr2 varsayılan", {});
+            satir(cizim, "maske tr", QString::fromUtf8("aktarım işlevi (/TR)"));
+            satir(cizim, "döngü", {});
+            satir(cizim, "derin", QString::fromUtf8("denetlenemeyecek kadar iç içe nesne"));
+        }
+        // (A drawing whose content does not decode is not placed at all.)
+        satir(false, "çözülemeyen", QString::fromUtf8("çözülemeyen içerik akışı"));
+        // Only the first page of a drawing is placed, without its annotations.
+        satir(true, "ikinci sayfa k", {});
+        satir(false, "ikinci sayfa k", cmyk);
+        satir(true, "görünümsüz not", {});
+        satir(false, "görünümsüz not", QString::fromUtf8("görünümü olmayan not (/Text)"));
+        satir(true, "sayfa aa", {});
+        satir(false, "sayfa aa", QString::fromUtf8("sayfada ek eylem (/AA)"));
+        satir(false, "görünümsüz bağ", {});
+        // A pop-up needs no appearance; its markup annotation, met first
+        // through it, is still looked at.
+        satir(false, "açılır not", QString::fromUtf8("görünümü olmayan not (/Square)"));
+        satir(false, "basılmaz not", {});  // every annotation is made printable
+        satir(false, "javascript", QString::fromUtf8("yasak eylem (/JavaScript)"));
+        satir(false, "zincirde launch", QString::fromUtf8("yasak eylem (/Launch)"));
+        satir(false, "adlı yazdır", QString::fromUtf8("yasak eylem (/Named /Print)"));
+        satir(false, "adlı sonraki", {});
+        satir(false, "pencere aa", QString::fromUtf8("notta ek eylem (/AA)"));
+        satir(false, "alan aa", QString::fromUtf8("notta ek eylem (/AA)"));
+        satir(false, "dosya eki", QString::fromUtf8("gömülü dosya (/FileAttachment)"));
+        satir(false, "ses notu", QString::fromUtf8("yasak not türü (/Sound)"));
+        satir(false, "görünümde cmyk", cmyk);
+        // The catalogue of an attachment is not taken over: its /AA,
+        // /OpenAction and embedded files never reach the output.
+        satir(false, "katalog", {});
+    }
+    void pdfa_icerik_engeli()
+    {
+        QFETCH(bool, cizim);
+        QFETCH(QString, kurgu);
+        QFETCH(QString, beklenen);
+        QTemporaryDir klasor;
+        const QString dosya = klasor.filePath(QStringLiteral("dis.pdf"));
+        pdfa_kurgusu(kurgu, dosya);
+        if (QTest::currentTestFailed())
+            return;
+        const QString ham = klasor.filePath(QStringLiteral("ham.pdf"));
+        qt_pdf(ham, {"K", "S"});
+        pdf::PdfLayoutRecord m;
+        if (cizim)
+            m.cizimler = {{"c", 1, 100, dosya}};
+        else
+            m.ekler = {{"e", "Ek 1: Rapor", dosya}};
+        const QString hedef = klasor.filePath(QStringLiteral("son.pdf"));
+        const auto r = son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        if (kurgu != QString::fromUtf8("çözülemeyen"))  // the attachment's damage is its own
+            QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+        Okunan o(hedef);
+        if (beklenen.isEmpty()) {
+            QCOMPARE(duz(r["pdfa_engel"]), QStringLiteral("[]"));
+            QCOMPARE(duz(r["pdfa"]), QStringLiteral("\"2b\""));
+            QVERIFY(o.xmp().contains(QStringLiteral("pdfaid:part=\"2\"")));
+        } else {
+            const QString ad = cizim ? QStringLiteral("dis.pdf") : QStringLiteral("Ek 1: Rapor");
+            QCOMPARE(duz(r["pdfa_engel"]), duz(json::Deger::array({json::s(ad + QStringLiteral(": ") + beklenen)})));
+            QCOMPARE(duz(r["pdfa"]), QStringLiteral("null"));
+            QVERIFY(!o.xmp().contains(QStringLiteral("pdfaid")));
+        }
+        if (kurgu == QString::fromUtf8("basılmaz not")) {
+            Nesne n = o.sayfalar()[2].getKey("/Annots").getArrayItem(0);
+            QCOMPARE(n.getKey("/F").getIntValue(), 4);
+        }
+        if (kurgu == QLatin1String("katalog")) {
+            QVERIFY(!o.kok().hasKey("/AA"));
+            QVERIFY(!o.kok().hasKey("/OpenAction"));
+            QVERIFY(!o.kok().getKey("/Names").hasKey("/EmbeddedFiles"));
+            QVERIFY(!o.kok().getKey("/Names").hasKey("/JavaScript"));
+        }
+    }
+
+    // An attachment's additional actions (a page's opening and closing, a
+    // widget's entering and leaving, ...) that go to a name it does not
+    // define go, as those of /A do: never a jump into the main document.
+    // A go-to to a name it defines becomes an explicit one to its own page;
+    // an /AA left empty goes; what else the /AA holds stays and still
+    // withholds PDF/A.
+    void ek_aa_gotolari()
+    {
+        const QString ham = yol("ham_aa.pdf");
+        qt_pdf(ham, {"K", "S"});
+        qt_pdf(yol("aa_ham.pdf"), {"Ek A", "Ek B"});
+        {
+            QPDF q;
+            q.processFile(QFile::encodeName(yol("aa_ham.pdf")).constData());
+            std::vector<Nesne> p = q.getAllPages();
+            p[0].replaceKey("/AA", ayr("<< /O << /S /GoTo /D (b00000001) >> /C << /S /GoTo /D (kendi) >> >>"));
+            p[1].replaceKey("/AA", ayr("<< /O << /S /GoTo /D /yok >> >>"));
+            Nesne gorunum = q.makeIndirectObject(Nesne::newStream(&q, ""));
+            gorunum.getDict().replaceKey("/BBox", ayr("[0 0 9 9]"));
+            Nesne pencere = q.makeIndirectObject(
+                ayr("<< /Type /Annot /Subtype /Widget /FT /Btn /T (a) /Rect [10 10 50 50] /F 4 >>"));
+            pencere.replaceKey("/AP", Nesne::newDictionary());
+            pencere.getKey("/AP").replaceKey("/N", gorunum);
+            pencere.replaceKey("/AA", ayr("<< /E << /S /GoTo /D (b00000001) >> "
+                                          "/X << /S /URI /URI (https://ornek.test/) /Next [<< /S /GoTo /D (b00000001) >>] >> "
+                                          "/D << /S /GoTo /D (kendi) >> >>"));
+            Nesne yalniz = q.makeIndirectObject(
+                ayr("<< /Type /Annot /Subtype /Widget /FT /Btn /T (b) /Rect [60 10 90 50] /F 4 >>"));
+            yalniz.replaceKey("/AP", pencere.getKey("/AP"));
+            yalniz.replaceKey("/AA", ayr("<< /U << /S /GoTo /D (b00000001) >> >>"));
+            p[0].replaceKey("/Annots", Nesne::newArray({pencere, yalniz}));
+            Nesne agac = q.makeIndirectObject(Nesne::newDictionary());
+            agac.replaceKey("/Names", Nesne::newArray({Nesne::newString("kendi"), Nesne::newArray({p[1], ayr("/Fit")})}));
+            Nesne adlar = Nesne::newDictionary();
+            adlar.replaceKey("/Dests", agac);
+            q.getRoot().replaceKey("/Names", adlar);
+            QPDFWriter w(q, QFile::encodeName(yol("aa.pdf")).constData());
+            w.write();
+        }
+        pdf::PdfLayoutRecord m;
+        m.konum_yaz("b00000001", 1, 100);
+        m.ekler = {{"e", "Ek", yol("aa.pdf")}};
+        const QString hedef = yol("aa_son.pdf");
+        const auto r = son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+        QCOMPARE(duz(r["pdfa_engel"]), QString::fromUtf8("[\"Ek: sayfada ek eylem (/AA), notta ek eylem (/AA)\"]"));
+
+        Okunan o(hedef);
+        // The attachment's pages are 2 and 3.
+        Nesne aa = o.sayfalar()[2].getKey("/AA");
+        QVERIFY(aa.isDictionary());
+        QVERIFY2(!aa.hasKey("/O"), aa.unparseResolved().c_str());
+        Nesne c = aa.getKey("/C");
+        QVERIFY(c.getKey("/S").isNameAndEquals("/GoTo"));
+        QVERIFY(c.getKey("/D").isArray());
+        QCOMPARE(o.sira(c.getKey("/D").getArrayItem(0)), 3);
+        QVERIFY2(!o.sayfalar()[3].hasKey("/AA"), o.sayfalar()[3].getKey("/AA").unparseResolved().c_str());
+
+        Nesne notlar = o.sayfalar()[2].getKey("/Annots");
+        QCOMPARE(notlar.getArrayNItems(), 2);
+        Nesne paa = notlar.getArrayItem(0).getKey("/AA");
+        QVERIFY2(!paa.hasKey("/E"), paa.unparseResolved().c_str());
+        QVERIFY(paa.getKey("/X").getKey("/S").isNameAndEquals("/URI"));
+        QCOMPARE(paa.getKey("/X").getKey("/Next").getArrayNItems(), 0);
+        QVERIFY(paa.getKey("/D").getKey("/D").isArray());
+        QCOMPARE(o.sira(paa.getKey("/D").getKey("/D").getArrayItem(0)), 3);
+        QVERIFY(!notlar.getArrayItem(1).hasKey("/AA"));
+        QVERIFY(notlar.getArrayItem(1).getKey("/Subtype").isNameAndEquals("/Widget"));
+
+        // Nothing in the output names the main document's block but the
+        // output's own name tree.
+        const QString acik = yol("aa_acik.pdf");
+        QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                                                             hedef, acik}),
+                 0);
+        QCOMPARE(ortak::dosya_oku(acik).count("b00000001"), 1);
     }
 
     // Characters XML forbids are dropped from the packet, which stays

@@ -20,11 +20,13 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -741,7 +743,557 @@ QString dil_etiketi(const QString& dil) { return DIL_KODU.value(dil, dil); }
 
 namespace {
 
-QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_)
+// ---------------------------------------------------------------- PDF/A obstacles
+
+// How deep forms, patterns, fonts, soft masks and action chains may nest
+// before the file is taken as one that cannot be checked.
+constexpr int DERINLIK_SINIRI = 48;
+
+// Reads content-stream bytes as they are decoded, without holding them, for
+// what sets device colour (k, K, rg, RG, and cs/CS with a device colour space
+// named in place) and for the device colour and interpolation of inline
+// images. Tokens are kept only as long as these need (longer ones are none of
+// them); strings, comments and the data of inline images are skipped.
+class IcerikTarayici : public Pipeline {
+public:
+    IcerikTarayici() : Pipeline("icerik", nullptr) {}
+
+    bool cmyk = false, rgb = false, ara_deger = false;
+
+    // A new stream starts: no token, string or image runs on from the last.
+    void bastan()
+    {
+        durum_ = Durum::Bos;
+        uzun_ = 0;
+        son_ = Son::Yok;
+        bi_ = false;
+    }
+    void write(unsigned char const* v, size_t n) override
+    {
+        const unsigned char* p = v;
+        const unsigned char* const bit = v + n;
+        while (p < bit) {
+            switch (durum_) {
+            case Durum::Bos: {
+                while (p < bit && sinif(*p) == BOSLUK)
+                    ++p;
+                if (p == bit)
+                    return;
+                const unsigned char c = *p;
+                if (sinif(c) == OLAGAN) {
+                    durum_ = Durum::Simge;
+                    uzun_ = 0;
+                    break;
+                }
+                ++p;
+                if (c == '/') {
+                    durum_ = Durum::Simge;
+                    simge_[0] = '/';
+                    uzun_ = 1;
+                } else if (c == '%') {
+                    durum_ = Durum::Yorum;
+                } else if (c == '(') {
+                    durum_ = Durum::Dizgi;
+                    derinlik_ = 1;
+                    kacis_ = false;
+                    son_ = Son::Diger;
+                } else if (c == '<') {
+                    durum_ = Durum::Kucuk;
+                } else {
+                    son_ = Son::Diger;
+                }
+                break;
+            }
+            case Durum::Simge:
+                while (p < bit && sinif(*p) == OLAGAN) {
+                    if (uzun_ < sizeof simge_)
+                        simge_[uzun_] = static_cast<char>(*p);
+                    ++uzun_;
+                    ++p;
+                }
+                if (p == bit)
+                    return;  // the token may go on in the next piece
+                simge_bitti();
+                if (durum_ == Durum::Resim && sinif(*p) == BOSLUK)
+                    ++p;  // the one white-space character after ID: the data follow
+                break;
+            case Durum::Yorum:
+                while (p < bit && *p != '\n' && *p != '\r')
+                    ++p;
+                if (p < bit)
+                    durum_ = Durum::Bos;
+                break;
+            case Durum::Dizgi:
+                for (; p < bit && durum_ == Durum::Dizgi; ++p) {
+                    if (kacis_)
+                        kacis_ = false;
+                    else if (*p == '\\')
+                        kacis_ = true;
+                    else if (*p == '(')
+                        ++derinlik_;
+                    else if (*p == ')' && --derinlik_ == 0)
+                        durum_ = Durum::Bos;
+                }
+                break;
+            case Durum::Kucuk:
+                if (*p == '<') {  // a dictionary opens
+                    ++p;
+                    durum_ = Durum::Bos;
+                    son_ = Son::Diger;
+                } else {
+                    durum_ = Durum::Onaltili;
+                }
+                break;
+            case Durum::Onaltili:
+                while (p < bit && *p != '>')
+                    ++p;
+                if (p < bit) {
+                    ++p;
+                    durum_ = Durum::Bos;
+                    son_ = Son::Diger;
+                }
+                break;
+            case Durum::Resim:
+                // The data end at white space, "EI" and white space or a delimiter.
+                for (; p < bit; ++p) {
+                    const unsigned char c = *p;
+                    if (resim_ == 3 && sinif(c) != OLAGAN) {
+                        durum_ = Durum::Bos;
+                        son_ = Son::Diger;
+                        break;
+                    }
+                    if (sinif(c) == BOSLUK)
+                        resim_ = 1;
+                    else if (resim_ == 1 && c == 'E')
+                        resim_ = 2;
+                    else if (resim_ == 2 && c == 'I')
+                        resim_ = 3;
+                    else
+                        resim_ = 0;
+                }
+                break;
+            }
+        }
+    }
+    void finish() override
+    {
+        if (durum_ == Durum::Simge)
+            simge_bitti();
+        durum_ = Durum::Bos;
+    }
+
+private:
+    enum class Durum : uint8_t { Bos, Yorum, Dizgi, Kucuk, Onaltili, Simge, Resim };
+    // The token before: only the names an operator or a value after them
+    // turns into something to report.
+    enum class Son : uint8_t { Yok, Cmyk, Rgb, AraDeger, Diger };
+    enum Sinif : uint8_t { OLAGAN, BOSLUK, AYIRAC };
+
+    static Sinif sinif(unsigned char c)
+    {
+        static const std::array<Sinif, 256> tablo = [] {
+            std::array<Sinif, 256> t{};
+            for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'})
+                t[c] = BOSLUK;
+            for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+                t[c] = AYIRAC;
+            return t;
+        }();
+        return tablo[c];
+    }
+    static int onaltilik(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    void simge_bitti()
+    {
+        durum_ = Durum::Bos;
+        if (uzun_ > sizeof simge_) {  // longer than anything looked for
+            son_ = Son::Diger;
+            return;
+        }
+        std::string_view t(simge_, uzun_);
+        std::string cozulmus;
+        if (t[0] == '/' && t.find('#') != std::string_view::npos) {
+            // A name with #xx escapes, decoded.
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (t[i] == '#' && i + 2 < t.size() && onaltilik(t[i + 1]) >= 0 && onaltilik(t[i + 2]) >= 0) {
+                    cozulmus += static_cast<char>(onaltilik(t[i + 1]) * 16 + onaltilik(t[i + 2]));
+                    i += 2;
+                } else {
+                    cozulmus += t[i];
+                }
+            }
+            t = cozulmus;
+        }
+        Son yeni = Son::Diger;
+        if (t[0] == '/') {
+            if (t == "/DeviceCMYK" || (bi_ && t == "/CMYK"))
+                yeni = Son::Cmyk;
+            else if (t == "/DeviceRGB" || (bi_ && t == "/RGB"))
+                yeni = Son::Rgb;
+            else if (bi_ && (t == "/I" || t == "/Interpolate"))
+                yeni = Son::AraDeger;
+            // In an inline image's dictionary a device space may stand as
+            // the value of /CS or inside its array.
+            if (bi_ && yeni == Son::Cmyk)
+                cmyk = true;
+            else if (bi_ && yeni == Son::Rgb)
+                rgb = true;
+        } else if (bi_) {
+            // An inline image's dictionary, up to ID.
+            if (t == "ID") {
+                bi_ = false;
+                durum_ = Durum::Resim;
+                resim_ = 0;
+            } else if (t == "true" && son_ == Son::AraDeger) {
+                ara_deger = true;
+            }
+        } else if (t == "BI") {
+            bi_ = true;
+        } else if (t == "k" || t == "K") {
+            cmyk = true;
+        } else if (t == "rg" || t == "RG") {
+            rgb = true;
+        } else if (t == "cs" || t == "CS") {
+            if (son_ == Son::Cmyk)
+                cmyk = true;
+            else if (son_ == Son::Rgb)
+                rgb = true;
+        }
+        son_ = yeni;
+    }
+
+    Durum durum_ = Durum::Bos;
+    Son son_ = Son::Yok;
+    char simge_[48];
+    size_t uzun_ = 0;
+    bool bi_ = false, kacis_ = false;
+    int derinlik_ = 0, resim_ = 0;
+};
+
+// What in the content of an external PDF that reaches the output bars
+// PDF/A-2b: device colour the output intent does not match, transfer
+// functions, interpolated images, annotations without appearance or of a
+// forbidden kind, forbidden actions, additional actions (/AA) and embedded
+// files. Each object is looked at once; nesting deeper than
+// DERINLIK_SINIRI is an obstacle of its own, as is a stream that cannot be
+// decoded.
+class PdfaTarama {
+public:
+    // `amac_bilesen`: the number of colour components of the output
+    // intent's profile (3 for sRGB), 0 when it has none.
+    explicit PdfaTarama(int amac_bilesen) : amac_(amac_bilesen) {}
+
+    const QStringList& engeller() const { return engeller_; }
+
+    // A page as it is appended: content, resources, /AA and annotations.
+    void ek_sayfasi(Nesne s)
+    {
+        sayfa_icerigi(s);
+        if (s.hasKey("/AA"))
+            ekle(QString::fromUtf8("sayfada ek eylem (/AA)"));
+        Nesne notlar = s.getKey("/Annots");
+        if (notlar.isArray())
+            for (Nesne n : notlar.getArrayAsVector())
+                not_(n, 1);
+    }
+
+    // A page as a drawing is placed: only what it draws.
+    void sayfa_icerigi(Nesne s)
+    {
+        QPDFPageObjectHelper ph(s);
+        kaynaklar(ph.getAttribute("/Resources", false), 1);
+        grup(s.getKey("/Group"), 1);
+        Nesne icerik = s.getKey("/Contents");
+        if (icerik.isArray()) {
+            for (Nesne a : icerik.getArrayAsVector())
+                akis(a);
+        } else {
+            akis(icerik);
+        }
+    }
+
+private:
+    void ekle(const QString& t)
+    {
+        if (!engeller_.contains(t))
+            engeller_ << t;
+    }
+    // Whether `o` is met for the first time (direct objects always are).
+    bool ilk(Nesne o) { return !o.isIndirect() || gorulen_.insert(o.getObjGen()).second; }
+    bool derin(int d)
+    {
+        if (d <= DERINLIK_SINIRI)
+            return false;
+        ekle(QString::fromUtf8("denetlenemeyecek kadar iç içe nesne"));
+        return true;
+    }
+    static QString ad(Nesne n) { return n.isName() ? q8(n.getName()) : QStringLiteral("?"); }
+
+    void cmyk()
+    {
+        if (amac_ != 4)
+            ekle(QString::fromUtf8("çıkış amacıyla uyuşmayan DeviceCMYK renk"));
+    }
+    void rgb()
+    {
+        if (amac_ != 3)
+            ekle(QString::fromUtf8("çıkış amacıyla uyuşmayan DeviceRGB renk"));
+    }
+
+    void akis(Nesne a)
+    {
+        if (a.isStream() && ilk(a))
+            tara(a);
+    }
+    // A content stream, decoded piece by piece through the token reader.
+    void tara(Nesne a)
+    {
+        tarayici_.bastan();
+        bool tamam = false;
+        try {
+            tamam = a.pipeStreamData(&tarayici_, 0, qpdf_dl_generalized, true, false);
+            tarayici_.finish();
+        } catch (...) {
+            tamam = false;
+        }
+        if (!tamam)
+            ekle(QString::fromUtf8("çözülemeyen içerik akışı"));
+        if (tarayici_.cmyk)
+            cmyk();
+        if (tarayici_.rgb)
+            rgb();
+        if (tarayici_.ara_deger)
+            ekle(QString::fromUtf8("ara değerlemeli resim (/Interpolate)"));
+        tarayici_.cmyk = tarayici_.rgb = tarayici_.ara_deger = false;
+    }
+
+    void renk_uzayi(Nesne cs, int d)
+    {
+        if (cs.isName()) {
+            if (cs.isNameAndEquals("/DeviceCMYK"))
+                cmyk();
+            else if (cs.isNameAndEquals("/DeviceRGB"))
+                rgb();
+            return;
+        }
+        if (!cs.isArray() || cs.getArrayNItems() < 1 || !ilk(cs) || derin(d))
+            return;
+        Nesne tur = cs.getArrayItem(0);
+        if (tur.isNameAndEquals("/Indexed") || tur.isNameAndEquals("/Pattern"))
+            renk_uzayi(cs.getArrayItem(1), d + 1);  // the base space
+        else if (tur.isNameAndEquals("/Separation") || tur.isNameAndEquals("/DeviceN"))
+            renk_uzayi(cs.getArrayItem(2), d + 1);  // the alternate space
+        else if (cs.getArrayNItems() == 1)
+            renk_uzayi(tur, d + 1);
+    }
+
+    void grup(Nesne g, int d)
+    {
+        if (g.isDictionary())
+            renk_uzayi(g.getKey("/CS"), d + 1);
+    }
+
+    void kaynaklar(Nesne r, int d)
+    {
+        if (!r.isDictionary() || !ilk(r) || derin(d))
+            return;
+        auto degerler = [&](const char* anahtar) {
+            Nesne alt = r.getKey(anahtar);
+            return alt.isDictionary() ? alt.getDictAsMap() : std::map<std::string, Nesne>{};
+        };
+        for (auto& [_, cs] : degerler("/ColorSpace"))
+            renk_uzayi(cs, d + 1);
+        for (auto& [_, gs] : degerler("/ExtGState"))
+            grafik_durumu(gs, d + 1);
+        for (auto& [_, p] : degerler("/Pattern"))
+            desen(p, d + 1);
+        for (auto& [_, sh] : degerler("/Shading"))
+            golgeleme(sh, d + 1);
+        for (auto& [_, x] : degerler("/XObject")) {
+            if (!x.isStream())
+                continue;
+            Nesne tur = x.getDict().getKey("/Subtype");
+            if (tur.isNameAndEquals("/Form"))
+                form(x, d + 1);
+            else if (tur.isNameAndEquals("/Image"))
+                resim(x, d + 1);
+        }
+        for (auto& [_, f] : degerler("/Font"))
+            if (f.isDictionary() && f.getKey("/Subtype").isNameAndEquals("/Type3"))
+                type3(f, d + 1);
+    }
+
+    void form(Nesne f, int d)
+    {
+        if (!f.isStream() || !ilk(f) || derin(d))
+            return;
+        Nesne s = f.getDict();
+        tara(f);
+        kaynaklar(s.getKey("/Resources"), d + 1);
+        grup(s.getKey("/Group"), d);
+    }
+
+    void resim(Nesne i, int d)
+    {
+        if (!i.isStream() || !ilk(i) || derin(d))
+            return;
+        Nesne s = i.getDict();
+        Nesne ara = s.getKey("/Interpolate");
+        if (ara.isBool() && ara.getBoolValue())
+            ekle(QString::fromUtf8("ara değerlemeli resim (/Interpolate)"));
+        renk_uzayi(s.getKey("/ColorSpace"), d + 1);
+        for (const char* maske : {"/SMask", "/Mask"})
+            if (s.getKey(maske).isStream())
+                resim(s.getKey(maske), d + 1);
+    }
+
+    void grafik_durumu(Nesne gs, int d)
+    {
+        if (!gs.isDictionary() || !ilk(gs) || derin(d))
+            return;
+        if (gs.hasKey("/TR"))
+            ekle(QString::fromUtf8("aktarım işlevi (/TR)"));
+        if (gs.hasKey("/TR2") && !gs.getKey("/TR2").isNameAndEquals("/Default"))
+            ekle(QString::fromUtf8("aktarım işlevi (/TR2)"));
+        Nesne maske = gs.getKey("/SMask");
+        if (maske.isDictionary())
+            form(maske.getKey("/G"), d + 1);
+    }
+
+    void desen(Nesne p, int d)
+    {
+        if (!(p.isStream() || p.isDictionary()) || !ilk(p) || derin(d))
+            return;
+        Nesne s = p.isStream() ? p.getDict() : p;
+        if (p.isStream()) {  // a tiling pattern draws with a content stream of its own
+            tara(p);
+            kaynaklar(s.getKey("/Resources"), d + 1);
+        }
+        golgeleme(s.getKey("/Shading"), d + 1);
+        grafik_durumu(s.getKey("/ExtGState"), d + 1);
+    }
+
+    void golgeleme(Nesne sh, int d)
+    {
+        if (!(sh.isStream() || sh.isDictionary()) || !ilk(sh) || derin(d))
+            return;
+        renk_uzayi((sh.isStream() ? sh.getDict() : sh).getKey("/ColorSpace"), d + 1);
+    }
+
+    void type3(Nesne f, int d)
+    {
+        if (!ilk(f) || derin(d))
+            return;
+        kaynaklar(f.getKey("/Resources"), d + 1);
+        Nesne yordamlar = f.getKey("/CharProcs");
+        if (yordamlar.isDictionary())
+            for (auto& [_, a] : yordamlar.getDictAsMap())
+                akis(a);
+    }
+
+    void eylem(Nesne e, int d)
+    {
+        if (!e.isDictionary() || !ilk(e) || derin(d))
+            return;
+        static const std::set<std::string> yasak{"/Launch", "/Sound",  "/Movie",       "/ResetForm",
+                                                  "/ImportData", "/JavaScript", "/Hide", "/SetOCGState",
+                                                  "/Rendition",  "/Trans",  "/GoTo3DView"};
+        static const std::set<std::string> adli{"/NextPage", "/PrevPage", "/FirstPage", "/LastPage"};
+        Nesne s = e.getKey("/S");
+        if (s.isName() && yasak.count(s.getName()))
+            ekle(QString::fromUtf8("yasak eylem (%1)").arg(q8(s.getName())));
+        else if (s.isNameAndEquals("/Named") && !(e.getKey("/N").isName() && adli.count(e.getKey("/N").getName())))
+            ekle(QString::fromUtf8("yasak eylem (/Named %1)").arg(ad(e.getKey("/N"))));
+        Nesne sonraki = e.getKey("/Next");
+        if (sonraki.isArray()) {
+            for (Nesne n : sonraki.getArrayAsVector())
+                eylem(n, d + 1);
+        } else {
+            eylem(sonraki, d + 1);
+        }
+    }
+
+    void not_(Nesne n, int d)
+    {
+        if (!n.isDictionary() || !ilk(n) || derin(d))
+            return;
+        // The kinds of ISO 32000-1 that PDF/A-2 keeps (FileAttachment only
+        // for embedded files that are PDF/A themselves, which is not checked).
+        static const std::set<std::string> izinli{
+            "/Text",      "/Link",     "/FreeText",  "/Line",   "/Square",      "/Circle", "/Polygon",
+            "/PolyLine",  "/Highlight", "/Underline", "/Squiggly", "/StrikeOut", "/Stamp", "/Caret",
+            "/Ink",       "/Popup",    "/Widget",    "/PrinterMark", "/TrapNet", "/Watermark"};
+        Nesne tur = n.getKey("/Subtype");
+        const std::string t = tur.isName() ? tur.getName() : std::string();
+        if (t == "/FileAttachment")
+            ekle(QString::fromUtf8("gömülü dosya (/FileAttachment)"));
+        else if (!izinli.count(t))
+            ekle(QString::fromUtf8("yasak not türü (%1)").arg(ad(tur)));
+        Nesne ap = n.getKey("/AP");
+        if (t != "/Popup" && t != "/Link" && !ap.isDictionary())
+            ekle(QString::fromUtf8("görünümü olmayan not (%1)").arg(ad(tur)));
+        if (n.hasKey("/AA"))
+            ekle(QString::fromUtf8("notta ek eylem (/AA)"));
+        eylem(n.getKey("/A"), d + 1);
+        // A widget's field, and the fields above it, act for it too (the
+        // field's /AA is the widget's when the two are one object).
+        if (t == "/Widget") {
+            std::set<QPDFObjGen> alanlar;
+            Nesne alan = n.getKey("/Parent");
+            for (int i = 0; alan.isDictionary() && i < DERINLIK_SINIRI; ++i) {
+                if (alan.isIndirect() && !alanlar.insert(alan.getObjGen()).second)
+                    break;
+                if (alan.hasKey("/AA"))
+                    ekle(QString::fromUtf8("notta ek eylem (/AA)"));
+                eylem(alan.getKey("/A"), d + 1);
+                alan = alan.getKey("/Parent");
+            }
+        }
+        if (ap.isDictionary()) {
+            for (const char* g : {"/N", "/R", "/D"}) {
+                Nesne a = ap.getKey(g);
+                if (a.isStream()) {
+                    form(a, d + 1);
+                } else if (a.isDictionary()) {
+                    for (auto& [_, durum] : a.getDictAsMap())
+                        form(durum, d + 1);
+                }
+            }
+        }
+    }
+
+    int amac_;
+    QStringList engeller_;
+    std::set<QPDFObjGen> gorulen_;
+    IcerikTarayici tarayici_;
+};
+
+// The number of colour components of the writer's output intent profile; 0
+// without one.
+int amac_bileseni(QPDF& w)
+{
+    Nesne amaclar = w.getRoot().getKey("/OutputIntents");
+    if (!amaclar.isArray() || amaclar.getArrayNItems() < 1)
+        return 0;
+    Nesne amac = amaclar.getArrayItem(0);
+    Nesne profil = amac.isDictionary() ? amac.getKey("/DestOutputProfile") : Nesne::newNull();
+    Nesne n = profil.isStream() ? profil.getDict().getKey("/N") : Nesne::newNull();
+    return n.isInteger() ? static_cast<int>(n.getIntValue()) : 0;
+}
+
+// The obstacles of one external PDF: fonts not embedded (sorted) and, with
+// `baska`, what else of the file bars PDF/A, read from the same reader.
+QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_,
+                       const std::function<QStringList(QPDF&)>& baska = {})
 {
     try {
         auto q = ac_();
@@ -762,6 +1314,8 @@ QStringList gomulmemis(const std::function<std::shared_ptr<QPDF>()>& ac_)
         QStringList l;
         for (const std::u32string& a : sirali)
             l << QString::fromUcs4(a.data(), static_cast<int>(a.size()));
+        if (baska)
+            l << baska(*q);
         return l;
     } catch (...) {
         if (parola_hatasi(std::current_exception()))
@@ -1036,11 +1590,13 @@ Nesne adli_hedef(QPDF& q, Nesne ad)
 
 // Replaces, in the annotations of the pages of `q` (in memory only), every
 // link to a named destination (/Dest, and /D of go-to actions with their
-// /Next chains) by the explicit destination it stands for: once appended, a
-// name would be looked up in the output's name tree, which does not hold it.
+// /Next chains, under /A and under every entry of the /AA of annotations and
+// pages) by the explicit destination it stands for: once appended, a name
+// would be looked up in the output's name tree, which does not hold it.
 // A name the attachment does not define would find the main document's
 // destination of that name there: such a link loses its target (the /Dest,
-// or the go-to action that names it), the annotation itself stays.
+// or the go-to action that names it), the annotation itself stays; an /AA
+// left without entries goes as well.
 void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
 {
     std::set<QPDFObjGen> gorulen;
@@ -1056,7 +1612,57 @@ void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
         sozluk.replaceKey(anahtar, h);
         return false;
     };
+    // The action under `anahtar` of `sahip`: a go-to to an undefined name
+    // goes, and the actions its /Next chain holds with it (they ran only
+    // after it); otherwise its chain is resolved the same way.
+    auto eylem_coz = [&](Nesne sahip, const std::string& anahtar) {
+        if (Nesne a = sahip.getKey(anahtar);
+            a.isDictionary() && a.getKey("/S").isNameAndEquals("/GoTo") && coz(a, "/D")) {
+            sahip.removeKey(anahtar);
+            return;
+        }
+        std::vector<Nesne> eylemler{sahip.getKey(anahtar)};
+        while (!eylemler.empty()) {
+            Nesne e = eylemler.back();
+            eylemler.pop_back();
+            if (!e.isDictionary() || (e.isIndirect() && !gorulen.insert(e.getObjGen()).second))
+                continue;
+            Nesne sonraki = e.getKey("/Next");
+            if (sonraki.isArray()) {
+                // A chained go-to to an undefined name leaves the chain
+                // (with the actions that follow it there).
+                Nesne kalan = Nesne::newArray();
+                for (Nesne n : sonraki.getArrayAsVector())
+                    if (!(n.isDictionary() && n.getKey("/S").isNameAndEquals("/GoTo") && coz(n, "/D")))
+                        kalan.appendItem(n);
+                e.replaceKey("/Next", kalan);
+                sonraki = kalan;
+            } else if (sonraki.isDictionary() && sonraki.getKey("/S").isNameAndEquals("/GoTo") &&
+                       coz(sonraki, "/D")) {
+                e.removeKey("/Next");
+                continue;
+            }
+            if (sonraki.isArray()) {
+                for (Nesne n : sonraki.getArrayAsVector())
+                    eylemler.push_back(n);
+            } else {
+                eylemler.push_back(sonraki);
+            }
+        }
+    };
+    // The additional actions of a page or an annotation (opening, closing,
+    // entering, ...), each an action like /A.
+    auto ek_eylemler = [&](Nesne sahip) {
+        Nesne aa = sahip.getKey("/AA");
+        if (!aa.isDictionary())
+            return;
+        for (const std::string& k : aa.getKeys())
+            eylem_coz(aa, k);
+        if (aa.getKeys().empty())
+            sahip.removeKey("/AA");
+    };
     for (QPDFPageObjectHelper p : sayfalar) {
+        ek_eylemler(p.getObjectHandle());
         Nesne notlar = p.getObjectHandle().getKey("/Annots");
         if (!notlar.isArray())
             continue;
@@ -1065,73 +1671,45 @@ void adlari_coz(QPDF& q, const std::vector<QPDFPageObjectHelper>& sayfalar)
                 continue;
             if (coz(not_, "/Dest"))
                 not_.removeKey("/Dest");
-            // A go-to action to an undefined name goes, and the actions its
-            // /Next chain holds with it: they ran only after it.
-            if (Nesne a = not_.getKey("/A");
-                a.isDictionary() && a.getKey("/S").isNameAndEquals("/GoTo") && coz(a, "/D")) {
-                not_.removeKey("/A");
-                continue;
-            }
-            std::vector<Nesne> eylemler{not_.getKey("/A")};
-            while (!eylemler.empty()) {
-                Nesne e = eylemler.back();
-                eylemler.pop_back();
-                if (!e.isDictionary() || (e.isIndirect() && !gorulen.insert(e.getObjGen()).second))
-                    continue;
-                Nesne sonraki = e.getKey("/Next");
-                if (sonraki.isArray()) {
-                    // A chained go-to to an undefined name leaves the chain
-                    // (with the actions that follow it there).
-                    Nesne kalan = Nesne::newArray();
-                    for (Nesne n : sonraki.getArrayAsVector())
-                        if (!(n.isDictionary() && n.getKey("/S").isNameAndEquals("/GoTo") && coz(n, "/D")))
-                            kalan.appendItem(n);
-                    e.replaceKey("/Next", kalan);
-                    sonraki = kalan;
-                } else if (sonraki.isDictionary() && sonraki.getKey("/S").isNameAndEquals("/GoTo") &&
-                           coz(sonraki, "/D")) {
-                    e.removeKey("/Next");
-                    continue;
-                }
-                if (sonraki.isArray()) {
-                    for (Nesne n : sonraki.getArrayAsVector())
-                        eylemler.push_back(n);
-                } else {
-                    eylemler.push_back(sonraki);
-                }
-            }
+            eylem_coz(not_, "/A");
+            ek_eylemler(not_);
         }
     }
 }
 
 // Appends every page of the attachment `q` to `w`, unchanged: the links of
-// its annotations keep pointing at its own pages. The pages are copied first
-// without their annotations, which follow once every page has its copy (a
-// reference to a page not yet copied would become null); named destinations
-// become explicit ones first.
+// its annotations and the go-tos of its pages' additional actions keep
+// pointing at its own pages. The pages are copied first without their
+// annotations and additional actions, which follow once every page has its
+// copy (a reference to a page not yet copied would become null); named
+// destinations become explicit ones first.
 void ek_sayfalari(QPDF& w, QPDF& q)
 {
     const std::vector<QPDFPageObjectHelper> sayfalar = QPDFPageDocumentHelper(q).getAllPages();
     adlari_coz(q, sayfalar);
-    std::vector<Nesne> notlar;
+    static const char* const SONRA[] = {"/Annots", "/AA"};
+    std::vector<std::array<Nesne, 2>> sonra;
     for (QPDFPageObjectHelper p : sayfalar) {
         Nesne s = p.getObjectHandle();
-        notlar.push_back(s.getKey("/Annots"));
-        if (s.hasKey("/Annots"))
-            s.removeKey("/Annots");
+        sonra.push_back({s.getKey(SONRA[0]), s.getKey(SONRA[1])});
+        for (const char* k : SONRA)
+            if (s.hasKey(k))
+                s.removeKey(k);
     }
     QPDFPageDocumentHelper belgeler(w);
     for (const QPDFPageObjectHelper& p : sayfalar)
         belgeler.addPage(p, false);
     const std::vector<Nesne> yeni = w.getAllPages();
     const size_t bas = yeni.size() - sayfalar.size();
-    for (size_t i = 0; i < notlar.size(); ++i) {
-        Nesne n = notlar[i];
-        if (n.isNull())
-            continue;
-        if (!n.isIndirect())
-            n = q.makeIndirectObject(n);
-        Nesne(yeni[bas + i]).replaceKey("/Annots", w.copyForeignObject(n));
+    for (size_t i = 0; i < sonra.size(); ++i) {
+        for (size_t j = 0; j < 2; ++j) {
+            Nesne n = sonra[i][j];
+            if (n.isNull())
+                continue;
+            if (!n.isIndirect())
+                n = q.makeIndirectObject(n);
+            Nesne(yeni[bas + i]).replaceKey(SONRA[j], w.copyForeignObject(n));
+        }
     }
 }
 
@@ -1237,6 +1815,7 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // 5. Drawings: the first page of each as a form, scaled into the box below
     // its caption. The foreign files stay open until the write.
     std::vector<std::shared_ptr<QPDF>> yabancilar;
+    std::vector<Nesne> cizim_sayfalari;  // the page placed, for the PDF/A check
     for (const pdf::Cizim& c : meta.cizimler) {
         const QString ad = QFileInfo(c.yol).fileName();
         Nesne s = sayfa(c.sayfa, QStringLiteral("'%1' teknik resmi").arg(ad));
@@ -1252,6 +1831,7 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
         if (cs.empty())
             throw SonIslemHatasi(QString::fromUtf8("Teknik resim dosyasında sayfa yok: %1.").arg(c.yol));
         QPDFPageObjectHelper cp(cs.front());
+        cizim_sayfalari.push_back(cs.front());
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         try {
             Nesne kutu = cp.getMediaBox(false);
@@ -1420,7 +2000,10 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     katalog.replaceKey("/Lang", Nesne::newUnicodeString(u8(etiket)));
     katalog.replaceKey("/PageMode", Nesne::newName("/UseOutlines"));
 
-    // 9. Obstacles: attachments by title, then drawings by file name.
+    // 9. Obstacles: attachments by title, then drawings by file name. Device
+    // colour counts against the output intent the file will carry.
+    cikis_amaci(w);
+    const int amac = amac_bileseni(w);
     QStringList engel;
     auto denetle = [&](const QString& ad, const QStringList& l) {
         if (l.isEmpty())
@@ -1434,13 +2017,33 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     for (qsizetype i = 0; i < meta.ekler.size(); ++i) {
         const pdf::Ek& e = meta.ekler[i];
         const auto& v = ek_verileri[static_cast<size_t>(i)];
-        denetle(e.baslik, gomulmemis([&] { return okuyucu_bayttan(v, e.yol); }));
+        // What the pages bring along, their links resolved as when appended.
+        denetle(e.baslik, gomulmemis([&] { return okuyucu_bayttan(v, e.yol); },
+                                     [&](QPDF& q) {
+                                         const std::vector<QPDFPageObjectHelper> s =
+                                             QPDFPageDocumentHelper(q).getAllPages();
+                                         adlari_coz(q, s);
+                                         PdfaTarama t(amac);
+                                         for (const QPDFPageObjectHelper& p : s)
+                                             t.ek_sayfasi(p.getObjectHandle());
+                                         return t.engeller();
+                                     }));
     }
-    for (const pdf::Cizim& c : meta.cizimler)
-        denetle(QFileInfo(c.yol).fileName(), gomulmemis_yazi_tipleri(c.yol));
+    // A drawing brings only what its first page draws.
+    for (size_t i = 0; i < static_cast<size_t>(meta.cizimler.size()); ++i) {
+        const pdf::Cizim& c = meta.cizimler[static_cast<qsizetype>(i)];
+        QStringList l = gomulmemis_yazi_tipleri(c.yol);
+        try {
+            PdfaTarama t(amac);
+            t.sayfa_icerigi(cizim_sayfalari[i]);
+            l << t.engeller();
+        } catch (...) {
+            l << QString::fromUtf8("okunamadı (") + hata_turu(std::current_exception()) + QLatin1Char(')');
+        }
+        denetle(QFileInfo(c.yol).fileName(), l);
+    }
 
-    // 10. PDF/A: one output intent, the XMP packet, the identity when nothing bars it.
-    cikis_amaci(w);
+    // 10. PDF/A: the XMP packet, the identity when nothing bars it.
     if (!pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt) && engel.isEmpty())
         engel << QString::fromUtf8("XMP üst verisi: geçerli XML değil");
 

@@ -78,7 +78,13 @@ json::Deger isle(const QString& ham, const QString& hedef, const pdf::PdfLayoutR
 // thread's attachment snapshot (kaynak::ek_oku): each is read once, and its
 // pages, its obstacle check and the digest others print come from the same
 // bytes. A link of an attachment to a named destination it does not define
-// loses its target; the annotation stays.
+// loses its target; the annotation stays (an additional action, /AA, going
+// to one goes). The PDF/A-2b identity is withheld, with a text per file in
+// pdfa_engel, when an attachment or a drawing brings into the output what
+// PDF/A-2b forbids: fonts not embedded, encryption, device colour the output
+// intent does not match, transfer functions, interpolated images,
+// annotations without appearance or of a forbidden kind, forbidden actions,
+// additional actions, file attachments.
 json::Deger isle(const QString& ham, int ham_fd, const QString& hedef, const pdf::PdfLayoutRecord& meta,
                  const BelgeBilgisi& belge, const QString& dil, const pdf::Geometri& geo,
                  const QString& baslik);
