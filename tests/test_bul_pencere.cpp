@@ -498,6 +498,70 @@ private slots:
         QVERIFY(p.geri_al());
         QCOMPARE(metni(*p.belge, "b1", "tr"), QStringLiteral("elma ve elma"));
     }
+
+    // The replace question names Ctrl+Shift+Z: the key undoes the replacement
+    // from the find window, wherever its focus is (its line editors do not
+    // keep it as their own redo), and the list is searched again.
+    void geri_tusu_data()
+    {
+        QTest::addColumn<QString>("odak");
+        QTest::newRow("aranan") << QStringLiteral("aranan");
+        QTest::newRow("yerine") << QStringLiteral("yerine");
+        QTest::newRow("liste") << QStringLiteral("liste");
+        QTest::newRow("dugme") << QStringLiteral("dugme");
+    }
+    void geri_tusu()
+    {
+        QFETCH(QString, odak);
+        QSettings ayar(gecici.filePath(QStringLiteral("ayar.ini")), QSettings::IniFormat);
+        SecSayan p(&ayar);
+        p.uyari = [](const QString& b, const QString& m) { QFAIL(qPrintable(b + " | " + m)); };
+        QStringList sorular;
+        p.soru = [&](const QString&, const QString& m) {
+            sorular << m;
+            return true;
+        };
+        p._belge_kur(belge_yap());
+        p.belge->degisti_mi = false;
+        p.show();
+        BulPenceresi* b = p.bul_penceresi(true);
+        QVERIFY(b);
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        b->aranan->setText(QStringLiteral("elma"));
+        b->harf->setChecked(true);
+        QTest::mouseClick(b->bul_dugme, Qt::LeftButton);
+        b->yerine->setText(QStringLiteral("x"));
+        QTest::mouseClick(b->tum_dugme, Qt::LeftButton);
+        QCOMPARE(sorular.size(), 1);
+        QVERIFY(sorular[0].endsWith(QStringLiteral("\nGeri almak için Ctrl+Shift+Z.")));
+        QCOMPARE(metni(*p.belge, "b1", "tr"), QStringLiteral("x ve x"));
+        QCOMPARE(p._geri.size(), 1);
+
+        QWidget* hedef = odak == QLatin1String("aranan")   ? static_cast<QWidget*>(b->aranan)
+                         : odak == QLatin1String("yerine") ? static_cast<QWidget*>(b->yerine)
+                         : odak == QLatin1String("liste") ? static_cast<QWidget*>(b->liste)
+                                                          : static_cast<QWidget*>(b->tum_dugme);
+        hedef->setFocus();
+        QTest::keyClick(hedef, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(metni(*p.belge, "b1", "tr"), QStringLiteral("elma ve elma"));
+        QCOMPARE(metni(*p.belge, "b2", "en"), QStringLiteral("an elma"));
+        QVERIFY(p._geri.isEmpty());
+        QCOMPARE(b->aranan->text(), QStringLiteral("elma"));
+        QCOMPARE(b->yerine->text(), QStringLiteral("x"));
+        QCOMPARE(b->liste->topLevelItemCount(), 4);  // the matches found again
+        QCOMPARE(b->durum->text(),
+                 QStringLiteral("Son değişiklik geri alındı. 4 yer, 3 blokta; 1 yer kilitli (değiştirilmez)."));
+        QVERIFY(ortak::goruntu(b).save(ekran(QStringLiteral("bul_geri_") + odak + QStringLiteral(".png"))));
+
+        // Nothing more to undo: said so, nothing changes.
+        QTest::keyClick(hedef, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(b->durum->text(), QStringLiteral("Geri alınacak değişiklik yok."));
+        QCOMPARE(metni(*p.belge, "b1", "tr"), QStringLiteral("elma ve elma"));
+        QCOMPARE(b->aranan->text(), QStringLiteral("elma"));
+        QCOMPARE(b->yerine->text(), QStringLiteral("x"));
+        b->close();
+    }
 };
 
 QTEST_MAIN(TestBulPenceresi)

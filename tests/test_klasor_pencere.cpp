@@ -73,6 +73,7 @@ class TestKlasorPenceresi : public QObject {
 
     QTemporaryDir gecici;
     QString klasor;
+    int dil_sayaci = 0;
     std::unique_ptr<Sahte> ana;
     std::unique_ptr<KlasorPenceresi> w;
 
@@ -306,6 +307,47 @@ private slots:
         for (const auto& satir : k.satirlar)
             for (const auto& sorun : satir["sorunlar"])
                 QVERIFY(!json::metin(sorun).startsWith(QStringLiteral("denetlenemedi: ")));
+    }
+
+    // A document whose own language list repeats a code: the window gives the
+    // gate's sentence for the document's list, and never says that anybody
+    // chose a language twice (nobody chose any here).
+    void tekrarlanan_dil_kodu_data()
+    {
+        QTest::addColumn<QByteArray>("diller");
+        QTest::addColumn<QStringList>("tekrar");  // the codes named as repeated, as the sentence names them
+        QTest::newRow("tr iki kez") << QByteArray("['tr', 'tr']") << QStringList{"TR"};
+        QTest::newRow("araya giren") << QByteArray("['tr', 'en', 'tr', 'en']") << QStringList{"TR", "EN"};
+        QTest::newRow("boş kod") << QByteArray("['', 'tr', '']") << QStringList{"boş kod"};
+    }
+    void tekrarlanan_dil_kodu()
+    {
+        QFETCH(QByteArray, diller);
+        QFETCH(QStringList, tekrar);
+        const QString dil_klasoru = gecici.filePath(QStringLiteral("dil_") + QString::number(++dil_sayaci));
+        QVERIFY(QDir().mkpath(dil_klasoru));
+        ortak::dosya_yaz(QDir(dil_klasoru).filePath(QStringLiteral("e.tnvl")),
+                         json::yaz_bayt(ortak::js(belge_json("n0000000e", "'diller': " + diller))));
+        KlasorPenceresi k(*ana);
+        QCOMPARE(k.goster(dil_klasoru).size(), 1);
+        QStringList sorunlar;
+        for (const auto& sorun : k.satirlar[0]["sorunlar"])
+            sorunlar << json::metin(sorun);
+        for (const QString& kod : tekrar)
+            QCOMPARE(sorunlar.count(QStringLiteral("Belgenin dil listesinde ") + kod +
+                                    QStringLiteral(" birden çok kez geçiyor; belge dosyasındaki \"diller\" listesi "
+                                                   "düzeltilmeden yayımlanamaz.")),
+                     1);
+        QCOMPARE(sorunlar.filter(QStringLiteral("birden çok kez")).size(), tekrar.size());
+        QVERIFY2(sorunlar.filter(QStringLiteral("seçildi")).isEmpty(), qPrintable(sorunlar.join(QLatin1Char('\n'))));
+
+        k.liste->setCurrentItem(k.liste->topLevelItem(0));
+        QCOMPARE(k.ayrinti->toPlainText(), sorunlar.join(QLatin1Char('\n')));
+        k.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&k));
+        QVERIFY(QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran")));
+        QVERIFY(ortak::goruntu(&k).save(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/klasor_dil_") +
+                                        QString::number(dil_sayaci) + QStringLiteral(".png")));
     }
 };
 

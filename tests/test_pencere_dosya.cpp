@@ -3,6 +3,9 @@
 #include <QtTest>
 #include <QDockWidget>
 #include <QLibrary>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -368,6 +371,56 @@ private slots:
         QCOMPARE(ayar->value(QStringLiteral("son_klasor")).toString(), yol(QStringLiteral("k")));
         QCOMPARE(iz.icinde(QStringLiteral("Kaydedildi | d.tnvl · 2 blok · sürüm ")).size(), 1);
         QCOMPARE(p.windowTitle(), QStringLiteral("d.tnvl — TESSAL NUVEL"));
+    }
+
+    void kayitta_satir_kalir()
+    {
+        // Saving refreshes the list; the current row stays, the editor is not
+        // filled again (the cursor stays where the user typed), and the arrow
+        // keys go on from the shown block.
+        belge_yaz(yol(QStringLiteral("k/d.tnvl")),
+                  Deger::array({blok("bAAAAAAAA"), blok("bBBBBBBBB"), blok("bCCCCCCCC")}));
+        Deneme p(ayar.get());
+        QVERIFY(p.ac(yol(QStringLiteral("k/d.tnvl"))));
+        p.resize(1000, 800);
+        p.show();
+        p.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        p.liste->setFocus();
+        QTest::keyClick(p.liste, Qt::Key_Down);
+        QCOMPARE(p.kimlik.value_or(QString()), QStringLiteral("bBBBBBBBB"));
+
+        QPlainTextEdit* tr = p.metin.value(QStringLiteral("tr"));
+        tr->setFocus();
+        tr->moveCursor(QTextCursor::End);
+        QTest::keyClicks(tr, QStringLiteral(" yeni"));
+        QVERIFY(p.belge->degisti_mi);
+        const int imlec = tr->textCursor().position();
+        const int gosterim = p.resim_sayisi;
+
+        QTest::keyClick(tr, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!p.belge->degisti_mi);
+        QVERIFY(p.uyarilar.isEmpty());
+        QCOMPARE(p.liste->currentIndex().row(), 1);
+        QCOMPARE(p.liste->selectionModel()->selectedIndexes(), QModelIndexList{p.liste->currentIndex()});
+        QCOMPARE(p.kimlik.value_or(QString()), QStringLiteral("bBBBBBBBB"));
+        QCOMPARE(p.resim_sayisi, gosterim);  // not shown anew
+        QCOMPARE(tr->textCursor().position(), imlec);
+        QCOMPARE(tr->toPlainText(), QStringLiteral("Metin yeni"));
+        QVERIFY(ortak::goruntu(&p).save(ekran(QStringLiteral("kayitta_satir.png"))));
+
+        p.liste->setFocus();
+        QTest::keyClick(p.liste, Qt::Key_Down);
+        QCOMPARE(p.kimlik.value_or(QString()), QStringLiteral("bCCCCCCCC"));
+        QCOMPARE(p.liste->currentIndex().row(), 2);
+
+        // A row hidden by the search is not made current by saving.
+        p.ara->setText(QStringLiteral("yok böyle"));
+        QVERIFY(!p.liste->currentIndex().isValid());
+        p.belge->metin_yaz(QStringLiteral("bCCCCCCCC"), QStringLiteral("en"), QStringLiteral("New"));
+        QVERIFY(p.kaydet());
+        QVERIFY(!p.liste->currentIndex().isValid());
+        QCOMPARE(p.kimlik.value_or(QString()), QStringLiteral("bCCCCCCCC"));
     }
 
     void kaydet_diskte_degisti()

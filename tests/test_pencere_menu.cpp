@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 
 #include "nv/belge.h"
@@ -254,6 +255,59 @@ private slots:
         kapanis = QStringLiteral("kaydetme");
         oge(menu(*p, "&Dosya"), QStringLiteral("Çı&k"))->trigger();
         QVERIFY(!p->isVisible());
+    }
+
+    // Cover field names come from the family dictionary: shown as written,
+    // an "&" in one is no mnemonic, and the item still inserts its key.
+    void kapak_alani_menusu()
+    {
+        const QString aile = gecici.filePath(QStringLiteral("aile_ve"));
+        ortak::klasoru_kopyala(QStringLiteral(NV_AILE_PAKET), aile);
+        ortak::klasoru_kopyala(QStringLiteral(NV_AILE_PAKET "/betikler"), aile + QStringLiteral("/betikler"));
+        const QString alanlar = QDir(aile).filePath(QStringLiteral("kapak_alanlari.json"));
+        QByteArray json_ = ortak::dosya_oku(alanlar);
+        QCOMPARE(json_.count("\"Proje kodu\""), 1);
+        json_.replace("\"Proje kodu\"", "\"Proje & kod\"");
+        ortak::dosya_yaz(alanlar, json_);
+        // The family folder is the test's own until the end of this function.
+        struct Geri {
+            ~Geri()
+            {
+                qputenv("TS_NUVEL_AILE", QByteArray(NV_AILE_PAKET));
+                sozluk_bag::test::sifirla();
+            }
+        } geri;
+        qputenv("TS_NUVEL_AILE", QFile::encodeName(aile));
+        sozluk_bag::test::sifirla();
+
+        const qsizetype uyari_sayisi = uyarilar.size();
+        auto p = pencere_yap();
+        p->yeni(QStringLiteral("teknik_sartname"), false);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        QVERIFY(p->kimlik);
+        QMenu* menu = p->alan_dugme->menu();
+        QVERIFY(menu);
+        QAction* ve = nullptr;
+        for (QAction* a : menu->actions()) {
+            QVERIFY2(QKeySequence::mnemonic(a->text()).isEmpty(), qPrintable(a->text()));
+            if (a->text().endsWith(QStringLiteral("(proje_kodu)")))
+                ve = a;
+        }
+        QVERIFY(ve);
+        QCOMPARE(ve->text(), QStringLiteral("Proje && kod (proje_kodu)"));
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        tr->setFocus();
+        tr->moveCursor(QTextCursor::End);
+        ve->trigger();
+        QVERIFY2(tr->toPlainText().endsWith(QStringLiteral("{alan:proje_kodu}")), qPrintable(tr->toPlainText()));
+        QCOMPARE(uyarilar.size(), uyari_sayisi);
+        menu->popup(p->alan_dugme->mapToGlobal(QPoint(0, p->alan_dugme->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran")));
+        QVERIFY(ortak::goruntu(menu).save(QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/ekran/menu_kapak_alani.png")));
+        menu->hide();
     }
 
     void geri_al_kisayolu()

@@ -965,9 +965,10 @@ private slots:
 
     void yarim_gosterimde_liste()
     {
-        // A block that cannot be shown leaves no row of the list current or
-        // selected: the block commands, which act on the shown block, have
-        // nothing marked to act on, and adding appends at the end.
+        // A block that cannot be shown leaves no row of the list selected:
+        // the block commands, which act on the shown block, have nothing
+        // marked to act on, and adding appends at the end. Its row stays
+        // current, so that the arrow keys go on from it.
         QFETCH(bool, fare);
         auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf"), blok("bb0000002", "bolum", Deger{{"duzey", "2."}}),
                                          blok("bp0000003", "paragraf")}));
@@ -984,8 +985,9 @@ private slots:
             QCoreApplication::processEvents();
         };
         const auto isaretsiz = [&] {
-            return !p->kimlik && !p->liste->currentIndex().isValid()
-                   && p->liste->selectionModel()->selectedIndexes().isEmpty();
+            return !p->kimlik && p->liste->currentIndex().row() == 1
+                   && p->liste->selectionModel()->selectedIndexes().isEmpty()
+                   && p->metin.value(QStringLiteral("tr"))->isReadOnly();
         };
         if (fare) {
             tikla(1);
@@ -1010,9 +1012,30 @@ private slots:
         QCOMPARE(kayit_.uyarilar.size(), 1);
         QVERIFY(isaretsiz());
 
-        // The failing row can be chosen again, and says so again.
+        // The failing row can be chosen again, and says so again: clicked
+        // again where it is, or by name.
         tikla(1);
         QCOMPARE(kayit_.uyarilar.size(), 2);
+        QVERIFY(isaretsiz());
+        p->sec(QStringLiteral("bb0000002"));
+        QCOMPARE(kayit_.uyarilar.size(), 3);
+        QVERIFY(isaretsiz());
+
+        // The arrow keys go on from the failing row, both ways.
+        p->liste->setFocus();
+        QTest::keyClick(p->liste, Qt::Key_Down);
+        QCOMPARE(p->kimlik.value_or(QString()), QStringLiteral("bp0000003"));
+        QCOMPARE(p->liste->currentIndex().row(), 2);
+        QTest::keyClick(p->liste, Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QCOMPARE(kayit_.uyarilar.size(), 4);
+        QVERIFY(isaretsiz());
+        QTest::keyClick(p->liste, Qt::Key_Up);
+        QCOMPARE(p->kimlik.value_or(QString()), QStringLiteral("bp0000001"));
+        QCOMPARE(p->liste->currentIndex().row(), 0);
+        QTest::keyClick(p->liste, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(kayit_.uyarilar.size(), 5);
         QVERIFY(isaretsiz());
 
         // Adding with no block shown appends at the end and shows the new block.
@@ -1021,6 +1044,40 @@ private slots:
         QCOMPARE(p->kimlik, std::optional<QString>(yeni));
         QCOMPARE(p->liste->currentIndex().row(), 3);
         QCOMPARE(p->liste->selectionModel()->selectedIndexes().size(), 1);
+    }
+
+    void ilk_blok_gosterilemez()
+    {
+        // The first block cannot be shown when the document opens: its row
+        // is current with nothing shown, and Down goes on to the second block
+        // instead of trying the first again and again.
+        auto b = belge_yap(Deger::array({blok("bb0000001", "bolum", Deger{{"duzey", "bir"}}),
+                                         blok("bp0000002", "paragraf"), blok("bp0000003", "paragraf")}));
+        Kayit kayit_;
+        auto p = pencere_ac(kayit_);
+        p->show();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        p->_belge_kur(b);
+        QCoreApplication::processEvents();
+        QCOMPARE(kayit_.uyarilar.size(), 1);
+        QVERIFY(!p->kimlik);
+        QCOMPARE(p->liste->currentIndex().row(), 0);
+        QVERIFY(p->liste->selectionModel()->selectedIndexes().isEmpty());
+        for (QPlainTextEdit* e : std::as_const(p->metin))
+            QVERIFY(e->isReadOnly());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran("secim_ilk_blok_gosterilemez.png")));
+
+        p->liste->setFocus();
+        QTest::keyClick(p->liste, Qt::Key_Down);
+        QCOMPARE(kayit_.uyarilar.size(), 1);
+        QCOMPARE(p->kimlik.value_or(QString()), QStringLiteral("bp0000002"));
+        QCOMPARE(p->liste->currentIndex().row(), 1);
+        QVERIFY(!p->metin.value(QStringLiteral("tr"))->isReadOnly());
+        QTest::keyClick(p->liste, Qt::Key_Down);
+        QCOMPARE(p->kimlik.value_or(QString()), QStringLiteral("bp0000003"));
+        QCOMPARE(kayit_.uyarilar.size(), 1);
+        QVERIFY(!b->degisti_mi);
     }
 
     void secim_ve_arama()

@@ -162,6 +162,54 @@ private slots:
         QVERIFY(!s.gunluk_var);
     }
 
+    // Each sentence for bytes that are no text quotes only the offending
+    // value, given to the argument it belongs to by its place on the line:
+    // never the option with it, and never another argument that reads the
+    // same once decoded ("\357\277\275" is a valid "\uFFFD").
+    void utf8_olmayan_deger_data()
+    {
+        QTest::addColumn<QString>("betik");
+        QTest::addColumn<QString>("cumle");
+        const QString R = QStringLiteral("\uFFFD");
+        const auto cumle = [](const QString& ne, const QString& deger, const QString& olarak) {
+            return ne + QStringLiteral(" \"") + deger + QStringLiteral("\" geçerli UTF-8 değil: bu baytlar ") + olarak +
+                   QStringLiteral(" olarak kullanılamıyor.");
+        };
+        const QString YENI = QStringLiteral("--yeni ile verilen taslak kimliği");
+        const QString TASLAK = QStringLiteral("bir taslak kimliği");
+        const QString BELGE = QStringLiteral("Komut satırındaki belge yolu");
+        const QString DOSYA = QStringLiteral("bir dosya adı");
+        QTest::newRow("yeni esittir") << QStringLiteral("exec \"$0\" --cik \"--yeni=$(printf '\\377')\"")
+                                      << cumle(YENI, R, TASLAK);
+        QTest::newRow("yeni esittir onekli")
+            << QStringLiteral("exec \"$0\" --cik \"--yeni=test$(printf '\\377')\"") << cumle(YENI, "test" + R, TASLAK);
+        QTest::newRow("yeni ayri") << QStringLiteral("exec \"$0\" --cik --yeni \"a$(printf '\\377')\"")
+                                   << cumle(YENI, "a" + R, TASLAK);
+        QTest::newRow("gecerli yol, bozuk yeni")
+            << QStringLiteral("exec \"$0\" --cik \"$(printf '\\357\\277\\275')\" \"--yeni=$(printf '\\377')\"")
+            << cumle(YENI, R, TASLAK);
+        QTest::newRow("bozuk yol, gecerli yeni")
+            << QStringLiteral("exec \"$0\" --cik \"--yeni=$(printf '\\357\\277\\275')\" \"$(printf '\\377')\"")
+            << cumle(BELGE, R, DOSYA);
+        QTest::newRow("proje esittir")
+            << QStringLiteral("exec \"$0\" --cik \"--proje=fikir$(printf '\\377')\"")
+            << cumle(QStringLiteral("--proje ile verilen fikir klasörü"), "fikir" + R, QStringLiteral("bir klasör adı"));
+        QTest::newRow("seceneklerden sonra")
+            << QStringLiteral("exec \"$0\" --cik -- \"--yeni=$(printf '\\377')\"")
+            << cumle(BELGE, "--yeni=" + R, DOSYA);
+    }
+    void utf8_olmayan_deger()
+    {
+        QFETCH(QString, betik);
+        QFETCH(QString, cumle);
+        const Sonuc s = kabukta(QStringLiteral(NV_PROGRAM), betik);
+        QCOMPARE(s.kod, 2);
+        QVERIFY2(s.hata.contains(cumle), qPrintable(s.hata));
+        QCOMPARE(s.hata.count(QStringLiteral("geçerli UTF-8 değil")), 1);
+        QVERIFY(s.dosyalar.isEmpty());
+        QVERIFY(!s.gunluk_var);
+    }
+
     // The arguments main() received are the command line, whatever the
     // process's own says (the dynamic loader stands first there when it
     // started the program); without them, the process's.

@@ -441,22 +441,26 @@ private slots:
     {
         QTest::addColumn<QStringList>("belgede");
         QTest::addColumn<QStringList>("adlar");  // the names shown, in order
+        QTest::addColumn<QStringList>("notta");  // the names in the note labels' parentheses
         QTest::addColumn<QString>("sorun");
         const QString YALNIZ = QStringLiteral(" program yalnız Türkçe (TR) ve İngilizce (EN) çıktı yazar.");
-        QTest::newRow("tekrar") << QStringList{"tr", "tr"} << QStringList{"Türkçe"}
+        QTest::newRow("tekrar") << QStringList{"tr", "tr"} << QStringList{"Türkçe"} << QStringList{"Türkçe"}
                                 << QStringLiteral("Belgenin dil listesinde TR birden çok kez geçiyor; belge dosyasındaki "
                                                   "\"diller\" listesi düzeltilmeden yayımlanamaz.");
         QTest::newRow("bos") << QStringList{"tr", ""} << QStringList{"Türkçe", "(boş kod)"}
+                             << QStringList{"Türkçe", "boş kod"}
                              << QStringLiteral("Boş dil koduyla yayımlanamaz:") + YALNIZ;
-        QTest::newRow("ve") << QStringList{"tr", "a&b"} << QStringList{"Türkçe", "A&B"}
+        QTest::newRow("ve") << QStringList{"tr", "a&b"} << QStringList{"Türkçe", "A&B"} << QStringList{"Türkçe", "A&B"}
                             << QStringLiteral("A&B dilinde yayımlanamaz:") + YALNIZ;
         QTest::newRow("etiket") << QStringList{"tr", "<b>x</b>"} << QStringList{"Türkçe", "<B>X</B>"}
+                                << QStringList{"Türkçe", "<B>X</B>"}
                                 << QStringLiteral("<B>X</B> dilinde yayımlanamaz:") + YALNIZ;
     }
     void dil_kodlari()
     {
         QFETCH(QStringList, belgede);
         QFETCH(QStringList, adlar);
+        QFETCH(QStringList, notta);
         QFETCH(QString, sorun);
         auto b = sartname();
         b->diller = Deger::array();
@@ -480,7 +484,8 @@ private slots:
             auto* etiket = qobject_cast<QLabel*>(form->labelForField(p.notlar[i].second));
             QVERIFY(etiket);
             QCOMPARE(etiket->text(),
-                     pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + adlar[i] + QStringLiteral("):")));
+                     pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + notta[i] + QStringLiteral("):")));
+            QVERIFY2(!etiket->text().contains(QStringLiteral("((")), qPrintable(etiket->text()));
             QCOMPARE(etiket->textFormat(), Qt::PlainText);
             QCOMPARE(etiket->buddy(), p.notlar[i].second);
             QVERIFY(QKeySequence::mnemonic(etiket->text()).isEmpty());

@@ -1,5 +1,6 @@
 // The shared base: files, digests, identifiers, time stamps, platform layer.
 #include <QtTest>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -453,6 +454,54 @@ private Q_SLOTS:
             qunsetenv("TZ");
         else
             qputenv("TZ", eski);
+    }
+
+    // The program folder is asked for once as the program starts and kept:
+    // a program file replaced (an update) or removed while the program runs
+    // leaves every later answer as the first. Without the first question the
+    // system cannot tell it any more (the row "sormadan" shows the fault the
+    // keeping mends).
+    void program_klasoru_kalir_data()
+    {
+        QTest::addColumn<QString>("kip");
+        QTest::addColumn<bool>("bilinir");
+        QTest::newRow("degistir") << QStringLiteral("degistir") << true;
+        QTest::newRow("sil") << QStringLiteral("sil") << true;
+        QTest::newRow("sormadan") << QStringLiteral("sormadan") << false;
+    }
+    void program_klasoru_kalir()
+    {
+        QFETCH(QString, kip);
+        QFETCH(bool, bilinir);
+        QTemporaryDir d;
+        QVERIFY(d.isValid());
+        const QString klasor = QFileInfo(d.path()).canonicalFilePath();
+        const QString kopya = QDir(klasor).filePath(QStringLiteral("klasor_kalici"));
+        QVERIFY(QFile::copy(QStringLiteral(NV_KLASOR_KALICI), kopya));
+        QVERIFY(QFile::setPermissions(kopya, QFile::permissions(kopya) | QFileDevice::ExeOwner));
+        const QByteArray ozgun = ortak::dosya_oku(kopya);
+        QProcess p;
+        p.start(kopya, {kip});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(QString::number(p.exitCode()) + QString::fromUtf8(p.readAllStandardError())));
+        const QStringList satirlar =
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString taslaklar = QDir(klasor).filePath(QStringLiteral("nv/veri/taslaklar"));
+        if (bilinir) {
+            QCOMPARE(satirlar, (QStringList{QStringLiteral("once: ") + klasor, QStringLiteral("sonra: ") + klasor,
+                                            QStringLiteral("baska is parcacigi: ") + klasor,
+                                            QStringLiteral("taslaklar: ") + taslaklar}));
+        } else {
+            const QString hata = QStringLiteral("hata: Programın klasörü işletim sisteminden alınamadı.");
+            QCOMPARE(satirlar, (QStringList{QStringLiteral("sonra: ") + hata, QStringLiteral("baska is parcacigi: ") + hata,
+                                            QStringLiteral("taslaklar: ") + hata}));
+        }
+        // The file really was replaced or removed while the program ran.
+        if (kip == QLatin1String("degistir"))
+            QVERIFY(ortak::dosya_oku(kopya) != ozgun && QFileInfo::exists(kopya));
+        else
+            QVERIFY(!QFileInfo::exists(kopya));
     }
 
     void platform_katmani()

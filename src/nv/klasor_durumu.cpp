@@ -48,7 +48,9 @@ FolderEntry yeni_girdi(const QString& yol)
 }
 
 // The languages the gate judges: those of the latest publication when it
-// lists any, else the document's own.
+// lists any, else the document's own; each once. Nobody chooses them here,
+// so the gate is never told that one was chosen twice: a code the document
+// repeats is reported by the gate's own sentence for the document's list.
 QStringList kapi_dilleri(const Belge& b)
 {
     QStringList diller;
@@ -59,7 +61,10 @@ QStringList kapi_dilleri(const Belge& b)
                 if (x.is_string())
                     diller.append(json::q(x.get_ref<const std::string&>()));
     }
-    return diller.isEmpty() ? b.dil_listesi() : diller;
+    if (diller.isEmpty())
+        diller = b.dil_listesi();
+    diller.removeDuplicates();
+    return diller;
 }
 
 }  // namespace

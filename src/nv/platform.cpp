@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QOperatingSystemVersion>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -75,23 +76,41 @@ QString kodun_dosyasi()
 }  // namespace
 #endif
 
-QString program_klasoru()
+namespace {
+
+// The executable's folder as the operating system tells it now; empty when
+// it cannot (on Linux, once the program file has been removed or replaced
+// by an update, the kernel names it "… (deleted)").
+QString sistemin_program_klasoru()
 {
-    // Components are loaded as code from beside the executable, so its folder
-    // must come from the operating system, never from the command line.
 #ifdef Q_OS_LINUX
     QString exe = kodun_dosyasi();
     if (exe.isEmpty())
         exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!exe.isEmpty())
-        return QFileInfo(exe).absolutePath();
-    throw std::runtime_error("Programın klasörü işletim sisteminden alınamadı.");
+    return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
 #else
     // On Windows and macOS Qt asks the operating system for the module path.
-    if (!QCoreApplication::instance())
-        throw std::runtime_error("Programın klasörü işletim sisteminden alınamadı.");
-    return QCoreApplication::applicationDirPath();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 #endif
+}
+
+}  // namespace
+
+QString program_klasoru()
+{
+    // Components are loaded as code from beside the executable, so its folder
+    // must come from the operating system, never from the command line. The
+    // first answer is kept for the process's life: an update that replaces
+    // the program file while it runs leaves the folder where it was, but the
+    // system can no longer name it.
+    static QMutex kilit;
+    static QString bilinen;
+    const QMutexLocker tut(&kilit);
+    if (bilinen.isEmpty())
+        bilinen = sistemin_program_klasoru();
+    if (bilinen.isEmpty())
+        throw std::runtime_error("Programın klasörü işletim sisteminden alınamadı.");
+    return bilinen;
 }
 
 QString ev_klasoru()

@@ -11,6 +11,9 @@ namespace nv::platform {
 
 // The running executable's folder (also when the dynamic loader started it),
 // from the operating system, never from argv[0]. Throws std::runtime_error if none.
+// The first answer is kept for the process's life (thread-safe), so that a
+// program file replaced while it runs does not lose it: the program asks once
+// as it starts.
 QString program_klasoru();
 
 // The user's home folder (the profile folder on Windows).

@@ -69,7 +69,31 @@ bool blok_var(const belge::Belge& b, const QString& kimlik)
     return var;
 }
 
+// Takes the undo key from a line editor of the window: the editor claims
+// it as its own redo (it accepts the shortcut override), so the window's
+// shortcut would never see it while the editor has the focus.
+class GeriTusu : public QObject {
+public:
+    GeriTusu(QObject* ebeveyn, QKeySequence tus) : QObject(ebeveyn), tus_(std::move(tus)) {}
+
+    bool eventFilter(QObject* /*nesne*/, QEvent* olay) override
+    {
+        if (olay->type() != QEvent::ShortcutOverride)
+            return false;
+        if (QKeySequence(static_cast<QKeyEvent*>(olay)->keyCombination()) != tus_)
+            return false;
+        // Not accepted: the key goes on to the window's shortcut.
+        olay->ignore();
+        return true;
+    }
+
+private:
+    QKeySequence tus_;
+};
+
 }  // namespace
+
+const QKeySequence BulPenceresi::GERI_TUSU(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z));
 
 BulPenceresi::BulPenceresi(AnaArayuz& ana_, QList<QPair<QString, QString>> tur_adi_)
     : QDialog(ana_.pencere()), ana(ana_), tur_adi(std::move(tur_adi_))
@@ -133,6 +157,29 @@ BulPenceresi::BulPenceresi(AnaArayuz& ana_, QList<QPair<QString, QString>> tur_a
             [this](QTreeWidgetItem* oge, int sutun) { koru(ana, [&] { _git(oge, sutun); }); });
     auto* kacis = new QShortcut(QKeySequence(QStringLiteral("Escape")), this);
     connect(kacis, &QShortcut::activated, this, [this] { koru(ana, [this] { close(); }); });
+    // The replace question names this key; the focus is here when it is read.
+    auto* geri = new QShortcut(GERI_TUSU, this);
+    connect(geri, &QShortcut::activated, this, [this] { koru(ana, [this] { geri_al(); }); });
+    auto* geri_tusu = new GeriTusu(this, GERI_TUSU);
+    aranan->installEventFilter(geri_tusu);
+    yerine->installEventFilter(geri_tusu);
+}
+
+bool BulPenceresi::geri_al()
+{
+    if (!ana.geri_al()) {
+        durum->setText(QStringLiteral("Geri alınacak değişiklik yok."));
+        return false;
+    }
+    // The matches listed were found in the text before the undo.
+    if (_belge && _belge == ana.belge && !aranan->text().isEmpty())
+        ara();
+    else
+        temizle();
+    const QString sonra = durum->text();
+    durum->setText(QStringLiteral("Son değişiklik geri alındı.") +
+                   (sonra.isEmpty() ? QString() : QLatin1Char(' ') + sonra));
+    return true;
 }
 
 void BulPenceresi::keyPressEvent(QKeyEvent* olay)
@@ -296,7 +343,8 @@ std::optional<bul::ReplaceResult> BulPenceresi::_uygula(const QList<bul::Eslesme
             satirlar << QString::number(onay.size()) + QStringLiteral(" blok onaylıydı; onayı düşecek (yeniden onaylanmalı).");
         if (es.size() > acik.size())
             satirlar << QString::number(es.size() - acik.size()) + QStringLiteral(" kilitli yer atlanacak.");
-        satirlar << QStringLiteral("Geri almak için Ctrl+Shift+Z.");
+        satirlar << QStringLiteral("Geri almak için ") + GERI_TUSU.toString(QKeySequence::PortableText) +
+                        QLatin1Char('.');
         if (!ana.soru(nv::AD, satirlar.join(QLatin1Char('\n'))))
             return std::nullopt;
     }

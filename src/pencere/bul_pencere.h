@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,6 +49,11 @@ public:
     std::optional<bul::ReplaceResult> secileni_degistir();
     std::optional<bul::ReplaceResult> tumunu_degistir();
     std::optional<bul::ReplaceResult> _uygula(const QList<bul::Eslesme>& es, bool sor);
+    // The main window's undo, from this window (its key, GERI_TUSU, also
+    // while a field here has the focus); the list is searched again. Whether
+    // anything was undone.
+    bool geri_al();
+    static const QKeySequence GERI_TUSU;
 
     AnaArayuz& ana;
     QList<QPair<QString, QString>> tur_adi;

@@ -299,6 +299,8 @@ void AnaPencere::_belge_kur(std::shared_ptr<belge::Belge> yeni_belge)
         liste->setModel(model);
         connect(liste->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& simdiki, const QModelIndex&) { koru(*this, [&] { _sec(simdiki); }); });
+        connect(liste, &QAbstractItemView::pressed, this,
+                [this](const QModelIndex& i) { koru(*this, [&] { _satira_basildi(i); }); });
     } else {
         model->kur(*belge);
     }

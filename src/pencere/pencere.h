@@ -167,8 +167,14 @@ public:
     // shown, and the error goes on.
     void _blok_goster(const QString& kimlik);
     // No block shown: the tab empty and read-only, and no row of the list
-    // current or selected.
+    // selected (the current row stays, for the arrow keys).
     void _blok_bosalt();
+    // Refreshes the whole list and keeps its current row, without showing
+    // that row's block anew.
+    void _liste_yenile();
+    // A mouse press on a row of the list: on the current row while no block
+    // is shown (it could not be), that block is tried again.
+    void _satira_basildi(const QModelIndex& i);
     // Writes every line editor's typed but unfinished value, and that of a
     // table cell being edited, through its own handler, as if the user had
     // finished it.
@@ -263,6 +269,8 @@ public:
     QLineEdit* kaynak_alani = nullptr;
 
     bool _yukleniyor = false;
+    bool _satir_geri_konuyor = false;  // while _liste_yenile puts the current row back
+    bool _secim_temizlenecek = false;  // until a failed display's press is over
     std::optional<QString> _fikir;
     std::optional<QString> _yeni_fikir;
     BulPenceresi* _bul = nullptr;

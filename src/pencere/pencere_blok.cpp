@@ -65,7 +65,8 @@ QWidget* AnaPencere::_blok_sekmesi()
     for (auto it = sz->kapak.begin(); it != sz->kapak.end(); ++it) {
         const QString anahtar = json::q(it.key());
         const QString etiket = json::metin(json::alan(it.value(), "tr"));
-        QAction* eylem = alan_menusu->addAction(etiket + QStringLiteral(" (") + anahtar + QLatin1Char(')'));
+        QAction* eylem =
+            alan_menusu->addAction(ve_isaretli(etiket + QStringLiteral(" (") + anahtar + QLatin1Char(')')));
         connect(eylem, &QAction::triggered, this, [this, anahtar] {
             koru(*this, [&] { yer_tutucu(QStringLiteral("{alan:") + anahtar + QLatin1Char('}')); });
         });

@@ -240,7 +240,7 @@ std::optional<json::Deger> AnaPencere::yayimla(const QStringList& diller, const 
             if (!engel.isEmpty())
                 pdfa_uyarisi(QFileInfo(json::metin(json::alan(c, "dosya"))).fileName(), engel);
         }
-    model->yenile();
+    _liste_yenile();
     _kapak_goster();
     _baslik();
     bilgi(nv::AD, QStringLiteral("%1 yayımlandı:\n").arg(revizyon) + dosyalar.join(QLatin1Char('\n')));

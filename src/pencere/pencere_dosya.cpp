@@ -150,7 +150,7 @@ bool AnaPencere::kaydet(bool farkli)
 
     ayar->setValue(SON_KLASOR, QDir::toNativeSeparators(QFileInfo(yazilan).absolutePath()));
     gunluk::bilgi(QStringLiteral("Kaydedildi"), ozet(yazilan, *belge));
-    model->yenile();
+    _liste_yenile();
     _baslik();
     return true;
 }

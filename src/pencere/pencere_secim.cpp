@@ -98,16 +98,53 @@ void AnaPencere::sec(const QString& blok)
         yalniz_eksik->setChecked(false);
         r = model->satir(blok);
     }
+    const QModelIndex i = model->index(r);
+    // The row of a block that could not be shown stays current with nothing
+    // shown: asked for again, it is tried again, its error handled as the
+    // list's own notification handles it.
+    if (i.isValid() && i == liste->currentIndex() && !kimlik) {
+        koru(*this, [&] { _sec(i); });
+        return;
+    }
     // An invalid index (no such block) leaves the list without a current row;
     // the tab keeps the block it showed.
-    liste->setCurrentIndex(model->index(r));
+    liste->setCurrentIndex(i);
 }
 
 void AnaPencere::_sec(const QModelIndex& i)
 {
-    if (!i.isValid())
+    if (!i.isValid() || _satir_geri_konuyor)
         return;
     _blok_goster(i.data(Qt::UserRole).toString());
+}
+
+void AnaPencere::_satira_basildi(const QModelIndex& i)
+{
+    // A press on the current row changes no row, so nothing else shows it
+    // again. A press that has just failed to show its row (and left its
+    // selection to be cleared) is not tried twice.
+    if (kimlik || _secim_temizlenecek || !i.isValid() || i != liste->currentIndex())
+        return;
+    _sec(i);
+}
+
+void AnaPencere::_liste_yenile()
+{
+    QItemSelectionModel* secim = liste ? liste->selectionModel() : nullptr;
+    const QModelIndex once = secim ? secim->currentIndex() : QModelIndex();
+    const QString blok = once.isValid() ? once.data(Qt::UserRole).toString() : QString();
+    const bool secili = once.isValid() && secim->isSelected(once);
+    model->yenile();
+    if (blok.isEmpty())
+        return;
+    const int r = model->satir(blok);
+    if (r < 0)
+        return;
+    // The same row again, as it was (selected, or only current after a block
+    // that could not be shown); the block is not shown anew.
+    const Bayrak geri(_satir_geri_konuyor);
+    secim->setCurrentIndex(model->index(r),
+                           secili ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
 }
 
 void AnaPencere::_blok_goster(const QString& blok)
@@ -152,16 +189,20 @@ void AnaPencere::_blok_bosalt()
     terim_oneri->clear();
     _resim_durumu();
 
-    // No row stays marked for a block that is not shown: the block commands
-    // act on the shown block only. A mouse press selects its row after the
-    // current row has changed (and a failed display has come here), so the
-    // selection is cleared once more when that press is over.
+    // No row stays selected for a block that is not shown: the block commands
+    // act on the shown block only. The current row stays where it is, so
+    // that the arrow keys go on from a block that could not be shown instead
+    // of starting at the first row again. A mouse press selects its row after
+    // the current row has changed (and a failed display has come here), so
+    // the selection is cleared once more when that press is over.
     if (liste && liste->selectionModel()) {
-        liste->selectionModel()->clear();
+        liste->selectionModel()->clearSelection();
+        _secim_temizlenecek = true;
         QTimer::singleShot(0, this, [this] {
             koru(*this, [&] {
+                _secim_temizlenecek = false;
                 if (!kimlik && liste->selectionModel())
-                    liste->selectionModel()->clear();
+                    liste->selectionModel()->clearSelection();
             });
         });
     }

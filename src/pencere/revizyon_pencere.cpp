@@ -97,6 +97,13 @@ QString dil_etiketi(const QString& kod)
     return kod.toUpper();
 }
 
+QString not_etiketi(const QString& kod)
+{
+    // The empty code's name has its parentheses already: not twice.
+    const QString ad = kod.isEmpty() ? QStringLiteral("boş kod") : dil_etiketi(kod);
+    return QStringLiteral("Değişiklik notu (") + ad + QStringLiteral("):");
+}
+
 QString fark_html(const QString& eski, const QString& yeni)
 {
     QString sonuc;
@@ -236,8 +243,7 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
         alan->setPlaceholderText(yayinli ? QStringLiteral("Ne değişti?")
                                          : QStringLiteral("İlk yayında isteğe bağlı (\"İlk yayın\")"));
         // Built by hand so that the code is shown as written, never as a mnemonic.
-        auto* etiket = pencere::duz_etiket(
-            pencere::ve_isaretli(QStringLiteral("Değişiklik notu (") + dil_etiketi(kod) + QStringLiteral("):")));
+        auto* etiket = pencere::duz_etiket(pencere::ve_isaretli(not_etiketi(kod)));
         etiket->setBuddy(alan);
         form->addRow(etiket, alan);
         notlar.append({kod, alan});

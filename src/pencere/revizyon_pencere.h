@@ -43,6 +43,9 @@ extern const QList<QPair<QString, QString>> TUR_ADI;
 // The name of a language for headings and labels: DIL_ADI's, else the code
 // in upper case ("(boş kod)" for an empty one).
 QString dil_etiketi(const QString& kod);
+// The label of a language's change-note field: "Değişiklik notu (Türkçe):",
+// "Değişiklik notu (boş kod):" for an empty code.
+QString not_etiketi(const QString& kod);
 
 // The word difference of two texts as an HTML fragment: inserted pieces in an
 // EKLENDI span, deleted ones in a SILINDI span, every text escaped and each

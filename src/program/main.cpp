@@ -13,6 +13,13 @@
 int main(int argc, char** argv)
 {
     nv::platform::argumanlari_kaydet(argc, argv);
+    // The program folder is asked for once now and kept: an update may
+    // replace the program file while the program runs.
+    try {
+        nv::platform::program_klasoru();
+    } catch (const std::exception&) {
+        // Each later call that needs it says so.
+    }
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) != "--duman")
             continue;

@@ -52,16 +52,56 @@ QString yardim_metni(const QCommandLineParser& ayristirici, const QString& progr
 }
 
 // The sentence for an argument whose bytes are no text: it names what the
-// argument was given as.
-QString metinsiz_arguman(const QString& ne, const QString& arguman, const QString& olarak)
+// argument was given as and quotes only the value given for it.
+QString metinsiz_arguman(const QString& ne, const QString& deger, const QString& olarak)
 {
-    return ne + QStringLiteral(" \"") + arguman + QStringLiteral("\" geçerli UTF-8 değil: bu baytlar ") + olarak +
+    return ne + QStringLiteral(" \"") + deger + QStringLiteral("\" geçerli UTF-8 değil: bu baytlar ") + olarak +
            QStringLiteral(" olarak kullanılamıyor.");
 }
 
-// `metinsizler`: the arguments given whose bytes are no text, as decoded for
-// the parser (refused).
-Secenekler secenekleri_oku(const QStringList& argumanlar, const QStringList& metinsizler)
+// What an argument of the command line is, told by its place the way the
+// parser reads it: the document path, the value of --yeni or --proje (the
+// argument after the option, or what follows "=" in it), or anything else.
+enum class Rol { Belge, Yeni, Proje, Diger };
+struct ArgumanRolu {
+    Rol rol = Rol::Diger;
+    qsizetype deger_basi = 0;  // where the value starts in the argument
+};
+
+QList<ArgumanRolu> arguman_rolleri(const QStringList& argumanlar)
+{
+    QList<ArgumanRolu> roller(argumanlar.size());
+    bool secenekler_bitti = false;
+    for (qsizetype i = 0; i < argumanlar.size(); ++i) {
+        const QString& a = argumanlar[i];
+        if (secenekler_bitti || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-'))) {
+            roller[i].rol = Rol::Belge;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            secenekler_bitti = true;
+            continue;
+        }
+        if (!a.startsWith(QLatin1String("--")))
+            continue;  // short options, which take no value here
+        const qsizetype esittir = a.indexOf(QLatin1Char('='));
+        const QString ad = a.mid(2, esittir < 0 ? -1 : esittir - 2);
+        const Rol rol = ad == QLatin1String("yeni")    ? Rol::Yeni
+                        : ad == QLatin1String("proje") ? Rol::Proje
+                                                       : Rol::Diger;
+        if (rol == Rol::Diger)
+            continue;
+        if (esittir >= 0)
+            roller[i] = {rol, esittir + 1};
+        else if (i + 1 < argumanlar.size())
+            roller[++i] = {rol, 0};
+    }
+    return roller;
+}
+
+// `metinsizler`: the places in `argumanlar` of the arguments whose bytes are
+// no text, as decoded for the parser (refused).
+Secenekler secenekleri_oku(const QStringList& argumanlar, const QList<qsizetype>& metinsizler)
 {
     QCommandLineParser ayristirici;
     ayristirici.setApplicationDescription(nv::AD);
@@ -87,26 +127,30 @@ Secenekler secenekleri_oku(const QStringList& argumanlar, const QStringList& met
     if (konumlu.size() > 1)
         reddet(ayristirici, program,
                QStringLiteral("Yalnız bir belge yolu verilebilir: ") + konumlu.mid(1).join(QLatin1Char(' ')));
-    // Which value each came from: the argument itself, or "--yeni=…".
-    const auto kaynagi = [](const QString& arguman, const QString& deger) {
-        return !deger.isEmpty() && (arguman == deger || (arguman.startsWith(QLatin1Char('-')) &&
-                                                         arguman.endsWith(QLatin1Char('=') + deger)));
-    };
-    for (const QString& a : metinsizler) {
-        if (kaynagi(a, konumlu.value(0)))
+    // Each refused argument is told by its place, never by its decoded text:
+    // another argument may read the same.
+    const QList<ArgumanRolu> roller = arguman_rolleri(argumanlar);
+    for (const qsizetype i : metinsizler) {
+        if (i < 0 || i >= argumanlar.size())
+            continue;
+        const QString deger = argumanlar[i].mid(roller[i].deger_basi);
+        switch (roller[i].rol) {
+        case Rol::Belge:
             reddet(ayristirici, program,
-                   metinsiz_arguman(QStringLiteral("Komut satırındaki belge yolu"), a,
+                   metinsiz_arguman(QStringLiteral("Komut satırındaki belge yolu"), deger,
                                     QStringLiteral("bir dosya adı")));
-        if (kaynagi(a, ayristirici.value(yeni)))
+        case Rol::Yeni:
             reddet(ayristirici, program,
-                   metinsiz_arguman(QStringLiteral("--yeni ile verilen taslak kimliği"), a,
+                   metinsiz_arguman(QStringLiteral("--yeni ile verilen taslak kimliği"), deger,
                                     QStringLiteral("bir taslak kimliği")));
-        if (kaynagi(a, ayristirici.value(proje)))
+        case Rol::Proje:
             reddet(ayristirici, program,
-                   metinsiz_arguman(QStringLiteral("--proje ile verilen fikir klasörü"), a,
+                   metinsiz_arguman(QStringLiteral("--proje ile verilen fikir klasörü"), deger,
                                     QStringLiteral("bir klasör adı")));
-        reddet(ayristirici, program,
-               metinsiz_arguman(QStringLiteral("Komut satırındaki"), a, QStringLiteral("bir argüman")));
+        case Rol::Diger:
+            reddet(ayristirici, program,
+                   metinsiz_arguman(QStringLiteral("Komut satırındaki"), deger, QStringLiteral("bir argüman")));
+        }
     }
 
     Secenekler s;
@@ -144,14 +188,24 @@ bool turkce_kur(QCoreApplication* uygulama)
 
 int main(const std::optional<QStringList>& argv)
 {
+    // Taken once at start and kept (see program_klasoru): the templates, the
+    // dictionary and the components are found beside the executable also
+    // after an update replaced it while the program runs.
+    try {
+        platform::program_klasoru();
+    } catch (const std::exception&) {
+        // Each later call that needs it says so.
+    }
     const QStringList surec = platform::surec_argumanlari();
     // Paths are taken as the bytes the system gave; one that no text can
     // name is refused, never decoded into the name of another file.
-    QStringList metinsizler;
-    if (!argv && !QCoreApplication::instance())
-        for (const QByteArray& ham : platform::ham_argumanlar().mid(1))
-            if (!platform::yol_argumani(ham))
-                metinsizler << QFile::decodeName(ham);
+    QList<qsizetype> metinsizler;
+    if (!argv && !QCoreApplication::instance()) {
+        const QList<QByteArray> ham = platform::ham_argumanlar();
+        for (qsizetype i = 1; i < ham.size(); ++i)
+            if (!platform::yol_argumani(ham[i]))
+                metinsizler << i - 1;
+    }
     const Secenekler secenek = secenekleri_oku(argv ? *argv : surec.mid(1), metinsizler);
 
     try {
