@@ -246,6 +246,9 @@ void AnaPencere::_bekleyen_yaz()
     for (QLineEdit* alan : alanlar)
         if (alan && alan->isModified())
             emit alan->editingFinished();
+    // The text editors write what was typed when their edit is finished.
+    for (const char* dil : {"tr", "en"})
+        _metin_yaz(QString::fromLatin1(dil));
 
     // A table cell being typed into is written the same way: its editor is
     // committed as when it loses the focus, and stays open.

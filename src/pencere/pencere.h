@@ -281,6 +281,23 @@ private:
     QStringList _bag_gosterilen;
 
     QSettings* kendi_ayari_ = nullptr;  // the user's store when none was handed in
+
+    // What each text editor last showed or wrote, by language: the stored
+    // text and the editor's raw text for it (line breaks there are paragraph
+    // breaks), and the same two as the user's typing has changed them since.
+    // Each change puts only the span the user changed into the stored text,
+    // so characters the user did not touch stay as stored.
+    struct GosterilenMetin {
+        QString saklanan;
+        QString ham;
+        QString yazilan;
+        QString son_ham;
+    };
+    QHash<QString, GosterilenMetin> _metin_gosterilen;
+    // Writes what the user changed in the text editor of `dil` since it last
+    // showed or wrote its text, when the edit is finished (the editor loses
+    // the focus, a command or another block comes); whether the block changed.
+    bool _metin_yaz(const QString& dil);
 };
 
 }  // namespace nv::pencere
