@@ -171,7 +171,7 @@ public:
     void _blok_bosalt();
     // Writes every line editor's typed but unfinished value, and that of a
     // table cell being edited, through its own handler, as if the user had
-    // finished it.
+    // finished it; likewise the text editors' typing not yet written.
     void _bekleyen_yaz();
     QString tur_adi(const QString& tur) const override;
 
