@@ -994,6 +994,53 @@ private slots:
         QVERIFY(k.uyarilar.isEmpty());
     }
 
+    void ayri_yerler_data()
+    {
+        QTest::addColumn<QString>("saklanan");
+        QTest::addColumn<QString>("beklenen");
+        // Keys at the start and at the end: everything between stays as stored.
+        QTest::newRow("baş ve son") << ozel_metin() << QStringLiteral("X") + ozel_metin() + QStringLiteral("Y");
+        // Return beside an equal break, the cursor moved away afterwards: the
+        // new break is LF where it was typed, the stored CR LF stays.
+        QTest::newRow("kırılım yanında Return") << QStringLiteral("ön\r\norta\r\nson")
+                                                << QStringLiteral("Xön\r\norta\n\r\nsonY");
+    }
+
+    void ayri_yerler()
+    {
+        // Typing in several places before the edit is finished writes each
+        // of them where it was made, whatever the cursor does in between.
+        QFETCH(QString, saklanan);
+        QFETCH(QString, beklenen);
+        auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf",
+                                              Deger{{"metin", {{"tr", json::s(saklanan)}, {"en", "x"}}}})}));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const QString a = QStringLiteral("bp0000001");
+        goster(*p, a);
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        tr->setFocus();
+        const int orta = tr->document()->toRawText().indexOf(QStringLiteral("orta"));
+        if (orta >= 0) {
+            QTextCursor c(tr->document());
+            c.setPosition(orta + 4);
+            tr->setTextCursor(c);
+            QTest::keyClick(tr, Qt::Key_Return);
+        }
+        QTest::keyClick(tr, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(tr, QStringLiteral("X"));
+        QTest::keyClick(tr, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(tr, QStringLiteral("Y"));
+        QTest::keyClick(tr, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(json::metin(b->blok(a)["metin"]["tr"]), saklanan);
+        p->metin.value(QStringLiteral("en"))->setFocus();
+        QCOMPARE(json::metin(b->blok(a)["metin"]["tr"]), beklenen);
+        QCOMPARE(json::metin(b->blok(a)["metin"]["en"]), QStringLiteral("x"));
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
     void tur_degisimi()
     {
         Kayit k;

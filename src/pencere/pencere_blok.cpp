@@ -30,9 +30,6 @@ namespace nv::pencere {
 
 namespace {
 
-// The table's cell editor: the toolkit's line editor, without its length
-// limit (32,767 characters), which would cut a longer stored cell as soon as
-// its editor opened and closed.
 // Calls `f` when the watched widget loses the focus: a text editor's edit is
 // finished then, as a line editor's is. Quiet once the widget's signals are
 // blocked, as they are while the window is taken down.
@@ -55,6 +52,9 @@ private:
     std::function<void()> f_;
 };
 
+// The table's cell editor: the toolkit's line editor, without its length
+// limit (32,767 characters), which would cut a longer stored cell as soon as
+// its editor opened and closed.
 class HucreDuzenleyici : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
