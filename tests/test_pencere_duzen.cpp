@@ -108,13 +108,16 @@ QString ekran(const QString& ad)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/ekran/") + ad;
 }
 
-// Replaces the whole text of an editor by typing, key by key.
+// Replaces the whole text of an editor by typing, key by key, and finishes
+// the edit as leaving the editor does.
 void yaz(QPlainTextEdit* e, const QString& yazi)
 {
     e->setFocus();
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
     QTest::keyClicks(e, yazi);
+    if (auto* p = dynamic_cast<AnaPencere*>(e->window()))
+        p->_bekleyen_yaz();
 }
 
 // Types a link field afresh and finishes it with Return.
@@ -125,6 +128,46 @@ void alan_yaz(QLineEdit* e, const QString& yazi)
     QTest::keyClick(e, Qt::Key_Delete);
     QTest::keyClicks(e, yazi);
     QTest::keyClick(e, Qt::Key_Return);
+}
+
+
+// Every character a stored text may hold that an editor could rewrite: no-break
+// spaces, line and paragraph separators, CR LF, a lone CR, a tab, trailing
+// spaces, a combining mark and a character outside the BMP.
+QString ozel_metin()
+{
+    return QStringLiteral("10\u00A0bar, 5\u202F% A\u2028ikinci\u2029üçüncü\r\ndördüncü\rbeşinci\n\tsekme  "
+                          "e\u0301 \U0001F600 son  ");
+}
+
+// An approved table block whose texts and first cell hold every such
+// character, its second cell a number.
+std::shared_ptr<belge::Belge> ozel_tablo()
+{
+    const std::string ozel = json::s(ozel_metin());
+    Deger satir = Deger::array();
+    satir.push_back(ozel);
+    satir.push_back(5);
+    auto b = belge_yap(Deger::array(
+        {Deger{{"kimlik", "bt0000001"}, {"tur", "tablo"}, {"surum", 1}, {"durum", "taslak"},
+               {"metin", {{"tr", ozel}, {"en", ozel + " en"}}},
+               {"sutunlar", js("[{'tr': 'A', 'en': 'A'}, {'tr': 'B', 'en': 'B'}]")},
+               {"satirlar", Deger::array({satir})}},
+         blok("bp0000002", "paragraf")}));
+    b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+    return b;
+}
+
+// Opens the editor of a table cell from the keyboard, its cursor at the end.
+QLineEdit* hucre_ac(QTableWidget* t, int r, int c)
+{
+    t->setFocus();
+    t->setCurrentCell(r, c);
+    QTest::keyClick(t, Qt::Key_F2);
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (e && t->isAncestorOf(e))
+        e->end(false);
+    return e && t->isAncestorOf(e) ? e : nullptr;
 }
 
 }  // namespace
@@ -412,10 +455,16 @@ private slots:
         auto p = pencere_ac(k);
         goster(*p, QStringLiteral("bp0000001"));
         QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
         en->setFocus();
         en->moveCursor(QTextCursor::End);
         QTest::keyClicks(en, QStringLiteral("ab"));
         const Deger& b = p->belge->blok(QStringLiteral("bp0000001"));
+        // Written when the edit is finished: the focus leaves the editor.
+        QCOMPARE(json::metin(b["metin"]["en"]), QStringLiteral("Text bp0000001"));
+        QVERIFY(!p->belge->degisti_mi);
+        p->metin.value(QStringLiteral("tr"))->setFocus();
         QCOMPARE(json::metin(b["metin"]["en"]), QStringLiteral("Text bp0000001ab"));
         QVERIFY(p->belge->degisti_mi);
         QVERIFY(p->_geri.isEmpty());
@@ -436,11 +485,21 @@ private slots:
         QCOMPARE(p->terim_oneri->findItems(QStringLiteral("eski"), Qt::MatchExactly).size(), 0);
         QVERIFY(p->model->data(p->model->index(r)).toString().contains(QStringLiteral("Metin bp0000001")));
 
-        // A changing write refreshes the row.
+        // An editor left as it showed its text writes nothing.
         p->_metin_degisti(QStringLiteral("tr"));
+        QCOMPARE(satirlar.size(), 0);
+        QCOMPARE(json::metin(b["metin"]["tr"]), QStringLiteral("Değişik"));
+
+        // A changing write refreshes the row.
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        tr->setFocus();
+        tr->moveCursor(QTextCursor::End);
+        QTest::keyClicks(tr, QStringLiteral("!"));
+        QCOMPARE(satirlar.size(), 0);
+        p->_bekleyen_yaz();
         QVERIFY(satirlar.size() > 0);
-        QVERIFY(p->model->data(p->model->index(r)).toString().contains(QStringLiteral("Metin bp0000001")));
-        QCOMPARE(json::metin(b["metin"]["tr"]), QStringLiteral("Metin bp0000001"));
+        QVERIFY(p->model->data(p->model->index(r)).toString().contains(QStringLiteral("Metin bp0000001!")));
+        QCOMPARE(json::metin(b["metin"]["tr"]), QStringLiteral("Metin bp0000001!"));
     }
 
     void yukleme_ve_ekleme()
@@ -831,6 +890,257 @@ private slots:
             QCOMPARE(sorulan, 1);
         }
         QCOMPARE(duz(b->blok(a)["satirlar"]), QStringLiteral(R"([["x", "yz"]])"));
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    // ------------------------------------------------------------ fields left as they were
+
+    void dokunulmayan_alanlar_data()
+    {
+        QTest::addColumn<QString>("alan");   // "tr", "en" or "hucre"
+        QTest::addColumn<QString>("islem");
+        for (const char* alan : {"tr", "en", "hucre"})
+            for (const char* islem : {"odak", "return", "geri_alinan", "geri_al"})
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(alan), QLatin1String(islem))))
+                    << QString::fromLatin1(alan) << QString::fromLatin1(islem);
+    }
+
+    void dokunulmayan_alanlar()
+    {
+        // An approved block whose texts and cell hold characters an editor
+        // shows differently. Passing through a field, Return, and typing
+        // taken back (by keys or by the editor's undo) write nothing: the
+        // block, its approval and version, the change flag and the file stay.
+        QFETCH(QString, alan);
+        QFETCH(QString, islem);
+        auto b = ozel_tablo();
+        const QString yol = gecici.filePath(QStringLiteral("dokunulmayan_%1_%2.tnvl").arg(alan, islem));
+        b->kaydet(yol);
+        const QByteArray dosya = ortak::dosya_oku(yol);
+        const QString a = QStringLiteral("bt0000001");
+        const QString once = duz(b->veri());
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        goster(*p, a);
+        const QString baslik = p->windowTitle();
+        const QString bilgi = p->blok_bilgi->text();
+        QVERIFY(bilgi.contains(QStringLiteral("sürüm 1 · onaylı (Ayşe, 01.03.2026)")));
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        QPlainTextEdit* en = p->metin.value(QStringLiteral("en"));
+
+        if (alan != QLatin1String("hucre")) {
+            QPlainTextEdit* e = p->metin.value(alan);
+            QPlainTextEdit* obur = e == tr ? en : tr;
+            QTest::mouseClick(e->viewport(), Qt::LeftButton);
+            QVERIFY(e->hasFocus());
+            e->moveCursor(QTextCursor::End);
+            if (islem == QLatin1String("return")) {
+                QTest::keyClick(e, Qt::Key_Return);
+                QTest::keyClick(e, Qt::Key_Backspace);
+            } else if (islem == QLatin1String("geri_alinan")) {
+                QTest::keyClicks(e, QStringLiteral("xyz"));
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(e, Qt::Key_Backspace);
+            } else if (islem == QLatin1String("geri_al")) {
+                QTest::keyClicks(e, QStringLiteral("x y"));
+                QTest::keyClick(e, Qt::Key_Return);
+                for (int i = 0; i < 10 && e->document()->isUndoAvailable(); ++i)
+                    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+                QVERIFY(!e->document()->isUndoAvailable());
+            }
+            QTest::mouseClick(obur->viewport(), Qt::LeftButton);
+            QVERIFY(!e->hasFocus());
+        } else {
+            QLineEdit* e = hucre_ac(p->tablo, 0, 0);
+            QVERIFY(e);
+            QCOMPARE(e->text(), ozel_metin());
+            if (islem == QLatin1String("odak")) {
+                QTest::mouseClick(tr->viewport(), Qt::LeftButton);
+            } else if (islem == QLatin1String("return")) {
+                QTest::keyClick(e, Qt::Key_Return);
+            } else if (islem == QLatin1String("geri_alinan")) {
+                QTest::keyClicks(e, QStringLiteral("xyz"));
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::mouseClick(tr->viewport(), Qt::LeftButton);
+            } else {
+                QTest::keyClicks(e, QStringLiteral("xyz"));
+                QTest::keyClick(e, Qt::Key_Escape);
+            }
+            QTRY_VERIFY(!p->tablo->indexWidget(p->tablo->currentIndex()));
+        }
+        p->_bekleyen_yaz();
+
+        QCOMPARE(duz(b->veri()), once);
+        QVERIFY(!b->degisti_mi);
+        QCOMPARE(json::metin(b->blok(a)["durum"]), QStringLiteral("onayli"));
+        QCOMPARE(belge::blok_surumu(b->blok(a)), int64_t(1));
+        QCOMPARE(p->blok_bilgi->text(), bilgi);
+        QCOMPARE(p->windowTitle(), baslik);
+        QVERIFY(p->model->index(p->model->satir(a)).data().toString().contains(QStringLiteral("\u2714")));
+        QCOMPARE(ortak::dosya_oku(yol), dosya);
+        // What the fields show is still the stored text.
+        QCOMPARE(p->tablo->item(0, 0)->text(), ozel_metin());
+        QCOMPARE(json::metin(b->blok(a)["satirlar"][0][0]), ozel_metin());
+        QVERIFY(b->blok(a)["satirlar"][0][1].is_number());
+        QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("duzen_dokunulmayan_%1_%2.png").arg(alan, islem))));
+    }
+
+    void tek_karakter_data()
+    {
+        QTest::addColumn<QString>("alan");    // "tr", "en" or "hucre"
+        QTest::addColumn<QString>("ozel");    // the character (or sequence) around the typing
+        QTest::addColumn<QString>("yazilan"); // the key typed: one character, or "\n" for Return
+        const QList<QPair<const char*, QString>> ozeller{
+            {"U+00A0", QStringLiteral("\u00A0")},
+            {"U+202F", QStringLiteral("\u202F")},
+            {"U+2028", QStringLiteral("\u2028")},
+            {"U+2029", QStringLiteral("\u2029")},
+            {"CR LF", QStringLiteral("\r\n")},
+            {"yalnız CR", QStringLiteral("\r")},
+            {"LF", QStringLiteral("\n")},
+            {"sekme", QStringLiteral("\t")},
+            {"sondaki boşluklar", QStringLiteral("  ")},
+            {"birleşen işaret", QStringLiteral("e\u0301")},
+            {"BMP dışı", QStringLiteral("\U0001F600")},
+        };
+        for (const auto& [ad, ozel] : ozeller) {
+            for (const char* alan : {"tr", "en", "hucre"})
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(alan), QString::fromUtf8(ad))))
+                    << QString::fromLatin1(alan) << ozel << QStringLiteral("Z");
+            QTest::newRow(qPrintable(QStringLiteral("tr Return: %1").arg(QString::fromUtf8(ad))))
+                << QStringLiteral("tr") << ozel << QStringLiteral("\n");
+        }
+    }
+
+    void tek_karakter()
+    {
+        // One key typed between special characters stores exactly that key:
+        // every other character stays as stored, the typed line break is LF.
+        // Taking the key back stores the old text again, character for
+        // character.
+        QFETCH(QString, alan);
+        QFETCH(QString, ozel);
+        QFETCH(QString, yazilan);
+        const QString metin_ = QStringLiteral("ön") + ozel + QStringLiteral("orta") + ozel + QStringLiteral("son") + ozel;
+        const QString beklenen =
+            QStringLiteral("ön") + ozel + QStringLiteral("orta") + yazilan + ozel + QStringLiteral("son") + ozel;
+        const std::string m = json::s(metin_);
+        auto b = belge_yap(Deger::array(
+            {Deger{{"kimlik", "bt0000001"}, {"tur", "tablo"}, {"surum", 1}, {"durum", "taslak"},
+                   {"metin", {{"tr", m}, {"en", m}}},
+                   {"sutunlar", js("[{'tr': 'A', 'en': 'A'}, {'tr': 'B', 'en': 'B'}]")},
+                   {"satirlar", Deger::array({Deger::array({m, m})})}}}));
+        b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        const QString a = QStringLiteral("bt0000001");
+        const Deger once = b->blok(a);
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        goster(*p, a);
+
+        const auto deger = [&]() -> QString {
+            const Deger& x = b->blok(a);
+            return alan == QLatin1String("hucre") ? json::metin(x["satirlar"][0][0]) : json::metin(x["metin"][json::s(alan)]);
+        };
+        if (alan != QLatin1String("hucre")) {
+            QPlainTextEdit* e = p->metin.value(alan);
+            e->setFocus();
+            QTextCursor c(e->document());
+            c.setPosition(e->document()->toRawText().indexOf(QStringLiteral("orta")) + 4);
+            e->setTextCursor(c);
+            QPlainTextEdit* obur = p->metin.value(alan == QLatin1String("tr") ? QStringLiteral("en") : QStringLiteral("tr"));
+            if (yazilan == QLatin1String("\n"))
+                QTest::keyClick(e, Qt::Key_Return);
+            else
+                QTest::keyClicks(e, yazilan);
+            QCOMPARE(deger(), metin_);  // written when the edit is finished
+            obur->setFocus();
+            QCOMPARE(deger(), beklenen);
+            QString resim = QStringLiteral("duzen_tek_karakter_%1.png").arg(QString::fromUtf8(QTest::currentDataTag()));
+            for (QChar& c : resim)
+                if (!c.isLetterOrNumber() && c != QLatin1Char('.'))
+                    c = QLatin1Char('_');
+            QVERIFY(ortak::goruntu(p.get()).save(ekran(resim)));
+            // Back in the editor, its cursor where it was: the key taken back.
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            obur->setFocus();
+        } else {
+            QLineEdit* e = hucre_ac(p->tablo, 0, 0);
+            QVERIFY(e);
+            e->setCursorPosition(metin_.indexOf(QStringLiteral("orta")) + 4);
+            QTest::keyClicks(e, yazilan);
+            QTest::keyClick(e, Qt::Key_Return);
+            QTRY_COMPARE(deger(), beklenen);
+            e = hucre_ac(p->tablo, 0, 0);
+            QVERIFY(e);
+            e->setCursorPosition(beklenen.indexOf(QStringLiteral("orta")) + 5);
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        QTRY_COMPARE(deger(), metin_);
+
+        // Nothing else changed; the block is a draft at its next version.
+        Deger sonra = b->blok(a);
+        QCOMPARE(duz(sonra["metin"]), duz(once["metin"]));
+        QCOMPARE(duz(sonra["satirlar"]), duz(once["satirlar"]));
+        QCOMPARE(json::metin(sonra["durum"]), QStringLiteral("taslak"));
+        QCOMPARE(belge::blok_surumu(sonra), int64_t(2));
+        QVERIFY(b->degisti_mi);
+        QVERIFY(p->blok_bilgi->text().endsWith(QStringLiteral("sürüm 2 · taslak")));
+        QVERIFY(!p->model->index(p->model->satir(a)).data().toString().contains(QStringLiteral("\u2714")));
+        QVERIFY(k.uyarilar.isEmpty());
+    }
+
+    void ayri_yerler_data()
+    {
+        QTest::addColumn<QString>("saklanan");
+        QTest::addColumn<QString>("beklenen");
+        // Keys at the start and at the end: everything between stays as stored.
+        QTest::newRow("baş ve son") << ozel_metin() << QStringLiteral("X") + ozel_metin() + QStringLiteral("Y");
+        // Return beside an equal break, the cursor moved away afterwards: the
+        // new break is LF where it was typed, the stored CR LF stays.
+        QTest::newRow("kırılım yanında Return") << QStringLiteral("ön\r\norta\r\nson")
+                                                << QStringLiteral("Xön\r\norta\n\r\nsonY");
+    }
+
+    void ayri_yerler()
+    {
+        // Typing in several places before the edit is finished writes each
+        // of them where it was made, whatever the cursor does in between.
+        QFETCH(QString, saklanan);
+        QFETCH(QString, beklenen);
+        auto b = belge_yap(Deger::array({blok("bp0000001", "paragraf",
+                                              Deger{{"metin", {{"tr", json::s(saklanan)}, {"en", "x"}}}})}));
+        Kayit k;
+        auto p = pencere_ac(k, b);
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const QString a = QStringLiteral("bp0000001");
+        goster(*p, a);
+        QPlainTextEdit* tr = p->metin.value(QStringLiteral("tr"));
+        tr->setFocus();
+        const int orta = tr->document()->toRawText().indexOf(QStringLiteral("orta"));
+        if (orta >= 0) {
+            QTextCursor c(tr->document());
+            c.setPosition(orta + 4);
+            tr->setTextCursor(c);
+            QTest::keyClick(tr, Qt::Key_Return);
+        }
+        QTest::keyClick(tr, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(tr, QStringLiteral("X"));
+        QTest::keyClick(tr, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(tr, QStringLiteral("Y"));
+        QTest::keyClick(tr, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(json::metin(b->blok(a)["metin"]["tr"]), saklanan);
+        p->metin.value(QStringLiteral("en"))->setFocus();
+        QCOMPARE(json::metin(b->blok(a)["metin"]["tr"]), beklenen);
+        QCOMPARE(json::metin(b->blok(a)["metin"]["en"]), QStringLiteral("x"));
         QVERIFY(k.uyarilar.isEmpty());
     }
 
@@ -1274,6 +1584,7 @@ private slots:
             e->setFocus();
             e->moveCursor(QTextCursor::End);
             QTest::keyClicks(e, islem == QLatin1String("tr") ? QStringLiteral(".") : QStringLiteral("Pump"));
+            p->_bekleyen_yaz();
         }
         QCOMPARE(duz(b->blok(a)["metin"]), beklenen);
         QVERIFY(b->degisti_mi);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -332,8 +333,8 @@ private slots:
         QVERIFY(p->blok_bilgi->text().endsWith(QStringLiteral(" · taslak")));
         QCOMPARE(json::metin(b["durum"]), QStringLiteral("taslak"));
         QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
-        // The list row keeps its approval mark until it is refreshed.
-        QVERIFY(p->model->data(p->model->index(satir)).toString().contains(QStringLiteral(" \u2714")));
+        // The list row loses its approval mark with the approval.
+        QVERIFY(!p->model->data(p->model->index(satir)).toString().contains(QStringLiteral("\u2714")));
         QCOMPARE(p->tablo->item(0, 1)->toolTip(), QStringLiteral("İngilizce: B"));
         QVERIFY(p->_geri.isEmpty());
 
@@ -354,6 +355,147 @@ private slots:
         QCOMPARE(ortak::duz(b["satirlar"][2]), QStringLiteral("[\"D\", \"e\", \"fazla\"]"));
         QVERIFY(k.uyarilar.isEmpty());
         Q_UNUSED(baslik_once);
+    }
+
+    void uzun_hucre_data()
+    {
+        QTest::addColumn<QString>("islem");
+        QTest::newRow("odak") << "odak";
+        QTest::newRow("Return") << "return";
+        QTest::newRow("bekleyen") << "bekleyen";
+        QTest::newRow("yazılan") << "yazilan";
+    }
+
+    void uzun_hucre()
+    {
+        // A cell longer than a line editor holds by default (32,767
+        // characters) is never cut by opening its editor: leaving it as it
+        // was stores nothing, and a typed character goes to its end.
+        QFETCH(QString, islem);
+        Kayit k;
+        auto p = pencere_ac(k);
+        QString uzun;
+        for (int i = 0; uzun.size() < 40000; ++i)
+            uzun += QStringLiteral("%1 ölçüm; ").arg(i, 5, 10, QLatin1Char('0'));
+        uzun.truncate(40000);
+        auto b = belge_yap(Deger::array({blok("bt0000001", "tablo", tablo2(Deger::array({Deger::array({"a", json::s(uzun)})}))),
+                                         blok("bp0000002", "paragraf")}));
+        b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        b->degisti_mi = false;
+        p->_belge_kur(b);
+        p->show();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const QString a = QStringLiteral("bt0000001");
+        goster(*p, a);
+        const QString once = ortak::duz(b->blok(a));
+        const QString bilgi = p->blok_bilgi->text();
+        QCOMPARE(p->tablo->item(0, 1)->text().size(), 40000);
+
+        p->tablo->setFocus();
+        p->tablo->setCurrentCell(0, 1);
+        QTest::keyClick(p->tablo, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(e && p->tablo->isAncestorOf(e));
+        QCOMPARE(e->text(), uzun);
+        e->end(false);
+        if (islem == QLatin1String("odak")) {
+            QTest::mouseClick(p->metin.value(QStringLiteral("tr"))->viewport(), Qt::LeftButton);
+        } else if (islem == QLatin1String("return")) {
+            QTest::keyClick(e, Qt::Key_Return);
+        } else if (islem == QLatin1String("bekleyen")) {
+            // Typing taken back, then a command writes what is pending.
+            QTest::keyClicks(e, QStringLiteral("x"));
+            QTest::keyClick(e, Qt::Key_Backspace);
+            p->_bekleyen_yaz();
+        } else {
+            QTest::keyClicks(e, QStringLiteral("x"));
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        QTRY_VERIFY(islem == QLatin1String("bekleyen") || !p->tablo->indexWidget(p->tablo->currentIndex()));
+        p->_bekleyen_yaz();
+
+        const Deger& sonra = b->blok(a);
+        if (islem == QLatin1String("yazilan")) {
+            QCOMPARE(json::metin(sonra["satirlar"][0][1]), uzun + QStringLiteral("x"));
+            QCOMPARE(json::metin(sonra["durum"]), QStringLiteral("taslak"));
+            QVERIFY(b->degisti_mi);
+        } else {
+            QCOMPARE(ortak::duz(sonra), once);
+            QCOMPARE(json::metin(sonra["satirlar"][0][1]).size(), 40000);
+            QVERIFY(!b->degisti_mi);
+            QCOMPARE(p->blok_bilgi->text(), bilgi);
+        }
+        QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("secim_uzun_hucre_%1.png").arg(islem))));
+    }
+
+    void tablo_onay_isareti_data()
+    {
+        QTest::addColumn<QString>("islem");
+        QTest::newRow("hücre") << "hucre";
+        QTest::newRow("Satır ekle") << "ekle";
+        QTest::newRow("Son satırı sil") << "sil";
+    }
+
+    void tablo_onay_isareti()
+    {
+        // A table edit that takes the approval away shows it at once: the
+        // list row loses its mark and the information line says draft.
+        QFETCH(QString, islem);
+        Kayit k;
+        auto p = pencere_ac(k);
+        auto b = belge_yap(Deger::array({blok("bt0000001", "tablo", tablo2(js("[['a', 'b'], ['c', 'd']]"))),
+                                         blok("bp0000002", "paragraf")}));
+        b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        b->degisti_mi = false;
+        p->_belge_kur(b);
+        p->show();
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        const QString a = QStringLiteral("bt0000001");
+        goster(*p, a);
+        const int satir = p->model->satir(a);
+        QVERIFY(p->model->index(satir).data().toString().contains(QStringLiteral("\u2714")));
+        QCOMPARE(p->blok_bilgi->text(), QStringLiteral("bt0000001 · sürüm 1 · onaylı (Ayşe, 01.03.2026)"));
+        QSignalSpy satirlar(p->model, &QAbstractItemModel::dataChanged);
+
+        if (islem == QLatin1String("hucre")) {
+            p->tablo->setFocus();
+            p->tablo->setCurrentCell(1, 1);
+            QTest::keyClick(p->tablo, Qt::Key_F2);
+            auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(e && p->tablo->isAncestorOf(e));
+            e->end(false);
+            QTest::keyClicks(e, QStringLiteral("2"));
+            QTest::keyClick(e, Qt::Key_Return);
+            QTRY_COMPARE(ortak::duz(b->blok(a)["satirlar"]), QStringLiteral("[[\"a\", \"b\"], [\"c\", \"d2\"]]"));
+        } else {
+            QTest::mouseClick(islem == QLatin1String("ekle") ? p->satir_ekle : p->satir_sil, Qt::LeftButton);
+            QCOMPARE(p->tablo->rowCount(), islem == QLatin1String("ekle") ? 3 : 1);
+        }
+        QCOMPARE(json::metin(b->blok(a)["durum"]), QStringLiteral("taslak"));
+        QCOMPARE(p->blok_bilgi->text(), QStringLiteral("bt0000001 · sürüm 2 · taslak"));
+        QVERIFY(satirlar.size() > 0);
+        QVERIFY(!p->model->index(satir).data().toString().contains(QStringLiteral("\u2714")));
+        // The view draws the row afresh.
+        QVERIFY(!p->liste->visualRect(p->model->index(satir)).isEmpty());
+        QVERIFY(p->windowTitle().contains(QStringLiteral(" *")));
+        QVERIFY(p->_geri.isEmpty());
+        QVERIFY(k.uyarilar.isEmpty());
+        QVERIFY(ortak::goruntu(p.get()).save(ekran(QStringLiteral("secim_tablo_onay_%1.png").arg(islem))));
+
+        // A row command that changes nothing (removing from an empty table)
+        // leaves the row and the line as they are.
+        if (islem == QLatin1String("sil")) {
+            QTest::mouseClick(p->satir_sil, Qt::LeftButton);
+            QCOMPARE(p->tablo->rowCount(), 0);
+            satirlar.clear();
+            const QString bilgi = p->blok_bilgi->text();
+            QTest::mouseClick(p->satir_sil, Qt::LeftButton);
+            QCOMPARE(satirlar.size(), 0);
+            QCOMPARE(p->blok_bilgi->text(), bilgi);
+        }
     }
 
     void ortak_tablo_hucresi()

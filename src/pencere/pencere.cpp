@@ -250,6 +250,9 @@ void AnaPencere::_bekleyen_yaz()
     // The section level takes typed digits when they are finished, too.
     if (bolum_duzeyi)
         bolum_duzeyi->interpretText();
+    // The text editors write what was typed when their edit is finished.
+    for (const char* dil : {"tr", "en"})
+        _metin_yaz(QString::fromLatin1(dil));
 
     // A table cell being typed into is written the same way: its editor is
     // committed as when it loses the focus, and stays open.

@@ -177,7 +177,7 @@ public:
     void _satira_basildi(const QModelIndex& i);
     // Writes every line editor's typed but unfinished value, and that of a
     // table cell being edited, through its own handler, as if the user had
-    // finished it.
+    // finished it; likewise the text editors' typing not yet written.
     void _bekleyen_yaz();
     QString tur_adi(const QString& tur) const override;
 
@@ -292,6 +292,23 @@ private:
     QHash<const QLineEdit*, QString> _kapak_gosterilen;
 
     QSettings* kendi_ayari_ = nullptr;  // the user's store when none was handed in
+
+    // What each text editor last showed or wrote, by language: the stored
+    // text and the editor's raw text for it (line breaks there are paragraph
+    // breaks), and the same two as the user's typing has changed them since.
+    // Each change puts only the span the user changed into the stored text,
+    // so characters the user did not touch stay as stored.
+    struct GosterilenMetin {
+        QString saklanan;
+        QString ham;
+        QString yazilan;
+        QString son_ham;
+    };
+    QHash<QString, GosterilenMetin> _metin_gosterilen;
+    // Writes what the user changed in the text editor of `dil` since it last
+    // showed or wrote its text, when the edit is finished (the editor loses
+    // the focus, a command or another block comes); whether the block changed.
+    bool _metin_yaz(const QString& dil);
 };
 
 }  // namespace nv::pencere

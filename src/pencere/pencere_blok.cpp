@@ -12,10 +12,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <limits>
 
 #include "nv/belge.h"
 #include "nv/metin.h"
@@ -24,6 +27,48 @@
 #include "pencere/pencere.h"
 
 namespace nv::pencere {
+
+namespace {
+
+// Calls `f` when the watched widget loses the focus: a text editor's edit is
+// finished then, as a line editor's is. Quiet once the widget's signals are
+// blocked, as they are while the window is taken down.
+class OdakCikisi : public QObject {
+public:
+    OdakCikisi(QWidget* izlenen, std::function<void()> f) : QObject(izlenen), f_(std::move(f))
+    {
+        izlenen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* nesne, QEvent* olay) override
+    {
+        if (olay->type() == QEvent::FocusOut && !nesne->signalsBlocked())
+            f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+// The table's cell editor: the toolkit's line editor, without its length
+// limit (32,767 characters), which would cut a longer stored cell as soon as
+// its editor opened and closed.
+class HucreDuzenleyici : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* ust, const QStyleOptionViewItem& secenek, const QModelIndex& yer) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(ust, secenek, yer);
+        if (auto* satir = qobject_cast<QLineEdit*>(w))
+            satir->setMaxLength(std::numeric_limits<int>::max());
+        return w;
+    }
+};
+
+}  // namespace
 
 QWidget* AnaPencere::_blok_sekmesi()
 {
@@ -109,6 +154,7 @@ QWidget* AnaPencere::_blok_sekmesi()
         sutun->addWidget(duzenleyici);
         const QString d = dil;
         connect(duzenleyici, &QPlainTextEdit::textChanged, this, [this, d] { koru(*this, [&] { _metin_degisti(d); }); });
+        new OdakCikisi(duzenleyici, [this, d] { koru(*this, [&] { _metin_yaz(d); }); });
         metin.insert(dil, duzenleyici);
         metin_satiri->addLayout(sutun);
     }
@@ -173,6 +219,7 @@ QWidget* AnaPencere::_blok_sekmesi()
         });
 
     tablo = new QTableWidget;
+    tablo->setItemDelegate(new HucreDuzenleyici(tablo));
     connect(tablo, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* oge) { koru(*this, [&] { _hucre_degisti(oge); }); });
     duzen->addWidget(tablo, 2);
@@ -266,6 +313,8 @@ void AnaPencere::yer_tutucu(const QString& yazi)
     if (hedef->isReadOnly())
         return;
     hedef->insertPlainText(yazi);
+    // An insertion is a finished edit: written at once.
+    _metin_yaz(metin.key(hedef));
     hedef->setFocus();
 }
 
@@ -277,6 +326,7 @@ void AnaPencere::_terim_yaz(QListWidgetItem* oge)
     // Read before inserting: the insertion rebuilds the list and deletes `oge`.
     const QString en = oge->data(Qt::UserRole).toString();
     hedef->insertPlainText(en);
+    _metin_yaz(QStringLiteral("en"));
     hedef->setFocus();
 }
 

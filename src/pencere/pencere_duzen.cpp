@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "nv/belge.h"
@@ -55,6 +56,71 @@ Deger yeni_tablo()
 
 QString kimligi(const Deger& b) { return json::metin(json::alan(b, "kimlik")); }
 
+// A character the text editor takes as the end of a paragraph when it is
+// filled (a CR followed by LF counts once).
+bool paragraf_sonu(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator
+           || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
+// Text the user typed into an editor, as the document stores it: the
+// editor's paragraph and line breaks become LF; every other character is
+// kept as typed.
+QString yazilan_metin(QString ham)
+{
+    for (QChar& c : ham)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return ham;
+}
+
+// The stored text after the editor's raw text went from `ham` to `yeni`,
+// where `ham` is what the editor showed for `saklanan`. Only the span in
+// which the two raw texts differ is replaced; the stored text's characters
+// before and after it, its own line-break sequences included, stay as they
+// were. The change ends at the cursor `imlec` (a position in `yeni`), which
+// settles where a break typed beside an equal one went. When `ham` does not
+// line up with `saklanan`, the whole typed text.
+QString metin_uygula(const QString& saklanan, const QString& ham, const QString& yeni, qsizetype imlec)
+{
+    const qsizetype kisa = std::min(ham.size(), yeni.size());
+    const qsizetype son_siniri = std::clamp<qsizetype>(yeni.size() - imlec, 0, kisa);
+    qsizetype son = 0;
+    while (son < son_siniri && ham[ham.size() - 1 - son] == yeni[yeni.size() - 1 - son])
+        ++son;
+    qsizetype on = 0;
+    while (on < kisa - son && ham[on] == yeni[on])
+        ++on;
+    const qsizetype ham_bitis = ham.size() - son;
+
+    // Walk both texts together to find where the changed span lies in the
+    // stored one.
+    qsizetype i = 0;
+    qsizetype bas = -1;
+    qsizetype bitis = -1;
+    for (qsizetype j = 0;; ++j) {
+        if (j == on)
+            bas = i;
+        if (j == ham_bitis)
+            bitis = i;
+        if (j == ham.size())
+            break;
+        if (i >= saklanan.size())
+            return yazilan_metin(yeni);
+        const QChar s = saklanan[i];
+        if (ham[j] == s)
+            ++i;
+        else if (ham[j] == QChar::ParagraphSeparator && paragraf_sonu(s))
+            i += (s == QLatin1Char('\r') && i + 1 < saklanan.size() && saklanan[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+        else
+            return yazilan_metin(yeni);
+    }
+    if (i != saklanan.size())
+        return yazilan_metin(yeni);
+    return saklanan.left(bas) + yazilan_metin(yeni.mid(on, yeni.size() - son - on)) + saklanan.mid(bitis);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- undo
@@ -92,15 +158,51 @@ bool AnaPencere::geri_al()
 
 void AnaPencere::_metin_degisti(const QString& dil)
 {
-    if (_yukleniyor || !kimlik)
+    QPlainTextEdit* e = metin.value(dil);
+    if (_yukleniyor || !kimlik || !e)
         return;
+    // Each change is taken into the stored form of the text at once, where
+    // the cursor still tells where it was made; the text is written when the
+    // edit is finished (_metin_yaz), so that typing taken back writes nothing.
+    const QString ham = e->document()->toRawText();
+    GosterilenMetin& g = _metin_gosterilen[dil];
+    if (ham != g.son_ham) {
+        g.yazilan = metin_uygula(g.yazilan, g.son_ham, ham, e->textCursor().position());
+        g.son_ham = ham;
+    }
+    _terim_onerisi();
+}
+
+bool AnaPencere::_metin_yaz(const QString& dil)
+{
+    QPlainTextEdit* e = metin.value(dil);
+    if (_yukleniyor || !kimlik || !e)
+        return false;
     const QString k = *kimlik;
-    if (belge->metin_yaz(k, dil, metin.value(dil)->toPlainText())) {
+    // The raw text: the plain text would turn no-break spaces into spaces
+    // and every line break into LF, also where the user typed nothing.
+    const QString ham = e->document()->toRawText();
+    GosterilenMetin& g = _metin_gosterilen[dil];
+    if (ham != g.son_ham) {
+        // A change no signal reported.
+        g.yazilan = metin_uygula(g.yazilan, g.son_ham, ham, e->textCursor().position());
+        g.son_ham = ham;
+    }
+    // Typing taken back, or a focus change without typing, writes nothing:
+    // the editor shows what it showed, whatever keys led there.
+    if (ham == g.ham) {
+        g.yazilan = g.saklanan;
+        return false;
+    }
+    const bool degisti = belge->metin_yaz(k, dil, g.yazilan);
+    g.saklanan = g.yazilan;
+    g.ham = ham;
+    if (degisti) {
         model->yenile(k);
         _blok_bilgisi();
         _baslik();
     }
-    _terim_onerisi();
+    return degisti;
 }
 
 void AnaPencere::_alan_degisti(const QString& alan, const json::Deger& deger)

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 
@@ -150,6 +151,10 @@ void AnaPencere::_liste_yenile()
 void AnaPencere::_blok_goster(const QString& blok)
 {
     const QString k = blok;
+    // Typing not yet written goes to the block it was typed into before the
+    // editors show another one (or this one afresh).
+    for (const char* dil : {"tr", "en"})
+        _metin_yaz(QString::fromLatin1(dil));
     kimlik = k;
     try {
         _blok_doldur(k);
@@ -243,10 +248,17 @@ void AnaPencere::_blok_doldur(const QString& k)
         // A text without languages stands as the Turkish one, as the document
         // writes it: it becomes a language map only when an edit is written.
         const Deger& m = json::alan(b, "metin");
-        for (const char* dil : {"tr", "en"})
-            metin.value(QString::fromLatin1(dil))
-                ->setPlainText(m.is_string() ? (qstrcmp(dil, "tr") == 0 ? json::metin(m) : QString())
-                                             : json::metne(json::alan(m, dil)));
+        for (const char* dil : {"tr", "en"}) {
+            const QString d = QString::fromLatin1(dil);
+            const QString saklanan = m.is_string() ? (d == QLatin1String("tr") ? json::metin(m) : QString())
+                                                   : json::metne(json::alan(m, dil));
+            QPlainTextEdit* e = metin.value(d);
+            e->setPlainText(saklanan);
+            // The editor shows line breaks as paragraph breaks: what it shows
+            // is kept beside the stored text, so that an edit maps back.
+            const QString ham = e->document()->toRawText();
+            _metin_gosterilen.insert(d, {saklanan, ham, saklanan, ham});
+        }
 
         const bool risk = belge::risk_bagi(b) != nullptr;
         const bool tablo_kilitli = belge->tablo_kilidi(k).has_value();

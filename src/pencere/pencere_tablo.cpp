@@ -115,6 +115,10 @@ void AnaPencere::_hucre_degisti(QTableWidgetItem* oge)
     while (static_cast<int>(satir.size()) <= c)
         satir.push_back("");
     Deger& hucre = satir[c];
+    // Only a value that differs from what the cell shows is written: a cell
+    // left as it was keeps its stored form (a number stays a number).
+    if (yeni == hucre_metni(hucre))
+        return;
     if (hucre.is_object())
         hucre["tr"] = json::s(yeni);  // English and further keys stay, in their order
     else
@@ -129,6 +133,8 @@ void AnaPencere::_hucre_degisti(QTableWidgetItem* oge)
         return;
     }
     if (degisti) {
+        // The row carries the approval mark, which the write took away.
+        model->yenile(k);
         _blok_bilgisi();
         _baslik();
     }
@@ -151,8 +157,12 @@ void AnaPencere::_tablo_satir(int fark)
     } else if (!satirlar.empty()) {
         satirlar.erase(satirlar.size() - 1);
     }
-    belge->alan_yaz(k, QStringLiteral("satirlar"), satirlar);
+    const bool degisti = belge->alan_yaz(k, QStringLiteral("satirlar"), satirlar);
     _tablo_goster(belge->blok(k));
+    if (degisti) {
+        model->yenile(k);
+        _blok_bilgisi();
+    }
     _baslik();
 }
 
