@@ -409,10 +409,10 @@ private slots:
         // report has come (generous limits: a busy machine is slow).
         QByteArray gelen;
         int durum = -1;
-        QElapsedTimer t;
+        QElapsedTimer t, bittiginden;
         t.start();
         bool bitti = false;
-        while (t.elapsed() < 30000) {
+        while (t.elapsed() < 30000 && !(bitti && bittiginden.elapsed() > 2000)) {
             pollfd p{okuyan, POLLIN, 0};
             if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
                 char tampon[4096];
@@ -420,8 +420,10 @@ private slots:
                 if (n > 0)
                     gelen.append(tampon, n);
             }
-            if (!bitti && ::waitpid(cocuk, &durum, WNOHANG) == cocuk)
+            if (!bitti && ::waitpid(cocuk, &durum, WNOHANG) == cocuk) {
                 bitti = true;
+                bittiginden.start();
+            }
             if (bitti && gelen.endsWith('}'))
                 break;
         }

@@ -576,7 +576,11 @@ private slots:
                 sonuc = "sınır konamadı";
             } else {
                 const kaynak::EkKapsami kapsam;
-                sonuc = kaynak::ek_bul(b, rapor_bagi(QStringLiteral("dev"))).value_or(QString()).toUtf8();
+                try {
+                    sonuc = kaynak::ek_bul(b, rapor_bagi(QStringLiteral("dev"))).value_or(QString()).toUtf8();
+                } catch (const std::exception& h) {
+                    sonuc = "bulunamadı: " + QByteArray(h.what());
+                }
                 for (int i = 0; i < 2; ++i) {
                     try {
                         kaynak::ek_oku(yol);
