@@ -94,10 +94,11 @@ bool klasore_yazilabilir_mi(const QString& klasor);
 // The file is created when missing, readable to everyone whatever the
 // umask (0644 on Unix), so that another user's run can take it once its
 // holder is gone; it is opened without following a symbolic link and
-// without blocking, and only a regular file is taken. Anything else at the name is reported with its kind and
-// never opened for long. The file is removed when the lock is released; a
-// process that opened it just before that notices, after taking the lock,
-// that the name no longer leads to its file and starts over.
+// without blocking, and only a regular file is taken. Anything else at the
+// name is reported with its kind and never opened for long; a file this user
+// may not open is reported with its owner. The file is removed when the lock
+// is released; a process that opened it just before that notices, after
+// taking the lock, that the name no longer leads to its file and starts over.
 class DosyaKilidi {
 public:
     enum class Sonuc {
