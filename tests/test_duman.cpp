@@ -11,10 +11,16 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <future>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "aile_deneme.h"
@@ -338,6 +344,105 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(cikti).constData(), &sonra), 0);
         QCOMPARE(sonra.st_ino, once.st_ino);
         QVERIFY(QFileInfo(rapor).isSymLink());
+    }
+
+    // The process's own output is a terminal or a pipe that it may not open
+    // by name (a terminal of another user, as after su; here the node's mode
+    // shuts everyone out, and a root run drops to uid 65534 in the child):
+    // the report named by /dev/stdout goes through the open descriptor.
+    void rapor_acilamayan_kendi_ciktisina_data()
+    {
+        QTest::addColumn<bool>("ucbirim");
+        QTest::newRow("uçbirim") << true;
+        QTest::newRow("boru") << false;
+    }
+    void rapor_acilamayan_kendi_ciktisina()
+    {
+        QFETCH(bool, ucbirim);
+        QTemporaryDir yer;
+        int okuyan = -1, cikis = -1;
+        QString dugum;
+        if (ucbirim) {
+            okuyan = ::posix_openpt(O_RDWR | O_NOCTTY);
+            QVERIFY(okuyan >= 0);
+            QCOMPARE(::grantpt(okuyan), 0);
+            QCOMPARE(::unlockpt(okuyan), 0);
+            dugum = QString::fromLocal8Bit(::ptsname(okuyan));
+            cikis = ::open(QFile::encodeName(dugum).constData(), O_RDWR | O_NOCTTY);
+            QVERIFY(cikis >= 0);
+            // Bytes as written, no line-end translation.
+            termios t {};
+            QCOMPARE(::tcgetattr(cikis, &t), 0);
+            ::cfmakeraw(&t);
+            QCOMPARE(::tcsetattr(cikis, TCSANOW, &t), 0);
+        } else {
+            dugum = yer.filePath(QStringLiteral("boru"));
+            QCOMPARE(::mkfifo(QFile::encodeName(dugum).constData(), 0600), 0);
+            okuyan = ::open(QFile::encodeName(dugum).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(okuyan >= 0);
+            cikis = ::open(QFile::encodeName(dugum).constData(), O_WRONLY | O_NONBLOCK);
+            QVERIFY(cikis >= 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(dugum).constData(), 0), 0);
+        int hata_borusu[2];
+        QCOMPARE(::pipe(hata_borusu), 0);
+        std::fflush(stdout);
+        const pid_t cocuk = ::fork();
+        QVERIFY(cocuk >= 0);
+        if (cocuk == 0) {
+            ::close(hata_borusu[0]);
+            ::dup2(cikis, STDOUT_FILENO);
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(4);
+            int sonuc = 3;
+            try {
+                sonuc = dm::calistir({{QStringLiteral("boş"), [] { return Deger(); }}}, QStringLiteral("/dev/stdout"));
+            } catch (const std::exception& h) {
+                const ssize_t n = ::write(hata_borusu[1], h.what(), std::strlen(h.what()));
+                Q_UNUSED(n);
+            }
+            ::_exit(sonuc);
+        }
+        ::close(hata_borusu[1]);
+        ::close(cikis);
+        // What reaches the other end, until the child is done and a whole
+        // report has come (generous limits: a busy machine is slow).
+        QByteArray gelen;
+        int durum = -1;
+        QElapsedTimer t, bittiginden;
+        t.start();
+        bool bitti = false;
+        while (t.elapsed() < 30000 && !(bitti && bittiginden.elapsed() > 2000)) {
+            pollfd p{okuyan, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
+                char tampon[4096];
+                const ssize_t n = ::read(okuyan, tampon, sizeof tampon);
+                if (n > 0)
+                    gelen.append(tampon, n);
+            }
+            if (!bitti && ::waitpid(cocuk, &durum, WNOHANG) == cocuk) {
+                bitti = true;
+                bittiginden.start();
+            }
+            if (bitti && gelen.endsWith('}'))
+                break;
+        }
+        if (!bitti) {
+            ::kill(cocuk, SIGKILL);
+            ::waitpid(cocuk, &durum, 0);
+        }
+        QByteArray hata;
+        char tampon[4096];
+        for (ssize_t n; (n = ::read(hata_borusu[0], tampon, sizeof tampon)) > 0;)
+            hata.append(tampon, n);
+        ::close(hata_borusu[0]);
+        ::close(okuyan);
+        QVERIFY2(bitti, "the child did not end within 30 s");
+        QVERIFY2(hata.isEmpty(), hata.constData());
+        QVERIFY(WIFEXITED(durum));
+        QCOMPARE(WEXITSTATUS(durum), 0);
+        QVERIFY2(gelen.startsWith("{\r\n"), gelen.left(200).constData());
+        QVERIFY(json::oku(gelen).at("tamam").get<bool>());
     }
 
     void hatali_adim()

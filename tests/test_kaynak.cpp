@@ -1,8 +1,15 @@
 // Output register, source folder, image and attachment finding.
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "nv/belge.h"
@@ -554,6 +561,79 @@ private slots:
             QVERIFY2(!p, qPrintable(p.value_or(QString())));
         else
             QCOMPARE(p.value_or(QString()), kaynaklar + QLatin1Char('/') + beklenen);
+    }
+
+    // An attachment larger than the memory left (a sparse 4 GB file, read
+    // in a child whose address space is limited): a Turkish sentence naming
+    // the file, never the standard library's "std::bad_alloc"; the file is
+    // still found within a write, and every reading there gives the same
+    // sentence.
+    void ek_bellege_sigmayan()
+    {
+        const QString k = yeni_klasor();
+        const QString kaynaklar = k + QStringLiteral("/belge/kaynaklar");
+        ortak::dosya_yaz(kaynaklar + QStringLiteral("/dev.pdf"), QByteArray());
+        const QString yol = kaynaklar + QStringLiteral("/dev.pdf");
+        QCOMPARE(::truncate(QFile::encodeName(yol).constData(), off_t(4) << 30), 0);
+        const Belge b = belge_in(k);
+        int boru[2];
+        QCOMPARE(::pipe(boru), 0);
+        const pid_t cocuk = ::fork();
+        QVERIFY(cocuk >= 0);
+        if (cocuk == 0) {
+            ::close(boru[0]);
+            // Room for what the process holds now and 512 MB more.
+            QFile durum(QStringLiteral("/proc/self/status"));
+            qint64 kb = 0;
+            if (durum.open(QIODevice::ReadOnly))
+                for (const QByteArray& s : durum.readAll().split('\n'))
+                    if (s.startsWith("VmSize:"))
+                        kb = s.mid(7).trimmed().split(' ').value(0).toLongLong();
+            const rlimit sinir{rlim_t(kb * 1024 + (qint64(512) << 20)), rlim_t(kb * 1024 + (qint64(512) << 20))};
+            QByteArray sonuc;
+            if (kb <= 0 || ::setrlimit(RLIMIT_AS, &sinir) != 0) {
+                sonuc = "sınır konamadı";
+            } else {
+                const kaynak::EkKapsami kapsam;
+                try {
+                    sonuc = kaynak::ek_bul(b, rapor_bagi(QStringLiteral("dev"))).value_or(QString()).toUtf8();
+                } catch (const std::exception& h) {
+                    sonuc = "bulunamadı: " + QByteArray(h.what());
+                }
+                for (int i = 0; i < 2; ++i) {
+                    try {
+                        kaynak::ek_oku(yol);
+                        sonuc += "\nokundu";
+                    } catch (const nv::belge::BelgeHatasi& h) {
+                        sonuc += "\n" + QByteArray(h.what());
+                    } catch (const std::exception& h) {
+                        sonuc += "\nbaşka: " + QByteArray(h.what());
+                    }
+                }
+            }
+            const ssize_t n = ::write(boru[1], sonuc.constData(), size_t(sonuc.size()));
+            ::_exit(n == sonuc.size() ? 0 : 1);
+        }
+        ::close(boru[1]);
+        QByteArray gelen;
+        QElapsedTimer t;
+        t.start();
+        for (bool kapandi = false; !kapandi && t.elapsed() < 60000;) {
+            pollfd p{boru[0], POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0)
+                continue;
+            char tampon[4096];
+            const ssize_t n = ::read(boru[0], tampon, sizeof tampon);
+            if (n > 0)
+                gelen.append(tampon, n);
+            kapandi = n <= 0;
+        }
+        ::close(boru[0]);
+        ::kill(cocuk, SIGKILL);
+        ::waitpid(cocuk, nullptr, 0);
+        const QString cumle = QStringLiteral("Ek dosyası okunamadı, bellek yetmedi: ") + QDir::toNativeSeparators(yol) +
+                              QStringLiteral(". Başka programları kapatıp yeniden deneyin ya da dosyayı küçültün.");
+        QCOMPARE(QString::fromUtf8(gelen).split(QLatin1Char('\n')), QStringList({yol, cumle, cumle}));
     }
 };
 

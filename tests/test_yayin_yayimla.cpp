@@ -10,8 +10,13 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ortak.h"
@@ -76,6 +81,66 @@ struct Cagri {
 };
 
 const Deger ADLAR = js("{'hazirlayan': ' Ali ', 'kontrol_eden': '  ', 'onaylayan': 'Ayşe'}");
+
+// The user whose files the other user cannot read: root runs the other
+// user's part as uid 65534 (root itself reads every file).
+bool root_mu() { return ::geteuid() == 0; }
+
+// Runs `is` in a child process, as uid 65534 when this process is root,
+// and returns what it returned; none when it did not end within 60 s (it is
+// killed then) or ended otherwise.
+std::optional<QString> baska_kullanici_olarak(const std::function<QString()>& is)
+{
+    int boru[2];
+    if (::pipe(boru) != 0)
+        return std::nullopt;
+    std::fflush(stdout);
+    const pid_t cocuk = ::fork();
+    if (cocuk < 0)
+        return std::nullopt;
+    if (cocuk == 0) {
+        ::close(boru[0]);
+        if (root_mu() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(4);
+        QByteArray sonuc;
+        try {
+            sonuc = is().toUtf8();
+        } catch (const std::exception& h) {
+            sonuc = QByteArray("başka hata: ") + h.what();
+        }
+        for (qsizetype yazilan = 0; yazilan < sonuc.size();) {
+            const ssize_t n = ::write(boru[1], sonuc.constData() + yazilan, size_t(sonuc.size() - yazilan));
+            if (n <= 0)
+                ::_exit(5);
+            yazilan += n;
+        }
+        ::_exit(0);
+    }
+    ::close(boru[1]);
+    QByteArray gelen;
+    QElapsedTimer t;
+    t.start();
+    bool kapandi = false;
+    while (!kapandi && t.elapsed() < 60000) {
+        pollfd p{boru[0], POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            continue;
+        char tampon[4096];
+        const ssize_t n = ::read(boru[0], tampon, sizeof tampon);
+        if (n > 0)
+            gelen.append(tampon, n);
+        else
+            kapandi = n == 0;
+    }
+    ::close(boru[0]);
+    if (!kapandi)
+        ::kill(cocuk, SIGKILL);
+    int durum = 0;
+    ::waitpid(cocuk, &durum, 0);
+    if (!kapandi || !WIFEXITED(durum) || WEXITSTATUS(durum) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(gelen);
+}
 
 }  // namespace
 
@@ -814,6 +879,149 @@ private slots:
         }
         if (tur == QLatin1String("bag_dosya"))
             QCOMPARE(dosya::oku(yol("kurban.txt")), QByteArray("dokunulmaz"));
+    }
+
+    // The lock file is readable to everyone whatever the umask, so that
+    // another user's run can take it over should this one die.
+    void kilit_herkese_okunur()
+    {
+        Belge b = sartname();
+        const QByteArray kilit = QFile::encodeName(yol(".Şartname.v2.yayimlaniyor.lock"));
+        struct Maske {
+            mode_t eski = ::umask(077);
+            ~Maske() { ::umask(eski); }
+        };
+        int kip = -1;
+        {
+            const Maske maske;
+            yayin::test::durak_ayarla([&](const QString& nokta) {
+                struct stat s {};
+                if (nokta == QLatin1String("ilk_hedeften_once") && ::lstat(kilit.constData(), &s) == 0)
+                    kip = int(s.st_mode & 07777);
+            });
+            yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+            yayin::test::durak_ayarla({});
+        }
+        QCOMPARE(kip, 0644);
+        QCOMPARE(platform::girdi_turu(QFile::decodeName(kilit)), platform::GirdiTuru::Yok);
+    }
+
+    // A lock file that a killed run of another user left: one the other user
+    // may read is taken and the publication goes through; one they may not
+    // (made under a strict umask by an earlier version) is refused at once
+    // with a sentence naming the file and its owner, and nothing changes.
+    void baskasinin_kilidi_data()
+    {
+        QTest::addColumn<bool>("okunur");
+        QTest::newRow("okunabilen") << true;
+        QTest::newRow("okunamayan") << false;
+    }
+    void baskasinin_kilidi()
+    {
+        QFETCH(bool, okunur);
+        Belge b = sartname();
+        sz();
+        // The other user reaches the folder and may write in it.
+        QCOMPARE(::chmod(QFile::encodeName(gecici.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(klasor).constData(), 0777), 0);
+        const QString kilit = yol(".Şartname.v2.yayimlaniyor.lock");
+        const QByteArray k = QFile::encodeName(kilit);
+        ortak::dosya_yaz(kilit, QByteArray());
+        QCOMPARE(::chmod(k.constData(), okunur ? 0644 : root_mu() ? 0600 : 0), 0);
+        const QByteArray once = dosya::oku(*b.yol);
+
+        const std::optional<QString> sonuc = baska_kullanici_olarak([&]() -> QString {
+            QElapsedTimer t;
+            t.start();
+            try {
+                yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+                return QString();
+            } catch (const yayin::YayinHatasi& h) {
+                // A refusal comes at once.
+                return t.elapsed() < 5000 ? h.ileti() : QStringLiteral("geç: ") + h.ileti();
+            }
+        });
+        ::chmod(k.constData(), 0644);
+        QVERIFY(sonuc);
+        if (okunur) {
+            QVERIFY2(sonuc->isEmpty(), qPrintable(*sonuc));
+            QCOMPARE(yayin_dosyalari().size(), 2);
+            QCOMPARE(platform::girdi_turu(kilit), platform::GirdiTuru::Yok);
+            return;
+        }
+        const struct passwd* ben = ::getpwuid(::getuid());
+        QVERIFY(ben);
+        QCOMPARE(*sonuc, QStringLiteral("Yayın kilidi açılamıyor, bu kullanıcının okuma izni yok: ") +
+                             QDir::toNativeSeparators(kilit) + QStringLiteral(" (sahibi: ") +
+                             QString::fromLocal8Bit(ben->pw_name) +
+                             QStringLiteral("). Kilidi bırakan yayın artık çalışmıyorsa bu dosya silinebilir; sonra "
+                                            "yeniden deneyin."));
+        QCOMPARE(dosya::oku(*b.yol), once);
+        QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
+        QCOMPARE(platform::girdi_turu(kilit), platform::GirdiTuru::Dosya);
+        // Once it is gone, as the sentence says, the other user publishes.
+        QVERIFY(QFile::remove(kilit));
+        const std::optional<QString> ikinci = baska_kullanici_olarak([&]() -> QString {
+            yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR);
+            return QString();
+        });
+        QVERIFY(ikinci);
+        QVERIFY2(ikinci->isEmpty(), qPrintable(*ikinci));
+        QCOMPARE(yayin_dosyalari().size(), 2);
+    }
+
+    // A document whose name takes nearly all a file name may hold (240
+    // bytes before its extension) publishes: every output name fits, and the
+    // lock and the intent record beside it are named within the limit.
+    void uzun_ad_yayimlanir()
+    {
+        const QString ad = QString(40, QChar(0x015F)) + QString(160, QLatin1Char('a'));
+        QCOMPARE(ad.toUtf8().size(), 240);
+        Belge b = sartname(ad + QStringLiteral(".tnvl"));
+        QStringList yanindakiler;
+        yayin::test::durak_ayarla([&](const QString& nokta) {
+            if (nokta == QLatin1String("ilk_hedeften_once"))
+                yanindakiler = QDir(klasor).entryList({QStringLiteral(".*.yayimlaniyor.*")}, QDir::Files | QDir::Hidden);
+        });
+        yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR, Deger(), true);
+        yayin::test::durak_ayarla({});
+        QCOMPARE(b.yayinlar.size(), std::size_t(1));
+        QCOMPARE(yayin_dosyalari().size(), 4);
+        QCOMPARE(yanindakiler.size(), 2);
+        for (const QString& y : yanindakiler)
+            QVERIFY2(QFile::encodeName(y).size() <= 255 && y.contains(QLatin1Char('~')), qPrintable(y));
+        QCOMPARE(QDir(klasor).entryList({QStringLiteral(".*.yayimlaniyor.*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    // While another run holds the lock, a publication is refused before the
+    // gate looks at anything: no attachment is read (the gate would read
+    // every byte of each), and the gate's own problems are not reached.
+    void kilit_kapidan_once()
+    {
+        Belge b = sartname();
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        const QString ek = yol("kaynaklar/kiris_hesap_raporu.pdf");
+        ortak::dosya_yaz(ek, ortak::sayfali_pdf(2));
+        b.blok_ekle(QStringLiteral("ek"), std::nullopt, js("{'tr': 'Ek', 'en': 'Annex'}"),
+                    js("{'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'kiris_hesap_raporu'}]}"));
+        QVERIFY(!yayin::kapi(b, sz(), {"tr", "en"}, ADLAR).empty());
+        QLockFile diger(yol(".Şartname.v2.yayimlaniyor.lock"));
+        QVERIFY(diger.tryLock(0));
+        // The publication's snapshot is this one (scopes nest).
+        const kaynak::EkKapsami kapsam;
+        const auto h = ortak::hatasi<yayin::YayinHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR); });
+        QVERIFY(h);
+        QCOMPARE(h->ileti(), QStringLiteral("Bu belge şu anda başka bir yerde yayımlanıyor; o yayın bitince yeniden deneyin."));
+        QVERIFY(!kapsam.anlik()->var_mi(ek));
+        diger.unlock();
+        // Without the other run, the gate speaks.
+        const auto h2 = ortak::hatasi<yayin::YayinHatasi>(
+            [&] { yayin::yayimla(b, sz(), yazicilar(), {"tr", "en"}, ADLAR); });
+        QVERIFY(h2);
+        QVERIFY2(h2->ileti().contains(QStringLiteral("onaylı değil")), qPrintable(h2->ileti()));
+        QVERIFY(kapsam.anlik()->var_mi(ek));
     }
 
     // Two documents whose long names begin alike (their first 200 bytes and

@@ -96,13 +96,16 @@ void adim(const Adim& a, Deger& adimlar)
     adimlar.push_back(std::move(kayit));
 }
 
-// Writes the report: a file at `rapor` is created or replaced at once, as
-// a whole; a terminal, /dev/null or a pipe there (also behind a link, as
-// /dev/stdout is) is written into, a pipe nobody reads refused at once; a
-// link to the file the process's own output goes to (/dev/stdout redirected
-// to a file) is written into that output, never reopened. Any other link is
-// neither replaced nor written through, and a folder, socket or block device
-// refused. The report's folder is not created.
+// Writes the report: what the name leads to (through any link, as
+// /dev/stdout does) that is the process's own output or error (a terminal, a
+// pipe, a file the output was sent to) is written into through that open
+// descriptor before the name is opened at all: the process may not be
+// allowed to open its own terminal by name (one that another user owns).
+// Otherwise a file at `rapor` is created or replaced at once, as a whole; a
+// terminal, /dev/null or a pipe there (also behind a link) is written into,
+// a pipe nobody reads refused at once. Any other link is neither replaced
+// nor written through, and a folder, socket or block device refused. The
+// report's folder is not created.
 void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
 {
     json::YazmaSecenekleri secenek;
@@ -114,10 +117,12 @@ void rapor_yaz(const Deger& rapor_kaydi, const QString& rapor)
         using platform::GirdiTuru;
         const GirdiTuru kendi = platform::girdi_turu(rapor);
         const GirdiTuru hedefi = kendi == GirdiTuru::Bag ? platform::girdi_turu(rapor, true) : kendi;
+        // A plain file named directly is replaced as a whole even when the
+        // output was sent to it: only the report is left in it, as before.
+        if (kendi != GirdiTuru::Dosya && dosya::kendi_ciktisina_yaz(rapor, bayt))
+            return;
         if (hedefi == GirdiTuru::Boru || hedefi == GirdiTuru::KarakterAygiti)
             dosya::aygita_yaz(rapor, bayt);
-        else if (kendi == GirdiTuru::Bag && dosya::kendi_ciktisina_yaz(rapor, bayt))
-            return;
         else if (kendi == GirdiTuru::Bag)
             throw dosya::DosyaHatasi(dosya::DosyaHatasi::Tur::Genel, rapor,
                                      QStringLiteral("adında bir sembolik bağlantı var; rapor bağlantının yerine de, "

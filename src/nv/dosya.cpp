@@ -131,13 +131,12 @@ constexpr qsizetype GECICI_AD_SINIRI = 160;
 
 }  // namespace
 
-QString gecici_onek(const QString& hedef, const QString& onek)
+QString kisa_ad(const QString& tam)
 {
-    const QString tam = QFileInfo(hedef).fileName();
     if (QFile::encodeName(tam).size() <= GECICI_AD_SINIRI)
-        return onek + tam + QLatin1Char('.');
+        return tam;
     // Cut on a character's edge, then marked with the digest of the whole
-    // name: names that begin alike still get prefixes of their own.
+    // name: names that begin alike still get names of their own.
     QString ad = tam;
     while (QFile::encodeName(ad).size() > GECICI_AD_SINIRI - 1 - GECICI_OZET) {
         ad.chop(1);
@@ -145,7 +144,12 @@ QString gecici_onek(const QString& hedef, const QString& onek)
             ad.chop(1);
     }
     const QString iz = sha256(tam.toUtf8()).left(GECICI_OZET);
-    return onek + ad + QLatin1Char('~') + iz + QLatin1Char('.');
+    return ad + QLatin1Char('~') + iz;
+}
+
+QString gecici_onek(const QString& hedef, const QString& onek)
+{
+    return onek + kisa_ad(QFileInfo(hedef).fileName()) + QLatin1Char('.');
 }
 
 bool gecici_mi(const QString& ad, const QString& onek, const QString& sonek)

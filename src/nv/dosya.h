@@ -42,6 +42,15 @@ inline constexpr int GECICI_ARA = 8;
 inline constexpr int GECICI_OZET = 12;
 QString gecici_onek(const QString& hedef, const QString& onek = QStringLiteral(".nuvel_"));
 
+// A file name kept short enough to carry a prefix and a suffix of its own
+// within the file system's limit: a name of more than 160 bytes (UTF-8) is
+// cut on a character's edge and marked with "~" and the first GECICI_OZET
+// hexadecimal digits of the SHA-256 of the whole name, 160 bytes in all; a
+// shorter one is returned as it is. Names that begin alike stay apart. The
+// temporary prefixes and the files a publication keeps beside the document
+// are named with it.
+QString kisa_ad(const QString& ad);
+
 // Whether `ad` (a file name) is `onek` followed by a random part as above and
 // `sonek`.
 bool gecici_mi(const QString& ad, const QString& onek, const QString& sonek);

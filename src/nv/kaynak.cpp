@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 
 #include "nv/belge.h"
 #include "nv/dosya.h"
@@ -149,7 +150,16 @@ std::shared_ptr<EkAnligi>& simdiki_anlik()
 std::shared_ptr<const EkBaytlari> ek_oku_simdi(const QString& yol)
 {
     auto v = std::make_shared<EkBaytlari>();
-    v->bayt = dosya::duzenli_oku(yol);
+    try {
+        v->bayt = dosya::duzenli_oku(yol);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory left: said as such, naming it.
+        throw belge::BelgeHatasi(
+            QStringLiteral("Ek dosyası okunamadı, bellek yetmedi: %1. Başka programları kapatıp yeniden deneyin ya da "
+                           "dosyayı küçültün.")
+                .arg(QDir::toNativeSeparators(yol)));
+    }
+    // The digest from the very bytes kept, never from a second reading.
     v->ozet = dosya::sha256(v->bayt);
     return v;
 }
@@ -372,6 +382,8 @@ std::optional<QString> ek_bul(const belge::Belge& belge, const Deger& bag)
         } catch (const dosya::DosyaHatasi& h) {
             if (h.tur() == dosya::DosyaHatasi::Tur::Yok)
                 return std::nullopt;
+        } catch (const belge::BelgeHatasi&) {
+            // Found, but too large to hold: whoever reads it is told.
         }
         return p;
     }

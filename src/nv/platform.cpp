@@ -23,8 +23,10 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <vector>
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -341,6 +343,21 @@ bool klasore_yazilabilir_mi(const QString& klasor)
 #endif
 }
 
+QString kullanici_adi(qint64 kimlik)
+{
+#ifdef Q_OS_UNIX
+    if (kimlik >= 0 && kimlik == qint64(uid_t(kimlik))) {
+        std::vector<char> tampon(16384);
+        struct passwd p {};
+        struct passwd* bulunan = nullptr;
+        if (::getpwuid_r(uid_t(kimlik), &p, tampon.data(), tampon.size(), &bulunan) == 0 && bulunan &&
+            bulunan->pw_name && *bulunan->pw_name)
+            return QString::fromLocal8Bit(bulunan->pw_name);
+    }
+#endif
+    return QString::number(kimlik);
+}
+
 DosyaKilidi::DosyaKilidi(const QString& yol) : yol_(yol) {}
 
 DosyaKilidi::~DosyaKilidi() { birak(); }
@@ -352,6 +369,7 @@ DosyaKilidi::Sonuc DosyaKilidi::dene()
     birak();
     tur_ = bag_hedefi_ = GirdiTuru::Yok;
     hata_ = 0;
+    sahip_ = -1;
     const QByteArray y = QFile::encodeName(yol_);
     // A few rounds at most: one starts over only when the file was removed
     // or replaced between opening and locking it.
@@ -371,11 +389,15 @@ DosyaKilidi::Sonuc DosyaKilidi::dene()
         // Read-only is enough for the lock and lets a file another user
         // created in a shared folder be locked too; never truncated. An
         // existing file is opened without O_CREAT, which a sticky shared
-        // folder refuses for another user's file.
-        const int fd = ::open(y.constData(), O_RDONLY | (vardi ? 0 : O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        // folder refuses for another user's file; a missing one is created
+        // exclusively, so that only a file made here gets its mode set.
+        const int fd = ::open(y.constData(),
+                              O_RDONLY | (vardi ? 0 : O_CREAT | O_EXCL) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                              0644);
         if (fd < 0) {
             const int h = errno;
-            if (h == EINTR || h == ENOENT)
+            // Made or removed by another run since it was examined.
+            if (h == EINTR || h == ENOENT || (!vardi && h == EEXIST))
                 continue;
             // Replaced by something else since it was examined.
             if (h == ELOOP || h == EISDIR || h == ENXIO) {
@@ -389,8 +411,18 @@ DosyaKilidi::Sonuc DosyaKilidi::dene()
             hata_ = h;
             if (!vardi && (h == EACCES || h == EPERM || h == EROFS))
                 return Sonuc::Yazilamaz;
+            // A file whose mode keeps this user out (made by an earlier
+            // version under a strict umask): its owner is named.
+            if (vardi && h == EACCES) {
+                sahip_ = qint64(once.st_uid);
+                return Sonuc::Erisilemez;
+            }
             return Sonuc::Hata;
         }
+        // Readable to the folder's other users whatever the umask: their runs
+        // take it over when this one dies without removing it.
+        if (!vardi)
+            ::fchmod(fd, 0644);
         struct stat acilan {};
         if (::fstat(fd, &acilan) != 0) {
             hata_ = errno;

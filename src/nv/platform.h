@@ -94,12 +94,14 @@ bool klasore_yazilabilir_mi(const QString& klasor);
 // descriptor: flock on Unix, LockFileEx on Windows). A file left by a dead
 // holder, empty or not, never blocks anyone.
 //
-// The file is created when missing (with the usual permissions) and opened
-// without following a symbolic link and without blocking; only a regular
-// file is taken. Anything else at the name is reported with its kind and
-// never opened for long. The file is removed when the lock is released; a
-// process that opened it just before that notices, after taking the lock,
-// that the name no longer leads to its file and starts over.
+// The file is created when missing, readable to everyone whatever the
+// umask (0644 on Unix), so that another user's run can take it once its
+// holder is gone; it is opened without following a symbolic link and
+// without blocking, and only a regular file is taken. Anything else at the
+// name is reported with its kind and never opened for long; a file this user
+// may not open is reported with its owner. The file is removed when the lock
+// is released; a process that opened it just before that notices, after
+// taking the lock, that the name no longer leads to its file and starts over.
 class DosyaKilidi {
 public:
     enum class Sonuc {
@@ -107,6 +109,7 @@ public:
         Tutuluyor,   // a live process holds it
         BaskaGirdi,  // something else than a regular file is at the name: tur() says what
         Yazilamaz,   // the file cannot be created (the folder is not writable)
+        Erisilemez,  // the file is there but may not be opened: sahip() owns it
         Hata,        // another failure: hata() holds the system's error number
     };
     explicit DosyaKilidi(const QString& yol);
@@ -123,18 +126,26 @@ public:
     GirdiTuru tur() const { return tur_; }
     GirdiTuru bag_hedefi() const { return bag_hedefi_; }
     int hata() const { return hata_; }
+    // After Erisilemez: the user id of the file's owner (-1 when unknown).
+    qint64 sahip() const { return sahip_; }
 
 private:
     QString yol_;
     GirdiTuru tur_ = GirdiTuru::Yok;
     GirdiTuru bag_hedefi_ = GirdiTuru::Yok;
     int hata_ = 0;
+    qint64 sahip_ = -1;
 #ifdef Q_OS_WIN
     void* tutamak_ = nullptr;
 #else
     int fd_ = -1;
 #endif
 };
+
+// The name of the user with the numeric id `kimlik` (the system's user
+// database); the number itself when it names no user, or where users have
+// no such ids.
+QString kullanici_adi(qint64 kimlik);
 
 // Gives the process the shell's application identity (taskbar grouping). A
 // no-op where the system has no such thing; failures are ignored.

@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -1726,12 +1727,25 @@ std::shared_ptr<QPDF> ham_ac(const QString& ham, int ham_fd)
     }
 }
 
+// Attachments of this many bytes in one write make it a large one (see the
+// final write).
+constexpr qint64 BUYUK_EK = qint64(16) << 20;
+
+std::mutex& buyuk_ek_kilidi()
+{
+    static std::mutex m;
+    return m;
+}
+
 // The bytes of an attachment as this write reads them (kaynak::ek_oku): read
 // once, whatever happens to the file after.
 std::shared_ptr<const kaynak::EkBaytlari> ek_baytlari(const QString& yol)
 {
     try {
         return kaynak::ek_oku(yol);
+    } catch (const belge::BelgeHatasi& h) {
+        // Its own sentence (too large for the memory left), unchanged.
+        throw SonIslemHatasi(h.ileti());
     } catch (const dosya::DosyaHatasi& h) {
         // Any other cause passes on with its own sentence naming the file.
         if (h.tur() != dosya::DosyaHatasi::Tur::Yok)
@@ -2050,6 +2064,18 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // 11. Write: straight into a new file beside the target (the image data
     // are not held twice), which then replaces the target.
     const int son_sayfa = static_cast<int>(w.getAllPages().size());
+    // The PDF library holds each stream it writes whole, twice over while it
+    // grows: a large attachment's stream costs a few times its size during
+    // the write. The languages of one publication write the same attachment
+    // at the same time; with large attachments they write one after the
+    // other, so that only one write's copies are ever held beside the bytes
+    // read.
+    qint64 ek_bayti = 0;
+    for (const auto& v : ek_verileri)
+        ek_bayti += v->bayt.size();
+    std::unique_lock<std::mutex> buyuk_ek_sirasi(buyuk_ek_kilidi(), std::defer_lock);
+    if (ek_bayti >= BUYUK_EK)
+        buyuk_ek_sirasi.lock();
     dosya::atomik_akis_yaz(
         hedef,
         [&](std::FILE* f) {
@@ -2066,6 +2092,8 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
         },
         QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
     yabancilar.clear();
+    if (buyuk_ek_sirasi.owns_lock())
+        buyuk_ek_sirasi.unlock();
 
     // 12. Result; the ToUnicode check reads the raw file again (through its
     // descriptor when it has one).

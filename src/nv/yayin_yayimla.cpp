@@ -68,15 +68,29 @@ QString yayin_klasoru(const Belge& belge) { return QDir(belge.klasor()).filePath
 
 // Both beside the document (the publication folder need not exist yet) and
 // named after the document name, as the targets are: two documents whose
-// publications would write the same files share them.
+// publications would write the same files share them. A long document name
+// is shortened (marked with its digest) so that every document whose
+// outputs can be named has a lock and a record too.
+//
+// The lock lives only while a run does, so its name is always the short
+// one. The record can outlive a killed run: it keeps the full name wherever
+// that fits, so that records left under that name are still found.
+const QString NIYET_SONEKI = QStringLiteral(".yayimlaniyor.json");
+constexpr qsizetype AD_SINIRI = 255;  // bytes of a file name
+
 QString niyet_yolu(const Belge& belge)
 {
-    return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.json"));
+    const QString tam = QLatin1Char('.') + belge_adi(belge) + NIYET_SONEKI;
+    const QString ad = QFile::encodeName(tam).size() <= AD_SINIRI
+                           ? tam
+                           : QLatin1Char('.') + dosya::kisa_ad(belge_adi(belge)) + NIYET_SONEKI;
+    return QDir(belge.klasor()).filePath(ad);
 }
 
 QString kilit_yolu(const Belge& belge)
 {
-    return QDir(belge.klasor()).filePath(QLatin1Char('.') + belge_adi(belge) + QStringLiteral(".yayimlaniyor.lock"));
+    return QDir(belge.klasor())
+        .filePath(QLatin1Char('.') + dosya::kisa_ad(belge_adi(belge)) + QStringLiteral(".yayimlaniyor.lock"));
 }
 
 // The lock of a running publication: held by the operating system for the
@@ -101,6 +115,11 @@ public:
             reddet(baska_girdi());
         case platform::DosyaKilidi::Sonuc::Yazilamaz:
             reddet(QStringLiteral("Belgenin klasörüne yazılamıyor, yayımlanamaz: %1").arg(QDir::toNativeSeparators(klasor_)));
+        case platform::DosyaKilidi::Sonuc::Erisilemez:
+            // Whether a live run holds it cannot be told: its owner decides.
+            reddet(QStringLiteral("Yayın kilidi açılamıyor, bu kullanıcının okuma izni yok: %1 (sahibi: %2). Kilidi "
+                                  "bırakan yayın artık çalışmıyorsa bu dosya silinebilir; sonra yeniden deneyin.")
+                       .arg(QDir::toNativeSeparators(yol_), platform::kullanici_adi(kilit_.sahip())));
         case platform::DosyaKilidi::Sonuc::Hata:
             break;
         }
@@ -441,6 +460,13 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
             yayin_dilleri << dil;
     const Deger notlar_ = notlar(not_);
 
+    // One publication of a document at a time, to its end; what a run cut off
+    // earlier left goes first. Taken before anything costly: a refusal here
+    // reads no attachment.
+    YayinKilidi kilit(belge);
+    kilit.al();
+    temizle(belge);
+
     // Every attachment is read once for the whole publication, from the gate
     // to the pages appended: the record's digest, the cover's summary and
     // the output all hold the same bytes, and a file swapped meanwhile is
@@ -449,12 +475,6 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
     GateResult sorunlar = kapi(belge, sozluk, yayin_dilleri, adlar, notlar_);
     if (!sorunlar.empty())
         throw YayinHatasi(std::move(sorunlar));
-
-    // One publication of a document at a time, to its end; what a run cut off
-    // earlier left goes first.
-    YayinKilidi kilit(belge);
-    kilit.al();
-    temizle(belge);
 
     // Nothing published is overwritten.
     const QList<Hedef> hedefler_ = hedefler(belge, yayin_dilleri, docx);
