@@ -102,7 +102,8 @@ nv::yayin::Yazicilar sahte_yazicilar(std::function<void(const QString& hedef, co
                                                : QByteArray("taslak")));
             if (ayrica)
                 ayrica(hedef, kayit);
-            return pdf_raporu();
+            // A publication places every picture (the gate refused the rest).
+            return kayit ? pdf_raporu(js("{'bulunamayan':[]}")) : pdf_raporu();
         };
     };
     return {yaz("pdf"), yaz("docx")};

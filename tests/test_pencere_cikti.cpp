@@ -164,7 +164,7 @@ class TestPencereCikti : public QObject {
         };
         auto yazici = [&k](const QString& tur) {
             return [&k, tur](const belge::Belge&, const QString& dil, const QString& hedef, const sozluk::Sozluk&,
-                             const yayin::PublicationRecord*) -> Deger {
+                             const yayin::PublicationRecord* kayit) -> Deger {
                 k.imlec << (QApplication::overrideCursor() != nullptr);
                 QDir().mkpath(QFileInfo(hedef).absolutePath());
                 ortak::dosya_yaz(hedef, "x");
@@ -174,10 +174,11 @@ class TestPencereCikti : public QObject {
                     k.yazarken(dil, hedef);
                 if (tur == QLatin1String("docx"))
                     return Deger{{"eksik_ceviri", 0}};
+                // A publication places every picture (the gate refused the rest).
                 return Deger{{"sayfa", 2},
                              {"eksik_ceviri", 1},
                              {"tounicode", {{"eksik", {{"F1", {"0041"}}}}}},
-                             {"bulunamayan", {"a.png", "b.pdf"}},
+                             {"bulunamayan", kayit ? Deger::array() : Deger{"a.png", "b.pdf"}},
                              {"pdfa_engel", {"ek.pdf: Font X"}}};
             };
         };

@@ -16,8 +16,12 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "nv/resim_akisi.h"
 #include "ortak.h"
@@ -603,6 +607,153 @@ private Q_SLOTS:
         resim_akisi::test::kapat(true);
         QVERIFY(!resim_akisi::hazirla(yol));
         resim_akisi::test::kapat(false);
+    }
+
+    // ---------------------------------------------------------------- the verdict on a file
+
+    // The verdict publishing asks for agrees with the image streams: every
+    // damaged sample is refused, with the bytes read handed back.
+    void denetim_bozuk_data() { bozuk_goruntu_verisi_data(); }
+    void denetim_bozuk()
+    {
+        QFETCH(QByteArray, dosya);
+        const QString yol = yaz(QStringLiteral("denetim_bozuk_%1.dat").arg(QTest::currentDataTag()), dosya);
+        QByteArray okunan;
+        const QString neden = resim_akisi::denetle(yol, okunan);
+        QVERIFY(!neden.isEmpty());
+        QCOMPARE(okunan, dosya);
+        QCOMPARE(resim_akisi::denetle(yol), neden);
+    }
+
+    // Sound pictures pass; a JPEG the streams do not take is decoded whole
+    // all the same; other formats count as sound while no check is set; an
+    // empty file never does.
+    void denetim_data()
+    {
+        QTest::addColumn<QByteArray>("dosya");
+        QTest::addColumn<bool>("saglam");
+        const Goruntu rgb = goruntu(false, false);
+        QByteArray adobe = jpeg_yaz(false, false);  // an Adobe marker: its components not YCbCr
+        adobe.insert(2, QByteArray("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x00", 16));
+        QByteArray bmp;
+        QBuffer t(&bmp);
+        t.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&t, "BMP");
+        QTest::newRow("png aktarılan") << png_yaz(rgb, 2, 8) << true;
+        QTest::newRow("png palet") << png_yaz(rgb, 3, 4) << true;
+        QTest::newRow("png satır atlamalı") << png_yaz(rgb, 2, 8, true) << true;
+        QTest::newRow("png rgba") << png_yaz(goruntu(false, true), 6, 8) << true;
+        QTest::newRow("jpeg temel") << jpeg_yaz(false, false) << true;
+        QTest::newRow("jpeg aşamalı gri") << jpeg_yaz(true, true) << true;
+        QTest::newRow("adobe jpeg") << adobe << true;
+        QTest::newRow("adobe jpeg yarıda kesilmiş") << adobe.left(adobe.size() * 3 / 4) << false;
+        QTest::newRow("png palet rastgele veri") << idat_koy(png_yaz(rgb, 3, 8), rastgele(60, 9)) << false;
+        QTest::newRow("png satır atlamalı yarıda kesilmiş")
+            << idat_koy(png_yaz(rgb, 2, 8, true), idat(png_yaz(rgb, 2, 8, true)).left(20)) << false;
+        QTest::newRow("bmp, denetçi yok") << bmp << true;
+        QTest::newRow("metin, denetçi yok") << QByteArray("resim değil") << true;
+        QTest::newRow("boş dosya") << QByteArray() << false;
+    }
+    void denetim()
+    {
+        QFETCH(QByteArray, dosya);
+        QFETCH(bool, saglam);
+        QVERIFY(!resim_akisi::diger_denetci());
+        const QString yol = yaz(QStringLiteral("denetim_%1.dat").arg(QTest::currentDataTag()), dosya);
+        const QString neden = resim_akisi::denetle(yol);
+        QVERIFY2(neden.isEmpty() == saglam, qPrintable(neden));
+        // The same for the bytes the PDF would take: a passed-through
+        // picture's data decode, one drawn by the toolkit is a whole JPEG.
+        if (const auto r = resim_akisi::hazirla(yol))
+            QCOMPARE(r->veri().hata.isEmpty(), saglam);
+        else if (!dosya.isEmpty())
+            QCOMPARE(resim_akisi::jpeg_tam(dosya), saglam);
+    }
+
+    // No file, a folder or a FIFO: a reason at once, never a wait.
+    void denetim_dosya_degil()
+    {
+        QCOMPARE(resim_akisi::denetle(klasor.filePath(QStringLiteral("yok.png"))), QStringLiteral("dosya bulunamadı"));
+        QVERIFY(QDir().mkpath(klasor.filePath(QStringLiteral("klasor.png"))));
+        QCOMPARE(resim_akisi::denetle(klasor.filePath(QStringLiteral("klasor.png"))),
+                 QStringLiteral("sıradan bir dosya değil"));
+        const QString boru = klasor.filePath(QStringLiteral("boru.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(boru).constData(), 0600), 0);
+        auto is = std::async(std::launch::async, [&] { return resim_akisi::denetle(boru); });
+        const bool bitti = is.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!bitti)
+            ortak::boruyu_birak(boru);
+        QVERIFY(bitti);
+        QCOMPARE(is.get(), QStringLiteral("sıradan bir dosya değil"));
+    }
+
+    // The verdict is kept per file identity: asked again (from any thread)
+    // the file is not judged again; replaced by another file at the same
+    // path, or rewritten, it is; and every file is once another check for
+    // other formats is set.
+    void denetim_cebi()
+    {
+        std::atomic<int> sayac{0};
+        resim_akisi::diger_denetci_ayarla([&](const QByteArray& v) {
+            ++sayac;
+            return v.startsWith("BM") ? QString() : QStringLiteral("bmp değil");
+        });
+        QByteArray bmp;
+        QBuffer t(&bmp);
+        t.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&t, "BMP");
+        const QString yol = yaz(QStringLiteral("cep.bmp"), bmp);
+        QCOMPARE(resim_akisi::denetle(yol), QString());
+        std::vector<std::thread> isler;
+        std::vector<QString> kararlar(4, QStringLiteral("-"));
+        for (size_t i = 0; i < kararlar.size(); ++i)
+            isler.emplace_back([&, i] { kararlar[i] = resim_akisi::denetle(yol); });
+        for (std::thread& i : isler)
+            i.join();
+        for (const QString& k : kararlar)
+            QCOMPARE(k, QString());
+        QCOMPARE(sayac.load(), 1);
+
+        // Another file renamed over it.
+        const auto yerine_koy = [&](const QByteArray& icerik) {
+            const QString yeni = yaz(QStringLiteral("cep_yeni.dat"), icerik);
+            QCOMPARE(::rename(QFile::encodeName(yeni).constData(), QFile::encodeName(yol).constData()), 0);
+        };
+        yerine_koy("GIF89a");
+        QCOMPARE(resim_akisi::denetle(yol), QStringLiteral("bmp değil"));
+        QCOMPARE(resim_akisi::denetle(yol), QStringLiteral("bmp değil"));
+        QCOMPARE(sayac.load(), 2);
+
+        // A sound PNG, then a damaged one of the same size, each in its
+        // place under the same name.
+        const QByteArray png = png_yaz(goruntu(false, false), 2, 8);
+        const QByteArray bozuk = idat_koy(png, rastgele(int(idat(png).size()), 4));
+        QCOMPARE(bozuk.size(), png.size());
+        yerine_koy(png);
+        QCOMPARE(resim_akisi::denetle(yol), QString());
+        yerine_koy(bozuk);
+        QVERIFY(!resim_akisi::denetle(yol).isEmpty());
+        // Rewritten in place: the sound picture again, a new time.
+        ortak::dosya_yaz(yol, png);
+        QFile f(yol);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(resim_akisi::denetle(yol), QString());
+        QCOMPARE(sayac.load(), 2);
+
+        // Another check set: the kept verdicts were given under the old one.
+        yerine_koy(bmp);
+        QCOMPARE(resim_akisi::denetle(yol), QString());
+        QCOMPARE(sayac.load(), 3);
+        resim_akisi::diger_denetci_ayarla([&](const QByteArray&) {
+            ++sayac;
+            return QStringLiteral("okunamadı");
+        });
+        QCOMPARE(resim_akisi::denetle(yol), QStringLiteral("okunamadı"));
+        QCOMPARE(sayac.load(), 4);
+        resim_akisi::diger_denetci_ayarla({});
+        QCOMPARE(resim_akisi::denetle(yol), QString());
     }
 };
 

@@ -26,6 +26,7 @@
 #include "nv/karvo_bag.h"
 #include "nv/kaynak.h"
 #include "nv/platform.h"
+#include "nv/resim_akisi.h"
 #include "nv/klasor_durumu.h"
 #include "nv/sivren_bag.h"
 #include "nv/sozluk_bag.h"
@@ -1264,6 +1265,97 @@ private slots:
         QVERIFY(!QFileInfo::exists(yol(yayin::KLASOR)));
         // The save before the record stays.
         QVERIFY(!b.degisti_mi);
+    }
+
+    // What an output would print as not found is refused at the gate: a
+    // picture block without a picture link, an attachment block without a
+    // report link (outside a calculation report, which names it itself).
+    void kapi_bagsiz_resim_ve_ek()
+    {
+        Belge b = sartname();
+        const auto ekle = [&](const char* tur, const char* alanlar) {
+            Deger& blok = b.blok_ekle(QString::fromLatin1(tur), std::nullopt, js("{'tr': 'B', 'en': 'B'}"), js(alanlar));
+            b.onayla(kimligi(blok), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+            return kimligi(blok);
+        };
+        const QString resim = ekle("resim", "{}");
+        const QString raporlu_resim = ekle("resim", "{'baglar': [{'tur': 'rapor', 'dosya_kimligi': 'x'}]}");
+        const QString ek = ekle("ek", "{'baglar': [{'tur': 'parca', 'kod': 'K'}]}");
+        QCOMPARE(satirlar(yayin::kapi(b, sz(), {"tr"}, ADLAR)),
+                 (QStringList{resim + " | Resim bulunamadı: ?", raporlu_resim + " | Resim bulunamadı: ?",
+                              ek + " | Ek bulunamadı: ?"}));
+        QVERIFY(ortak::hatasi<yayin::YayinHatasi>([&] { yayin::yayimla(b, sz(), yazicilar(), {"tr"}, ADLAR); }));
+        QVERIFY(cagrilar.isEmpty());
+    }
+
+    // The record lists only the pictures that can be placed: one that breaks
+    // after the gate is left out (the stand-in writers here do not look at
+    // pictures; the real ones then refuse, see test_yayin_resim).
+    void kayit_yalniz_saglam_resimleri_listeler()
+    {
+        Belge b = sartname();
+        QVERIFY(QDir().mkpath(yol("kaynaklar")));
+        ortak::dosya_yaz(yol("kaynaklar/K_R01.png"), "sağlam");
+        ortak::dosya_yaz(yol("kaynaklar/H_R01.png"), "sağlam");
+        QStringList resimler;
+        for (const char* kod : {"K", "H"}) {
+            Deger& blok = b.blok_ekle(QStringLiteral("resim"), std::nullopt, js("{'tr': 'R', 'en': 'R'}"),
+                                      js(QByteArray("{'baglar': [{'tur': 'parca', 'kod': '") + kod +
+                                         "', 'revizyon': 'R01'}]}"));
+            b.onayla(kimligi(blok), QStringLiteral("Ali"), QStringLiteral("01.12.2026"));
+            resimler << kimligi(blok);
+        }
+        // Data of no format the image streams take go to the drawing layer's check.
+        resim_akisi::diger_denetci_ayarla(
+            [](const QByteArray& v) { return v == "sağlam" ? QString() : QStringLiteral("çözülemedi"); });
+        yayin::test::durak_ayarla([&](const QString& nokta) {
+            if (nokta == QLatin1String("resimlerden_once"))
+                ortak::dosya_yaz(yol("kaynaklar/H_R01.png"), "bozuk!");
+        });
+        const Deger r = yayin::yayimla(b, sz(), yazicilar(), {"tr"}, ADLAR);
+        yayin::test::durak_ayarla({});
+        resim_akisi::diger_denetci_ayarla({});
+        QCOMPARE(duz(r["resimler"]),
+                 duz(js("[{'kimlik': '" + resimler[0] + "', 'kod': 'K', 'revizyon': 'R01', 'dosya': 'K_R01.png', "
+                        "'kaynak': 'klasor', 'sha256': '" + dosya::sha256(QByteArray("sağlam")) + "'}]")));
+    }
+
+    // An output whose report lists what it could not place (a picture or
+    // attachment that changed after the gate) fails the publication with a
+    // sentence naming the file and what is missing; everything written goes.
+    void eksik_cikti_geri_alinir_data()
+    {
+        QTest::addColumn<QString>("tur");
+        QTest::addColumn<QString>("dosya");
+        QTest::newRow("PDF") << "pdf" << "Şartname.v2_R0_EN.pdf";
+        QTest::newRow("Word") << "docx" << "Şartname.v2_R0_EN.docx";
+    }
+    void eksik_cikti_geri_alinir()
+    {
+        QFETCH(QString, tur);
+        QFETCH(QString, dosya);
+        Belge b = sartname();
+        yayin::Yazicilar y = yazicilar();
+        const auto eksikli = [tur](const yayin::Yazicilar::Yazici& asil) {
+            return [asil, tur](const Belge& b, const QString& dil, const QString& hedef, const sozluk::Sozluk& s,
+                               const yayin::PublicationRecord* kayit) {
+                Deger r = asil(b, dil, hedef, s, kayit);
+                if (dil == QLatin1String("en"))
+                    r["bulunamayan"] = js("['K R01', 'kiris_hesap_raporu']");
+                return r;
+            };
+        };
+        (tur == QLatin1String("pdf") ? y.pdf : y.docx) = eksikli(tur == QLatin1String("pdf") ? y.pdf : y.docx);
+        const auto h = ortak::hatasi<belge::BelgeHatasi>(
+            [&] { yayin::yayimla(b, sz(), y, {"tr", "en"}, ADLAR, Deger(), true); });
+        QVERIFY(h);
+        QCOMPARE(h->ileti(), dosya + QStringLiteral(" yazılırken şu resim ya da ekler konamadı: K R01, "
+                                                    "kiris_hesap_raporu. Dosyaları yayın denetiminden sonra "
+                                                    "değişmiş ya da bozulmuş; düzeltip yeniden yayımlayın, bu yayın "
+                                                    "geri alındı."));
+        QVERIFY(b.yayinlar.empty());
+        QCOMPARE(yayin_dosyalari(), QStringList());
+        QVERIFY(Belge::ac(*b.yol).yayinlar.empty());
     }
 
     void cleanupTestCase()

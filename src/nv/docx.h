@@ -151,7 +151,9 @@ private:
 // `yayin` is null, else the output of that publication record. The document
 // is only read. Returns the report, in this key order: "dil",
 // "eksik_ceviri", "doldur", "yer_imi", "resim", "revizyon", "taslak",
-// "degisen" (sorted).
+// "degisen" (sorted) and, only when some picture or attachment is shown as
+// a note instead, "bulunamayan" (in the PDF report's form). A picture is
+// embedded only when resim_akisi::denetle finds it sound.
 //
 // The parts are built in memory first: an error before the write (a language
 // other than "tr" and "en" throws std::out_of_range) leaves the disk as it

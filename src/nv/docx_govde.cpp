@@ -7,8 +7,9 @@
 
 #include "nv/belge.h"
 #include "nv/docx_ic.h"
-#include "nv/dosya.h"
 #include "nv/kaynak.h"
+#include "nv/metin.h"
+#include "nv/resim_akisi.h"
 
 namespace nv::docx::ic {
 
@@ -35,6 +36,26 @@ QString yerlestir(const Deger& E, const char* anahtar, const QHash<QString, QStr
     return cozucu::yerlestir(etiket(E, anahtar), alanlar);
 }
 
+// The yellow note of a picture not shown, "resim_yok" with the link's code
+// ("?" when missing) and revision.
+QString resim_yok(const Deger& E, const Deger& bag)
+{
+    const Deger& kod = json::alan(bag, "kod");
+    return _r(yerlestir(E, "resim_yok",
+                        {{QStringLiteral("kod"), kod.is_null() ? QStringLiteral("?") : json::metne(kod)},
+                         {QStringLiteral("rev"), bag_alani(bag, "revizyon")}}),
+              false, false, {}, 0, true);
+}
+
+// A picture not shown as the PDF report lists it: code ("?" when missing)
+// and revision, trimmed.
+QString bulunamayan_adi(const Deger& bag)
+{
+    const Deger& kod = json::alan(bag, "kod");
+    return metin::kirp((kod.is_null() ? QStringLiteral("?") : json::metne(kod)) + QLatin1Char(' ') +
+                       bag_alani(bag, "revizyon"));
+}
+
 }  // namespace
 
 QString etiket(const Deger& E, const char* anahtar)
@@ -50,7 +71,7 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
     const Deger& E = c.E;
     bool ilk = true;
     int n_resim = 0, n_tablo = 0, n_adim = 0, n_ek = 0;
-    QHash<QString, QByteArray> jpg;  // picture bytes by path, each file read once
+    QHash<QString, QByteArray> jpg;  // picture bytes by path, each file read and checked once; empty: not shown
 
     for (int i = 0; i < c.belge.bloklar.size(); ++i) {
         const Deger& b = c.belge.bloklar[i];
@@ -114,14 +135,26 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
                                                        QStringLiteral(".png")});
             const Deger& yol = json::alan(coz, "yol");
             QString icerik;
-            if (yol.is_string()) {
-                const QString y = json::metin(yol);
+            // A picture is embedded only when its bytes pass the check the
+            // PDF makes before placing it; else it gets the PDF's note.
+            const auto denetlenmis = [&](const QString& y) {
                 auto it = jpg.find(y);
-                if (it == jpg.end())
-                    it = jpg.insert(y, dosya::oku(y));
+                if (it == jpg.end()) {
+                    QByteArray veri;
+                    const QString neden = resim_akisi::denetle(y, veri);
+                    it = jpg.insert(y, neden.isEmpty() ? veri : QByteArray());
+                }
+                return it;
+            };
+            const auto sag = yol.is_string() ? denetlenmis(json::metin(yol)) : jpg.end();
+            if (sag != jpg.end() && !sag->isEmpty()) {
+                const QString y = json::metin(yol);
                 const QString uzanti = y.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("png")
                                                                                    : QStringLiteral("jpeg");
-                icerik = c.rs.ekle(*it, uzanti, 140, y);
+                icerik = c.rs.ekle(*sag, uzanti, 140, y);
+            } else if (yol.is_string()) {
+                icerik = resim_yok(E, bag);
+                c.bulunamayan << bulunamayan_adi(bag);
             } else if (json::metin(json::alan(coz, "durum")) == kaynak::ESKIMIS) {
                 icerik = _r(yerlestir(E, "resim_eski",
                                       {{QStringLiteral("kod"), bag_alani(bag, "kod")},
@@ -134,11 +167,8 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
                                        {QStringLiteral("rev"), bag_alani(bag, "revizyon")}}),
                             false, false, {}, 0, true);
             } else {
-                const Deger& kod = json::alan(bag, "kod");
-                icerik = _r(yerlestir(E, "resim_yok",
-                                      {{QStringLiteral("kod"), kod.is_null() ? QStringLiteral("?") : json::metne(kod)},
-                                       {QStringLiteral("rev"), bag_alani(bag, "revizyon")}}),
-                            false, false, {}, 0, true);
+                icerik = resim_yok(E, bag);
+                c.bulunamayan << bulunamayan_adi(bag);
             }
             c.g << _p(icerik, {}, kes, QStringLiteral("center"), 0, yi, cizgi);
             QString alt = etiket(E, "sekil") + QLatin1Char(' ') + QString::number(n_resim) + QStringLiteral(": ") +
@@ -233,6 +263,7 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
                     QString ad = bag_alani(bag, "dosya_kimligi");
                     if (ad.isEmpty())
                         ad = QStringLiteral("?");
+                    c.bulunamayan << ad;
                     son = _r(QLatin1Char(' ') + yerlestir(E, "ek_yok", {{QStringLiteral("ad"), ad}}), false, false, {},
                              0, true);
                 }

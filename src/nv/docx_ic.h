@@ -23,6 +23,9 @@ struct Calisma {
     const Deger& E;
     Resimler& rs;
     QStringList& g;
+    // The pictures and attachments shown as a note instead (code and
+    // revision, or the attachment's file identity), in document order.
+    QStringList bulunamayan = {};
 };
 
 // A label of the output language; a missing one is a missing key.

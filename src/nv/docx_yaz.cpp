@@ -485,6 +485,14 @@ Deger yaz(const belge::Belge& belge, const QString& dil, const QString& hedef, c
     rapor["revizyon"] = json::s(rv.revizyon);
     rapor["taslak"] = json::s(taslak);
     rapor["degisen"] = std::move(d);
+    // Pictures and attachments shown as a note instead, only when there are
+    // any: publishing refuses a file with such a hole.
+    if (!c.bulunamayan.isEmpty()) {
+        Deger b = Deger::array();
+        for (const QString& k : c.bulunamayan)
+            b.push_back(json::s(k));
+        rapor["bulunamayan"] = std::move(b);
+    }
     return rapor;
 }
 

@@ -14,9 +14,14 @@
 #include <cstring>
 #include <deque>
 #include <list>
+#include <map>
 #include <optional>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "nv/dosya.h"
 
@@ -505,6 +510,7 @@ struct PngCozum {
     std::vector<uchar> satir, renk_satiri, alfa_satiri;
     int w = 0, h = 0, kanal = 0;
     bool saydam = false;  // some pixel not opaque
+    bool yalniz_denetim = false;  // decode only, make no streams
 };
 
 void png_oku(png_structp png, png_bytep hedef, size_t n)
@@ -528,6 +534,8 @@ void png_uyari(png_structp, png_const_charp) {}
 // Splits one decoded row into colour and alpha and feeds both streams.
 void satir_isle(PngCozum& c, const uchar* s)
 {
+    if (c.yalniz_denetim)
+        return;
     const int renk = c.kanal >= 3 ? 3 : 1;
     if (c.kanal == renk) {
         c.renk->ekle(s);
@@ -572,8 +580,9 @@ bool png_coz(PngCozum* c)
     if (png_get_bit_depth(png, bilgi) != 8 || c->kanal < 1 || c->kanal > 4 || satir != size_t(c->w) * size_t(c->kanal))
         png_error(png, "beklenmeyen piksel düzeni");
     const int renk = c->kanal >= 3 ? 3 : 1;
-    c->renk = std::make_unique<Satirlar>(c->w * renk);
-    if (c->kanal == 2 || c->kanal == 4) {
+    if (!c->yalniz_denetim)
+        c->renk = std::make_unique<Satirlar>(c->w * renk);
+    if (!c->yalniz_denetim && (c->kanal == 2 || c->kanal == 4)) {
         c->alfa = std::make_unique<Satirlar>(c->w);
         c->renk_satiri.resize(size_t(c->w) * size_t(renk));
         c->alfa_satiri.resize(size_t(c->w));
@@ -599,6 +608,8 @@ bool png_coz(PngCozum* c)
     return true;
 }
 
+Veri veriden(QByteArray dosya, const Baslik& b, bool yalniz_denetim);
+
 Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
 {
     QByteArray dosya;
@@ -612,6 +623,14 @@ Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
     const Baslik yine = bellek_basligi(dosya);
     if (yine.tur != b.tur || yine.w != b.w || yine.h != b.h || yine.renk != b.renk || yine.bit != b.bit)
         return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
+    return veriden(std::move(dosya), b, false);
+}
+
+// The stream data of the file's bytes `dosya`, whose header `b` tells; with
+// `yalniz_denetim` the data are only decoded whole, as for making them, and
+// no stream is kept: the result tells only whether they decode (Veri::hata).
+Veri veriden(QByteArray dosya, const Baslik& b, bool yalniz_denetim)
+{
     Veri v;
     switch (b.tur) {
     case Tur::Jpeg: {
@@ -638,10 +657,13 @@ Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
         PngCozum c;
         c.veri = reinterpret_cast<const uchar*>(dosya.constData());
         c.boy = size_t(dosya.size());
+        c.yalniz_denetim = yalniz_denetim;
         if (!png_coz(&c))
             return hatali(QString::fromUtf8("PNG çözülemedi: %1").arg(QString::fromUtf8(c.hata)));
         if (c.w != b.w || c.h != b.h)
             return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
+        if (yalniz_denetim)
+            return v;
         dosya = QByteArray();
         QByteArray maske;
         if (!c.renk->bitir(v.akis) || (c.alfa && !c.alfa->bitir(maske)))
@@ -891,18 +913,168 @@ DigerDenetci& denetci_yeri()
     static DigerDenetci d;
     return d;
 }
+// Raised with every check set: verdicts given under another check are stale.
+uint64_t& denetci_kusagi()
+{
+    static uint64_t n = 0;
+    return n;
+}
 }  // namespace
 
 void diger_denetci_ayarla(DigerDenetci denetci)
 {
     std::lock_guard<std::mutex> k(denetci_kilidi());
     denetci_yeri() = std::move(denetci);
+    ++denetci_kusagi();
 }
 
 DigerDenetci diger_denetci()
 {
     std::lock_guard<std::mutex> k(denetci_kilidi());
     return denetci_yeri();
+}
+
+// ---------------------------------------------------------------- the verdict on a picture file
+
+namespace {
+
+// What tells one file from another and a file from itself rewritten.
+struct Kimlik {
+    uint64_t aygit = 0, dugum = 0;
+    int64_t boyut = 0, mtime_ns = 0;
+    bool operator==(const Kimlik& o) const
+    {
+        return aygit == o.aygit && dugum == o.dugum && boyut == o.boyut && mtime_ns == o.mtime_ns;
+    }
+    bool operator<(const Kimlik& o) const
+    {
+        return std::tie(aygit, dugum, boyut, mtime_ns) < std::tie(o.aygit, o.dugum, o.boyut, o.mtime_ns);
+    }
+};
+
+// The identity of the regular file `yol` leads to (links followed, as the
+// reader follows them); none when there is no regular file. Never opens it.
+std::optional<Kimlik> kimligi(const QString& yol)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(yol).constData(), &s) != 0 || !S_ISREG(s.st_mode))
+        return std::nullopt;
+    Kimlik k;
+    k.aygit = uint64_t(s.st_dev);
+    k.dugum = uint64_t(s.st_ino);
+    k.boyut = int64_t(s.st_size);
+    k.mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000ll + s.st_mtim.tv_nsec;
+    return k;
+}
+
+// Verdicts kept; beyond, all are forgotten and made anew as asked for.
+constexpr size_t KARAR_SINIRI = 16384;
+
+struct Karar {
+    QString neden;
+    uint64_t kusak = 0;  // of the check for other formats it was given under
+};
+
+struct KararCebi {
+    std::mutex kilit;
+    std::map<Kimlik, Karar> kararlar;
+};
+
+KararCebi& karar_cebi()
+{
+    static KararCebi c;
+    return c;
+}
+
+// The check for other formats and its generation, read together.
+std::pair<DigerDenetci, uint64_t> diger_ve_kusagi()
+{
+    std::lock_guard<std::mutex> k(denetci_kilidi());
+    return {denetci_yeri(), denetci_kusagi()};
+}
+
+std::optional<QString> cepteki_karar(const Kimlik& k, uint64_t kusak)
+{
+    KararCebi& c = karar_cebi();
+    std::lock_guard<std::mutex> l(c.kilit);
+    const auto it = c.kararlar.find(k);
+    if (it == c.kararlar.end() || it->second.kusak != kusak)
+        return std::nullopt;
+    return it->second.neden;
+}
+
+void karari_sakla(const Kimlik& k, const QString& neden, uint64_t kusak)
+{
+    KararCebi& c = karar_cebi();
+    std::lock_guard<std::mutex> l(c.kilit);
+    if (c.kararlar.size() >= KARAR_SINIRI)
+        c.kararlar.clear();
+    c.kararlar[k] = {neden, kusak};
+}
+
+// Whether the bytes of a picture file decode whole, as the PDF would place
+// them: JPEG and PNG as the image streams are made (a JPEG the streams do
+// not take, as jpeg_tam checks it for the toolkit), anything else by `diger`.
+QString veri_karari(const QByteArray& veri, const DigerDenetci& diger)
+{
+    if (veri.isEmpty())
+        return QString::fromUtf8("dosya boş");
+    try {
+        if (const Baslik b = bellek_basligi(veri); b.tur != Tur::Yok)
+            return veriden(veri, b, true).hata;
+        if (veri.size() >= 2 && uchar(veri[0]) == 0xFF && uchar(veri[1]) == 0xD8) {
+            // Every scan decoded, whatever the frame (the header is not used).
+            Baslik jpeg;
+            jpeg.tur = Tur::Jpeg;
+            if (const QString neden = veriden(veri, jpeg, true).hata; !neden.isEmpty())
+                return neden;
+        }
+        return diger ? diger(veri) : QString();
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8("denetlemeye bellek yetmedi");
+    } catch (...) {
+        return QString::fromUtf8("resim denetlenemedi");
+    }
+}
+
+}  // namespace
+
+QString denetle(const QString& yol, QByteArray& veri)
+{
+    veri.clear();
+    const auto [diger, kusak] = diger_ve_kusagi();
+    const std::optional<Kimlik> once = kimligi(yol);
+    try {
+        veri = dosya::duzenli_oku(yol);
+    } catch (const dosya::DosyaHatasi& h) {
+        if (h.tur() != dosya::DosyaHatasi::Tur::Yok)
+            return QString::fromUtf8("dosya okunamadı");
+        return QFileInfo::exists(yol) ? QString::fromUtf8("sıradan bir dosya değil")
+                                      : QString::fromUtf8("dosya bulunamadı");
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8("dosya belleğe sığmıyor");
+    }
+    // The verdict is kept only when the bytes read are the file's as it
+    // stood before and after the read: one rewritten meanwhile is judged by
+    // what was read, and judged again next time.
+    const std::optional<Kimlik> sonra = kimligi(yol);
+    const bool ayni = once && sonra && *once == *sonra && once->boyut == veri.size();
+    if (ayni)
+        if (auto karar = cepteki_karar(*once, kusak))
+            return *karar;
+    const QString karar = veri_karari(veri, diger);
+    if (ayni)
+        karari_sakla(*once, karar, kusak);
+    return karar;
+}
+
+QString denetle(const QString& yol)
+{
+    if (const std::optional<Kimlik> k = kimligi(yol))
+        if (auto karar = cepteki_karar(*k, diger_ve_kusagi().second))
+            return *karar;
+    QByteArray veri;
+    return denetle(yol, veri);
 }
 
 namespace test {

@@ -108,6 +108,27 @@ void diger_denetci_ayarla(DigerDenetci denetci);
 // The check set above, or an empty function.
 DigerDenetci diger_denetci();
 
+// ---------------------------------------------------------------- the verdict on a picture file
+
+// Whether the picture file at `yol` can be placed as the PDF places it: the
+// empty text when it can, else why not (a short Turkish phrase, e.g.
+// "görüntü verisi bozuk"). JPEG and PNG data are decoded whole as the image
+// streams decode them (a JPEG they do not take, as jpeg_tam checks it), any
+// other data by diger_denetci() (sound while none is set); an empty file, or
+// one that cannot be read, is not sound. The file is read once, through one
+// descriptor opened without blocking; only a regular file is read (a pipe
+// there is never waited for). Nothing is made, only checked.
+//
+// The verdict is kept per file identity (device, inode, size, modification
+// time) and given again without reading while the file stays the same; a
+// file replaced or rewritten is judged anew, and so is every file once
+// another check for other formats is set. Thread-safe.
+QString denetle(const QString& yol);
+// The same for a caller that places the bytes itself: `veri` receives the
+// bytes the verdict is on (empty when none could be read). The file is
+// always read; the kept verdict spares only the decoding.
+QString denetle(const QString& yol, QByteArray& veri);
+
 namespace test {
 // While set, hazirla gives none for every file (the callers' own path).
 void kapat(bool evet);

@@ -238,6 +238,13 @@ QString sha256(const QString& yol);
 GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringList& diller, const Deger& adlar,
                 const Deger& not_ = Deger());
 
+// Why the picture file `yol` that an image link resolved to cannot be placed
+// in an output (a short Turkish phrase), or empty when it can: the decode
+// check of resim_akisi::denetle, kept per file identity. A PDF drawing is
+// placed by post-processing and not checked here. The gate refuses such a
+// picture; a publication record lists only pictures that pass.
+QString resim_sorunu(const QString& yol);
+
 // The output writers publishing calls. Core cannot reach the PDF driver (it
 // lives in the Gui layer), so every caller hands the real pair in; tests hand
 // stubs. Each writes one language of the document to `hedef`, printing the
@@ -295,7 +302,8 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
 QStringList yarim_kalani_temizle(const Belge& belge);
 
 namespace test {
-// Called by publishing at named points of its run: "ilk_hedeften_once",
+// Called by publishing at named points of its run: "resimlerden_once"
+// (the gate passed, the record's images not yet listed), "ilk_hedeften_once",
 // "diller_arasinda" (before the first output of each further language),
 // "kayittan_once" (every file written, the record not yet saved) and
 // "kayittan_sonra" (saved, the intent record not yet removed).

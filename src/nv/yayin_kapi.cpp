@@ -9,6 +9,7 @@
 #include "nv/metin.h"
 #include "nv/ortak_blok.h"
 #include "nv/pelko_bag.h"
+#include "nv/resim_akisi.h"
 #include "nv/vemko_bag.h"
 #include "nv/yayin.h"
 
@@ -95,6 +96,13 @@ void ekle(GateResult& sonuc, const GateResult& diger) { sonuc.insert(sonuc.end()
 
 }  // namespace
 
+QString resim_sorunu(const QString& yol)
+{
+    if (yol.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return {};
+    return resim_akisi::denetle(yol);
+}
+
 YayinHatasi::YayinHatasi(GateResult sorunlar) : belge::BelgeHatasi(hata_iletisi(sorunlar)), sorunlar_(std::move(sorunlar))
 {
 }
@@ -162,9 +170,19 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
         if (kapakta_doldur(it.value()))
             belgenin(QStringLiteral("Kapakta '") + json::q(it.key()) + QStringLiteral("' alanı doldurulmamış."));
 
-    // Images and attachments.
+    // Images and attachments: whatever an output would print as not found.
+    // A picture block without a picture link prints the note with "?".
+    const bool hesap_raporu = belge.tur == QLatin1String("hesap_raporu");
     belge.bloklar.her_biri([&](const Deger& b) {
-        for (const Deger& bag : baglari(b)) {
+        const Deger& l = baglari(b);
+        if (turu(b, "resim") && std::none_of(l.begin(), l.end(), [](const Deger& bag) { return turu(bag, "parca"); }))
+            blogun(b, QStringLiteral("Resim bulunamadı: ?"));
+        // An attachment block without a report link likewise; a calculation
+        // report names it below in a sentence of its own.
+        if (turu(b, "ek") && !hesap_raporu &&
+            std::none_of(l.begin(), l.end(), [](const Deger& bag) { return turu(bag, "rapor"); }))
+            blogun(b, QStringLiteral("Ek bulunamadı: ?"));
+        for (const Deger& bag : l) {
             if (turu(b, "resim") && turu(bag, "parca")) {
                 const Deger* kod = json::bul(bag, "kod");
                 const QString ad =
@@ -176,8 +194,12 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
                                   json::metne(json::alan(r, "guncel")) +
                                   QStringLiteral("); bağı yeni revizyona çekin ya da 'bilerek bu revizyon' "
                                                  "işaretleyin."));
-                else if (json::metne(json::alan(r, "yol")).isEmpty())
+                else if (const QString yol = json::metne(json::alan(r, "yol")); yol.isEmpty())
                     blogun(b, QStringLiteral("Resim bulunamadı: ") + ad);
+                else if (const QString neden = resim_sorunu(yol); !neden.isEmpty())
+                    blogun(b, QStringLiteral("Resim okunamadı: ") + ad + QStringLiteral(" (") +
+                                  QFileInfo(yol).fileName() + QStringLiteral(": ") + neden +
+                                  QStringLiteral("); resmi sağlam bir dosyayla yenileyin."));
             }
             if (turu(b, "ek") && turu(bag, "rapor")) {
                 if (const auto yol = kaynak::ek_bul(belge, bag)) {
@@ -195,7 +217,7 @@ GateResult kapi(const Belge& belge, const sozluk::Sozluk& sozluk, const QStringL
     });
 
     // A calculation report: its assessment and its attachments.
-    if (belge.tur == QLatin1String("hesap_raporu")) {
+    if (hesap_raporu) {
         if (json::metne(json::alan(belge.degerlendirme, "sonuc")).isEmpty())
             belgenin(QStringLiteral("Değerlendirme sonucu seçilmedi."));
         bool ek_var = false;

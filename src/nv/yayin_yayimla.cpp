@@ -423,9 +423,12 @@ Deger ek_girdileri(const Belge& belge)
     return ekler;
 }
 
-// The image entries: every image link that resolves to a file.
+// The image entries: every image link that resolves to a file that can be
+// placed (a picture that cannot be read is printed as not found, and the gate
+// has refused it unless it changed since).
 Deger resim_girdileri(const Belge& belge)
 {
+    durak("resimlerden_once");
     Deger resimler = Deger::array();
     belge.bloklar.her_biri([&](const Deger& b) {
         if (!turu(b, "resim"))
@@ -435,13 +438,28 @@ Deger resim_girdileri(const Belge& belge)
                 continue;
             const Deger r = kaynak::resim_coz(belge, bag);
             const QString yol = json::metne(json::alan(r, "yol"));
-            if (yol.isEmpty())
+            if (yol.isEmpty() || !resim_sorunu(yol).isEmpty())
                 continue;
             resimler.push_back(resim_girdisi(json::metne(json::alan(b, "kimlik")), bag, ad(yol),
                                              json::metne(json::alan(r, "durum")), sha256(yol)));
         }
     });
     return resimler;
+}
+
+// Refuses an output written with a picture or attachment in it that could
+// not be placed (its report lists them under "bulunamayan"): the gate found
+// them all, so the file changed or broke after it. Nothing is released with
+// a hole; the publication rolls back.
+void eksiksiz_mi(const QString& yol, const Deger& rapor)
+{
+    const QStringList eksik = metinler(json::alan(rapor, "bulunamayan"));
+    if (eksik.isEmpty())
+        return;
+    throw belge::BelgeHatasi(ad(yol) + QStringLiteral(" yazılırken şu resim ya da ekler konamadı: ") +
+                             eksik.join(QStringLiteral(", ")) +
+                             QStringLiteral(". Dosyaları yayın denetiminden sonra değişmiş ya da bozulmuş; "
+                                            "düzeltip yeniden yayımlayın, bu yayın geri alındı."));
 }
 
 }  // namespace
@@ -574,6 +592,7 @@ PublicationRecord& yayimla(Belge& belge, const sozluk::Sozluk& sozluk, const Yaz
                                                  .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Word")));
                 rapor = yazici(belge, h.dil, h.yol, sozluk, &kayit);
             }
+            eksiksiz_mi(h.yol, rapor);
             kayit["ciktilar"].push_back(cikti_girdisi(ad(h.yol), h.dil, h.tur, sha256(h.yol), QFileInfo(h.yol).size(),
                                                       pdf ? std::optional<Deger>(rapor) : std::nullopt));
         }
