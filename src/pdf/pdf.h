@@ -359,6 +359,7 @@ public:
     // post-processing: akis_sirasi holds its index in resim_nesnesi->resimler.
     std::map<QString, std::pair<QString, QImage>> resimler;
     std::map<QString, int> akis_sirasi;
+    double resim_boyu = 0;  // device pixels of the pictures placed so far
     QList<KayitGirdisi> kayit;
     QList<BaslikGirdisi> basliklar;
     QList<QTextTable*> uyarilar;
