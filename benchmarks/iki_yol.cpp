@@ -189,6 +189,12 @@ PdfFarki pdf_farki(const QString& a, const QString& b, const std::vector<std::pa
     return f;
 }
 
+QStringList sayfa_metinleri(const QString& yol)
+{
+    const std::unique_ptr<Okunan> o = oku(yol);
+    return o ? o->metinler : QStringList();
+}
+
 QString Karsilastirma::satir() const
 {
     const QString sure = QStringLiteral("cut %1 s, reference %2 s").arg(kesimli.sn, 0, 'f', 1).arg(tum.sn, 0, 'f', 1);

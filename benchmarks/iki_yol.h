@@ -38,6 +38,10 @@ struct PdfFarki {
 // destination of both files.
 PdfFarki pdf_farki(const QString& a, const QString& b, const std::vector<std::pair<QString, QString>>& bloklar);
 
+// The text of every page of the PDF at `yol`, as a reader extracts it (the
+// cover first); empty when the file cannot be read.
+QStringList sayfa_metinleri(const QString& yol);
+
 struct YolSonucu {
     QString yol;     // the PDF
     QString hata;    // the exception's text when pdf::yaz threw

@@ -3,8 +3,11 @@
 #include <QtTest>
 #include <QAbstractTextDocumentLayout>
 #include <QPdfWriter>
+#include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <map>
@@ -12,6 +15,7 @@
 
 #include "nv/belge.h"
 #include "nv/json.h"
+#include "nv/kaynak.h"
 #include "nv/sozluk_bag.h"
 #include "nv/yayin.h"
 #include "ortak.h"
@@ -113,6 +117,17 @@ QList<int> kesmeler(const _Dizgi& d)
         if (t->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             k << -t->firstPosition();
     return k;
+}
+
+// Top of the document's first item (the table its first block opens, or
+// that block) in document coordinates.
+double ilk_oge_ustu(const _Dizgi& d)
+{
+    const QTextBlock b = d.doc->begin();
+    const QList<QTextFrame*> c = d.doc->rootFrame()->childFrames();
+    if (!c.isEmpty() && c.first()->firstPosition() - 1 == b.position())
+        return d.kutu(c.first()).top();
+    return d.kutu(b).top();
 }
 
 }  // namespace
@@ -633,10 +648,24 @@ private Q_SLOTS:
                              Deger{{"kimlik", "u1"}, {"tur", "guvenlik_uyarisi"}, {"metin", kutu}},
                              Deger{{"kimlik", "p2"}, {"tur", "paragraf"}, {"metin", "Sonra"}}})
             << false << true << false;
-        // A box taller than a page as the very first item: a break before
-        // the first item is left to the passes on the whole document.
-        QTest::newRow("ilk kutu") << Deger::array({Deger{{"kimlik", "u1"}, {"tur", "guvenlik_uyarisi"}, {"metin", kutu}}})
-                                  << false << false << false;
+        // First items that want a break before them and never get one (it
+        // would only leave the first page empty): a box taller than a page,
+        // a drawing (its caption always breaks before it), a picture taller
+        // than a page (its line crosses the page end). Both paths cover them.
+        const auto ilk = [](Deger x) {
+            Deger l = Deger::array({std::move(x)});
+            for (const Deger& y : kilavuz_bloklari(35))
+                l.push_back(y);
+            return l;
+        };
+        QTest::newRow("ilk kutu") << ilk(Deger{{"kimlik", "u1"}, {"tur", "guvenlik_uyarisi"}, {"metin", kutu}})
+                                  << false << true << false;
+        QTest::newRow("ilk cizim") << ilk(Deger{{"kimlik", "c1"}, {"tur", "resim"}, {"metin", "Çizim"},
+                                                {"baglar", js("[{'tur':'parca','kod':'CIZ','revizyon':'R00'}]")}})
+                                   << false << true << false;
+        QTest::newRow("ilk uzun resim") << ilk(Deger{{"kimlik", "r1"}, {"tur", "resim"}, {"metin", "Ekran"},
+                                                     {"baglar", js("[{'tur':'parca','kod':'UZUN','revizyon':'R00'}]")}})
+                                        << false << true << false;
     }
 
     // The passes on the cut document move what the passes on the whole
@@ -654,6 +683,19 @@ private Q_SLOTS:
         belge::Belge b;
         b.bloklar = belge::Bloklar::json_den(bloklar);
         b.icindekiler = icindekiler;
+        if (bloklar[0].contains("baglar")) {
+            // The sources of the first figure: a drawing, a picture four
+            // times as tall as wide (taller than a content page at 80 % of
+            // the text width).
+            kaynak::cikti_kaydi_ayarla(std::nullopt);
+            const QDir k(klasor.filePath(QStringLiteral("kaynaklar")));
+            QVERIFY(k.mkpath(QStringLiteral(".")));
+            ortak::dosya_yaz(k.filePath(QStringLiteral("CIZ_R00.pdf")), ortak::pdf());
+            QImage uzun(100, 400, QImage::Format_RGB32);
+            uzun.fill(QColor(30, 90, 200));
+            QVERIFY(uzun.save(k.filePath(QStringLiteral("UZUN_R00.png"))));
+            b.yol = klasor.filePath(QStringLiteral("belge.tnvl"));
+        }
         if (yayinli) {
             // An earlier publication: its revision history opens the document.
             yayin::KayitGirdisi g;
@@ -666,6 +708,11 @@ private Q_SLOTS:
         const auto ref = dizgi(b);
         ref->diz();
         const QList<int> ref_sayilar = gecisler(*ref);
+        // The first figure's source is found (only figures without a link are not).
+        QCOMPARE(ref->bulunamayan.count(QStringLiteral("?")), ref->bulunamayan.size());
+        // The first item carries no break and opens the first content page.
+        QVERIFY(!kesmeler(*ref).contains(0) && !kesmeler(*ref).contains(-1));
+        QCOMPARE(icerik_sayfasi(ilk_oge_ustu(*ref)), 0);
         std::map<QString, int> ref_sayfalar;
         for (const BaslikGirdisi& h : ref->basliklar)
             ref_sayfalar[h.kimlik] = ref->sayfasi(h.blok).first + 1;
@@ -698,7 +745,14 @@ private Q_SLOTS:
             QCOMPARE(d->kutu(x), ref->doc->documentLayout()->blockBoundingRect(y));
         for (const BaslikGirdisi& h : d->basliklar)
             QCOMPARE(d->sayfasi(h.blok).first + 1, sayfalar[h.kimlik]);
+        QCOMPARE(icerik_sayfasi(ilk_oge_ustu(*d)), 0);
         QVERIFY(ref_sayilar.first() > 0);
+        // A drawing's caption stands alone on its page: the next block
+        // starts the following one.
+        if (!d->cizimler.isEmpty() && d->cizimler.first().kimlik == d->kayit.first().kimlik) {
+            QCOMPARE(d->sayfasi(d->kayit[0].blok).first, 1);
+            QCOMPARE(d->sayfasi(d->kayit[1].blok, d->kayit[1].tablo).first, 2);
+        }
     }
 
     // ------------------------------------------------------------ extents

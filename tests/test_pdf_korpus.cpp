@@ -1,11 +1,12 @@
 // The manual generator (the same seed gives the same bytes; a manual holds
 // every block kind and finds its sources) and the PDF driver's two page-rule
 // paths on a few generated manuals (small ones, and one long one whose shape
-// only a long manual showed), and on one that opens with a drawing: the
-// default path on the document cut at its page breaks must neither throw nor
-// fall back, and its PDF must match the whole-document path's in pages,
-// bookmarks, every block's place and every page's text. The full corpus is
-// pdf_karsilastir's.
+// only a long manual showed), and on manuals whose first block wants a page
+// break before it (a drawing, a warning box or a picture taller than a
+// page): the default path on the document cut at its page breaks must
+// neither throw nor fall back, and its PDF must match the whole-document
+// path's in pages, bookmarks, every block's place and every page's text.
+// The full corpus is pdf_karsilastir's.
 #include <QtTest>
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +43,21 @@ std::map<QString, QByteArray> bitmapler(const QString& klasor)
     for (const QString& ad : d.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files))
         m[ad] = ortak::dosya_oku(d.filePath(ad));
     return m;
+}
+
+// Whether page `sayfa` (from 0) of the PDF draws an image of its own.
+bool resim_var(const QString& yol, int sayfa)
+{
+    QPDF q;
+    q.processFile(QFile::encodeName(yol).constData());
+    QPDFObjectHandle s = q.getAllPages().at(static_cast<size_t>(sayfa));
+    QPDFObjectHandle x = s.getKey("/Resources").getKey("/XObject");
+    if (!x.isDictionary())
+        return false;
+    for (const std::string& ad : x.getKeys())
+        if (x.getKey(ad).isStream() && x.getKey(ad).getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -211,31 +227,70 @@ private Q_SLOTS:
         }
     }
 
-    // A manual that opens with a drawing, without a contents page or a
-    // revision history: its first block carries a page break. The default
-    // path covers it (no fall-back, so no warning in the log, however often
-    // it is written) and gives the reference's PDF.
-    void cizimle_acilan()
+    // Manuals without a contents page or a revision history whose first
+    // block wants a page break before it: a drawing (its caption always
+    // breaks before it), a warning box taller than a page (the box rule
+    // would move it) and a screenshot taller than a page (its line is cut
+    // by the page end, the split-line rule would move it). The first content
+    // page holds that block, with no empty page after the cover, on both
+    // paths; the default path covers it (no fall-back, so no warning in the
+    // log, however often it is written) and gives the reference's PDF.
+    void ilk_blok_kesilen_data()
     {
+        QTest::addColumn<QString>("tur");
+        QTest::newRow("cizim") << QStringLiteral("cizim");
+        QTest::newRow("sayfadan uzun uyari") << QStringLiteral("uyari");
+        QTest::newRow("sayfadan uzun resim") << QStringLiteral("resim");
+    }
+    void ilk_blok_kesilen()
+    {
+        QFETCH(QString, tur);
         uretec::Ayar a;
         a.tohum = 8;
         a.sayfa_hedefi = 24;
         a.icindekiler = false;
         a.onceki_yayin = 0;
         a.cizim = 1;
-        const QString yer = klasor.filePath(QStringLiteral("cizimle"));
+        const QString yer = klasor.filePath(QStringLiteral("ilk_") + tur);
         belge::Belge b = uretec::kilavuz(a, yer);
         QVERIFY(b.gecmis.empty());
-        int cizim = -1;
-        for (int i = 0; i < b.bloklar.size() && cizim < 0; ++i)
-            if (json::metin(b.bloklar[i]["gorunum"]) == QLatin1String("teknik_resim"))
-                cizim = i;
-        QVERIFY(cizim > 0);
-        b.bloklar.tasi(cizim, 0);
+        const QString uzun_metin = QStringLiteral("Koruyucu kapak açıkken makine çalıştırılmaz. ").repeated(140);
+        int ilk = -1;
+        for (int i = 0; i < b.bloklar.size() && ilk < 0; ++i) {
+            const Deger& x = b.bloklar[i];
+            const QString t = json::metin(x["tur"]);
+            if (tur == QLatin1String("cizim"))
+                ilk = json::metin(x["gorunum"]) == QLatin1String("teknik_resim") ? i : -1;
+            else if (tur == QLatin1String("uyari"))
+                ilk = t == QLatin1String("guvenlik_uyarisi") ? i : -1;
+            else if (t == QLatin1String("resim")) {
+                const QString yol = json::metin(kaynak::resim_coz(b, x["baglar"][0])["yol"]);
+                const QImage im = yol.endsWith(QLatin1String(".png")) ? QImage(yol) : QImage();
+                ilk = !im.isNull() && im.height() >= 2 * im.width() ? i : -1;
+            }
+        }
+        QVERIFY(ilk > 0);
+        b.bloklar.tasi(ilk, 0);
+        if (tur == QLatin1String("uyari"))
+            b.bloklar[0]["metin"] = Deger{{"tr", json::s(uzun_metin)}, {"en", json::s(uzun_metin)}};
+
         const int once = pdf::test::yedek_sayisi();
         for (const QString& dil : {QStringLiteral("tr"), QStringLiteral("en")}) {
             const uretec::Karsilastirma k = uretec::iki_yol(b, dil, yer, sozluk_bag::sozluk());
             QVERIFY2(k.tamam(), qPrintable(dil + QLatin1Char(' ') + k.satir()));
+            for (const QString& pdf : {k.kesimli.yol, k.tum.yol}) {
+                // The page after the cover holds the first block: its text,
+                // or the picture.
+                const QString ikinci = uretec::sayfa_metinleri(pdf).value(1);
+                if (tur == QLatin1String("cizim")) {
+                    const QString sekil = dil == QLatin1String("tr") ? QStringLiteral("Şekil 1: ") : QStringLiteral("Figure 1: ");
+                    QVERIFY2(ikinci.contains(sekil), qPrintable(pdf + QLatin1Char(' ') + ikinci));
+                } else if (tur == QLatin1String("uyari")) {
+                    QVERIFY2(ikinci.contains(QStringLiteral("Koruyucu kapak açıkken")), qPrintable(pdf + QLatin1Char(' ') + ikinci));
+                } else {
+                    QVERIFY2(resim_var(pdf, 1), qPrintable(pdf));
+                }
+            }
         }
         QCOMPARE(pdf::test::yedek_sayisi(), once);
     }

@@ -530,6 +530,63 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(tr2));
     }
 
+    void cok_uzun_resim_data()
+    {
+        QTest::addColumn<bool>("tum_belge");
+        QTest::newRow("kesik belge") << false;
+        QTest::newRow("tüm belge") << true;
+    }
+
+    // A sound PNG of 2 x 60000 pixels would be some 17,000 content pages
+    // tall at 80 % of the text width, beyond the lengths the layout can hold:
+    // it is a picture that cannot be placed, with its note and its entry
+    // among the images not found, and the write goes on; a picture of
+    // ordinary shape beside it is placed.
+    void cok_uzun_resim()
+    {
+        QFETCH(bool, tum_belge);
+        const QDir k(klasor.filePath(QStringLiteral("uzun/kaynaklar")));
+        QVERIFY(k.mkpath(QStringLiteral(".")));
+        QImage uzun(2, 60000, QImage::Format_RGB32);
+        uzun.fill(QColor(200, 30, 30));
+        QVERIFY(uzun.save(k.filePath(QStringLiteral("UZUN_R00.png"))));
+        QImage olagan(120, 80, QImage::Format_RGB32);
+        olagan.fill(QColor(30, 90, 200));
+        QVERIFY(olagan.save(k.filePath(QStringLiteral("OLAGAN_R00.png"))));
+        belge::Belge b = belge_yap(
+            "[{'kimlik':'p0','tur':'paragraf','metin':'Önce'},"
+            "{'kimlik':'r1','tur':'resim','metin':'Uzun','baglar':[{'tur':'parca','kod':'UZUN','revizyon':'R00'}]},"
+            "{'kimlik':'r2','tur':'resim','metin':'Olağan','baglar':[{'tur':'parca','kod':'OLAGAN','revizyon':'R00'}]},"
+            "{'kimlik':'p2','tur':'paragraf','metin':'Sonra'}]",
+            false);
+        b.yol = klasor.filePath(QStringLiteral("uzun/belge.tnvl"));
+        const QString hedef = klasor.filePath(QStringLiteral("uzun/uzun.pdf"));
+        const int yedek = pdf::test::yedek_sayisi();
+        pdf::test::tum_belgede_ayarla(tum_belge);
+        Deger r;
+        QString hata;
+        try {
+            r = pdf::yaz(b, QStringLiteral("tr"), hedef, sozluk_bag::sozluk());
+        } catch (const std::exception& e) {
+            hata = QString::fromUtf8(e.what());
+        }
+        pdf::test::tum_belgede_ayarla(false);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(pdf::test::yedek_sayisi(), yedek);
+        QCOMPARE(r["bulunamayan"], js("['UZUN R00']"));
+        QCOMPARE(r["sayfa"].get<int>(), 2);
+        const QStringList sayfalar = sayfa_metinleri(hedef);
+        QCOMPARE(sayfalar.size(), 2);
+        const QString metin = QString(sayfalar[1]).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const qsizetype not_ = metin.indexOf(QStringLiteral("[Resim bulunamadı: UZUN R00]"));
+        QVERIFY2(not_ > metin.indexOf(QStringLiteral("Önce")), qPrintable(metin));
+        QVERIFY2(metin.indexOf(QStringLiteral("Şekil 1: Uzun")) > not_, qPrintable(metin));
+        QVERIFY2(metin.indexOf(QStringLiteral("Şekil 2: Olağan")) > metin.indexOf(QStringLiteral("Şekil 1")),
+                 qPrintable(metin));
+        QVERIFY(!metin.contains(QStringLiteral("[Resim bulunamadı: OLAGAN")));
+        QCOMPARE(qpdf_denetle(hedef), std::make_pair(0, false));
+    }
+
     void bos_sayfa_yok_data()
     {
         QTest::addColumn<bool>("sonda");

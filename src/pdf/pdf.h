@@ -324,9 +324,9 @@ public:
     // out yet (diz(false)). Sets the breaks in the document as the passes on
     // the whole document set them, fills the page number (cover 1) of every
     // heading and returns the moves per pass; nothing when the document has a
-    // shape the pieces do not cover (a table as its first item, with a break
-    // before it), and then the document is to be typeset again for the passes
-    // on the whole document.
+    // shape the pieces do not cover (a break before its first item, which
+    // the typesetter never sets), and then the document is to be typeset
+    // again for the passes on the whole document.
     std::optional<QList<int>> kesimli_kurallar(std::map<QString, int>& sayfalar);
     // After kesimli_kurallar: writes the contents page numbers (cover 1, by
     // heading identifier) into the document and into the pieces, completes
@@ -360,6 +360,7 @@ public:
     // post-processing: akis_sirasi holds its index in resim_nesnesi->resimler.
     std::map<QString, std::pair<QString, QImage>> resimler;
     std::map<QString, int> akis_sirasi;
+    double resim_boyu = 0;  // device pixels of the pictures placed so far
     QList<KayitGirdisi> kayit;
     QList<BaslikGirdisi> basliklar;
     QList<QTextTable*> uyarilar;

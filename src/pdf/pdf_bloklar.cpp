@@ -11,7 +11,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "nv/belge.h"
@@ -288,6 +290,11 @@ void resim_denetcisi_kur()
 }
 
 namespace {
+
+// The layout's lengths are 26.6 fixed point in 32 bits: a document reaches
+// about 33.5 million device pixels (some 11,600 content pages), past which
+// its positions wrap. The pictures of a document together get half of that.
+constexpr double RESIM_BOY_SINIRI = std::numeric_limits<int32_t>::max() / 64.0 / 2;
 
 // A picture the toolkit draws itself (one the image streams do not take),
 // from one read of its file; none when the file cannot be read or its data
@@ -609,16 +616,25 @@ bool _Dizgi::_resim(const Deger& b, int n, bool kes)
                                                          {QStringLiteral("rev"), rev},
                                                          {QStringLiteral("guncel"), guncel}});
     };
-    if (const auto r = yol.isEmpty() ? resimler.end() : resimler.find(yol); r != resimler.end()) {
-        const auto akis = akis_sirasi.find(yol);
+    auto r = yol.isEmpty() ? resimler.end() : resimler.find(yol);
+    const auto akis = akis_sirasi.find(yol);
+    const double en = 0.8 * ICERIK_W_U;
+    double boy = 0;
+    if (r != resimler.end()) {
         const QImage& resim = r->second.second;
         const int gen = akis != akis_sirasi.end() ? resim_nesnesi->resimler[akis->second]->genislik() : resim.width();
         const int yuk = akis != akis_sirasi.end() ? resim_nesnesi->resimler[akis->second]->yukseklik() : resim.height();
+        boy = en * yuk / std::max(gen, 1);
+        // Taller than the layout can hold: a picture that cannot be placed.
+        if (resim_boyu + boy * RES / 96 > RESIM_BOY_SINIRI)
+            r = resimler.end();
+    }
+    if (r != resimler.end()) {
+        resim_boyu += boy * RES / 96;
         QTextImageFormat f;
         f.setName(r->second.first);
-        const double en = 0.8 * ICERIK_W_U;
         f.setWidth(en);
-        f.setHeight(en * yuk / std::max(gen, 1));
+        f.setHeight(boy);
         if (akis != akis_sirasi.end()) {
             f.setObjectType(RESIM);
             f.setProperty(RESIM_SIRASI, akis->second);

@@ -1,7 +1,9 @@
 // The typesetter: state, the two paragraph primitives, heading numbers and
 // the typesetting of the whole document.
 #include <QAbstractTextDocumentLayout>
+#include <QTextFrame>
 #include <QTextOption>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -18,6 +20,30 @@ namespace {
 const QString BOLUM = QStringLiteral("bolum");
 
 QString metin_alani(const Deger& b, const char* anahtar) { return json::metin(json::alan(b, anahtar)); }
+
+// The layout starts a new page for an item that breaks before it even at the
+// very top of the document: a break before the first item (the caption of a
+// drawing that opens the document, which always breaks before it) would only
+// leave the first content page empty. The first item is the first block, or
+// the table that this block, empty, opens.
+void ilk_kesmeyi_kaldir(QTextDocument* doc)
+{
+    const QTextBlock b = doc->begin();
+    if (QTextBlockFormat f = b.blockFormat(); f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(b).setBlockFormat(f);
+    }
+    const QList<QTextFrame*> cerceveler = doc->rootFrame()->childFrames();
+    if (cerceveler.isEmpty() || cerceveler.first()->firstPosition() - 1 != b.position() || b.length() != 1)
+        return;
+    if (QTextTable* t = qobject_cast<QTextTable*>(cerceveler.first())) {
+        QTextTableFormat f = t->format();
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+            f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            t->setFormat(f);
+        }
+    }
+}
 
 }  // namespace
 
@@ -209,6 +235,7 @@ void _Dizgi::diz(bool duzenle_)
         c.movePosition(QTextCursor::End);
         c.deletePreviousChar();
     }
+    ilk_kesmeyi_kaldir(doc);
     cur.endEditBlock();
     if (duzenle_) {
         resimleri_denetle();

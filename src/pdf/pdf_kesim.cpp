@@ -18,10 +18,9 @@
 // pieces. A piece that starts at a block starts with an empty block of zero
 // height whose bottom margin is that of the block before (after a break the
 // first block gets the larger of its top margin and that margin); a piece's
-// own first item carries no break (it would add an empty page). A document
-// whose first item carries a break (one that opens with a drawing) starts
-// one page down, as the whole document does: its first piece counts one
-// empty page before it.
+// own first item carries no break (it would add an empty page). Nor does the
+// document's first item: the typesetter sets none there and the rules move
+// it never, on the whole document as here.
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -70,11 +69,11 @@ public:
             throw Kapsam{};
         n_ = static_cast<int>(baslar_.size());
         baslar_.push_back(ana_->characterCount() - 1);
-        bas_kesik_ = kesik(0);
+        if (kesik(0))
+            throw Kapsam{};
         // Pieces at the breaks the typesetter set.
         Kesim k;
         k.bas = 0;
-        k.onceki = bas_kesik_ ? 1 : 0;
         for (int i = 1; i < n_; ++i)
             if (kesik(i)) {
                 k.son = i;
@@ -106,8 +105,11 @@ public:
         for (const BaslikGirdisi& b : d_.basliklar)
             bloklar << b.blok;
         bloklar += d_.basliklar_tablo;
+        // The document's first item is never moved (see sayfa_kurallari).
         for (const QTextBlock& b : bloklar) {
             const int j = oge(b.position());
+            if (j == 0)
+                continue;
             const auto [ust, alt] = ust_alt(j);
             if (yetim_mi(ust, alt)) {
                 kes(j);
@@ -118,6 +120,8 @@ public:
             const int j = oge(t->firstPosition() - 1);
             if (!tablolar_[j])
                 throw Kapsam{};
+            if (j == 0)
+                continue;
             const auto [ust, alt] = ust_alt(j);
             if (kutu_bolunmus_mu(ust, alt)) {
                 kes(j);
@@ -133,6 +137,8 @@ public:
             if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 continue;
             const int j = oge(konum);
+            if (j == 0)
+                continue;
             // The empty block a table's item opens with: the break goes on
             // the block, the piece opens with the item as for the table.
             kes(j, tablolar_[j] != nullptr);
@@ -370,14 +376,7 @@ private:
             c = QTextCursor(k.doc.get());
             c.movePosition(QTextCursor::End);
             c.insertFragment(QTextDocumentFragment(kaynak));
-            if (k.bas == 0 && bas_kesik_) {
-                // The document's first block, with its break: the piece
-                // counts the page the break leaves empty. The first block
-                // of a document gets no top margin, after such a break too.
-                if (tablolar_[0])
-                    throw Kapsam{};
-                kesme_kaldir(k.doc.get(), 0);
-            } else if (k.bas > 0) {
+            if (k.bas > 0) {
                 if (tablolar_[k.bas]) {
                     QTextTable* kt = qobject_cast<QTextTable*>(k.doc->frameAt(1));
                     if (!kt)
@@ -504,10 +503,10 @@ private:
         const int i = kesim(j);
         if (kesimler_[i].bas == j) {
             // A second break before a piece's first item only counts. One
-            // before the first item of all that had none (it would add an
-            // empty first page), or one on the empty block of a table's item
-            // that starts a piece, is a shape the pieces do not cover.
-            if ((j == 0 && !bas_kesik_) || bos_blok)
+            // before the first item of all (the rules never set it), or one
+            // on the empty block of a table's item that starts a piece, is a
+            // shape the pieces do not cover.
+            if (j == 0 || bos_blok)
                 throw Kapsam{};
             return;
         }
@@ -585,7 +584,6 @@ private:
     std::vector<int> baslar_;  // first position of every item, then the end
     std::vector<QTextTable*> tablolar_;
     int n_ = 0;
-    bool bas_kesik_ = false;  // a break before the first item
     std::vector<Kesim> kesimler_;
     int hesaplanan_ = 0;
 };

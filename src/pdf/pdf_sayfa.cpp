@@ -52,6 +52,11 @@ int bolunen_satir(const QTextBlock& blok, double ust)
 
 namespace {
 
+// The first item of the document (the table its first block opens, for a
+// table) is never given a break: it already starts the first page, and the
+// layout would set an empty page before it. The typesetter sets none there.
+bool ilk_oge(int konum) { return konum == 0; }
+
 void once_kes(QTextDocument* doc, const QTextBlock& blk)
 {
     QTextCursor c(blk);
@@ -181,6 +186,8 @@ int _Dizgi::sayfa_kurallari()
         bloklar << b.blok;
     bloklar += basliklar_tablo;
     for (const QTextBlock& b : bloklar) {
+        if (ilk_oge(b.position()))
+            continue;
         const auto [ust, alt] = ust_alt(b);
         if (yetim_mi(ust, alt)) {
             once_kes(doc, b);
@@ -188,6 +195,8 @@ int _Dizgi::sayfa_kurallari()
         }
     }
     for (QTextTable* t : uyarilar) {
+        if (ilk_oge(t->firstPosition() - 1))
+            continue;
         const auto [ust, alt] = ust_alt({}, t);
         if (kutu_bolunmus_mu(ust, alt)) {
             QTextTableFormat f = t->format();
@@ -199,7 +208,8 @@ int _Dizgi::sayfa_kurallari()
     if (n > 0)
         return n;
     for (const BolunenSatir& s : bolunen_satirlar()) {
-        if (s.blok.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        if (ilk_oge(s.blok.position()) ||
+            (s.blok.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             continue;
         once_kes(doc, s.blok);
         ++n;
