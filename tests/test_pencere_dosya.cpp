@@ -394,7 +394,7 @@ private slots:
         tr->setFocus();
         tr->moveCursor(QTextCursor::End);
         QTest::keyClicks(tr, QStringLiteral(" yeni"));
-        QVERIFY(p.belge->degisti_mi);
+        // The text is written when its edit ends; Ctrl+S ends it.
         const int imlec = tr->textCursor().position();
         const int gosterim = p.resim_sayisi;
 
@@ -407,6 +407,7 @@ private slots:
         QCOMPARE(p.resim_sayisi, gosterim);  // not shown anew
         QCOMPARE(tr->textCursor().position(), imlec);
         QCOMPARE(tr->toPlainText(), QStringLiteral("Metin yeni"));
+        QVERIFY(ortak::dosya_oku(yol(QStringLiteral("k/d.tnvl"))).contains("Metin yeni"));
         QVERIFY(ortak::goruntu(&p).save(ekran(QStringLiteral("kayitta_satir.png"))));
 
         p.liste->setFocus();

@@ -741,6 +741,18 @@ private Q_SLOTS:
         f.close();
         QCOMPARE(resim_akisi::denetle(yol), QString());
         QCOMPARE(sayac.load(), 2);
+        // Rewritten in place at the same size with its modification time set
+        // back (as cp -p and touch -r do): judged anew all the same.
+        {
+            struct stat once {};
+            QCOMPARE(::stat(QFile::encodeName(yol).constData(), &once), 0);
+            ortak::dosya_yaz(yol, bozuk);
+            const struct timespec zamanlar[2] = {once.st_atim, once.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(yol).constData(), zamanlar, 0), 0);
+            QVERIFY(!resim_akisi::denetle(yol).isEmpty());
+            ortak::dosya_yaz(yol, png);
+            QCOMPARE(resim_akisi::denetle(yol), QString());
+        }
 
         // Another check set: the kept verdicts were given under the old one.
         yerine_koy(bmp);

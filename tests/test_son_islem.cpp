@@ -1452,7 +1452,11 @@ private slots:
         m.ekler = {{"e", "Ek", dosya}};
         const auto sonuc = son_islem::isle(ham, yol("gorunum_son.pdf"), m, belge_(), "tr", geometri(), "T");
         QCOMPARE(duz(sonuc["pdfa"]), QStringLiteral("null"));
-        QCOMPARE(duz(sonuc["pdfa_engel"]), QStringLiteral("[\"Ek: Helvetica\"]"));
+        // An appearance other than the normal one bars it too.
+        const bool baska = gorunum.contains(QStringLiteral("/D")) || gorunum.contains(QStringLiteral("/R"));
+        QCOMPARE(duz(sonuc["pdfa_engel"]),
+                 baska ? QString::fromUtf8("[\"Ek: Helvetica, notta normal görünümden başka görünüm (/R, /D)\"]")
+                       : QStringLiteral("[\"Ek: Helvetica\"]"));
         QVERIFY(!Okunan(yol("gorunum_son.pdf")).xmp().contains(QStringLiteral("pdfaid")));
     }
 

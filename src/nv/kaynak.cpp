@@ -179,18 +179,23 @@ KayitDizinRef kayit_oku(const std::optional<QString>& klasor)
     if (k.isEmpty())
         return bos_dizin();
     const QString yol = birlestir(k, KAYIT_DOSYASI);
-    // One descriptor, opened without blocking: the stamp compared with the
-    // cache and the lines read are of the same regular file, and a pipe
-    // swapped in at the name is never waited for.
+    // The cache is judged by the name's stamp, without opening anything (the
+    // register often lies on a shared drive and is asked for per link). A
+    // register read anew is read through one descriptor, opened without
+    // blocking: the stamp kept and the lines read are of the same regular
+    // file, and a pipe swapped in at the name is never waited for.
     try {
-        const dosya::AcikDosya f(yol);
         const auto it = d.onbellek.constFind(yol);
-        if (it != d.onbellek.constEnd() && it->damga == f.damga())
+        if (it != d.onbellek.constEnd() && it->damga == dosya::damga(yol))
             return it->dizin;
+        const dosya::AcikDosya f(yol);
         KayitDizinRef dizin = dizin_kur(f.hepsi());
         d.onbellek.insert(yol, Onbellek{f.damga(), dizin});
         return dizin;
     } catch (const dosya::DosyaHatasi&) {
+        return bos_dizin();
+    } catch (const std::bad_alloc&) {
+        // A register too large for the memory left counts as unreadable.
         return bos_dizin();
     }
 }

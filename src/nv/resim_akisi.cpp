@@ -939,16 +939,21 @@ DigerDenetci diger_denetci()
 namespace {
 
 // What tells one file from another and a file from itself rewritten.
+// The change time goes with the modification time: a file rewritten in place
+// at the same size with its modification time set back (cp -p, touch -r)
+// still gets a new change time, which no user can set.
 struct Kimlik {
     uint64_t aygit = 0, dugum = 0;
-    int64_t boyut = 0, mtime_ns = 0;
+    int64_t boyut = 0, mtime_ns = 0, ctime_ns = 0;
     bool operator==(const Kimlik& o) const
     {
-        return aygit == o.aygit && dugum == o.dugum && boyut == o.boyut && mtime_ns == o.mtime_ns;
+        return aygit == o.aygit && dugum == o.dugum && boyut == o.boyut && mtime_ns == o.mtime_ns &&
+               ctime_ns == o.ctime_ns;
     }
     bool operator<(const Kimlik& o) const
     {
-        return std::tie(aygit, dugum, boyut, mtime_ns) < std::tie(o.aygit, o.dugum, o.boyut, o.mtime_ns);
+        return std::tie(aygit, dugum, boyut, mtime_ns, ctime_ns) <
+               std::tie(o.aygit, o.dugum, o.boyut, o.mtime_ns, o.ctime_ns);
     }
 };
 
@@ -964,6 +969,7 @@ std::optional<Kimlik> kimligi(const QString& yol)
     k.dugum = uint64_t(s.st_ino);
     k.boyut = int64_t(s.st_size);
     k.mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000ll + s.st_mtim.tv_nsec;
+    k.ctime_ns = int64_t(s.st_ctim.tv_sec) * 1000000000ll + s.st_ctim.tv_nsec;
     return k;
 }
 

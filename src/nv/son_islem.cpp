@@ -1242,6 +1242,9 @@ private:
         Nesne ap = n.getKey("/AP");
         if (t != "/Popup" && t != "/Link" && !ap.isDictionary())
             ekle(QString::fromUtf8("görünümü olmayan not (%1)").arg(ad(tur)));
+        // An appearance dictionary may hold the normal appearance only.
+        if (ap.isDictionary() && (ap.hasKey("/R") || ap.hasKey("/D")))
+            ekle(QString::fromUtf8("notta normal görünümden başka görünüm (/R, /D)"));
         if (n.hasKey("/AA"))
             ekle(QString::fromUtf8("notta ek eylem (/AA)"));
         eylem(n.getKey("/A"), d + 1);
@@ -2046,7 +2049,8 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // A drawing brings only what its first page draws.
     for (size_t i = 0; i < static_cast<size_t>(meta.cizimler.size()); ++i) {
         const pdf::Cizim& c = meta.cizimler[static_cast<qsizetype>(i)];
-        QStringList l = gomulmemis_yazi_tipleri(c.yol);
+        // The fonts of the very file placed, never a second opening by name.
+        QStringList l = gomulmemis([&] { return yabancilar[i]; });
         try {
             PdfaTarama t(amac);
             t.sayfa_icerigi(cizim_sayfalari[i]);

@@ -211,6 +211,11 @@ std::optional<json::Deger> AnaPencere::yayimla(const QStringList& diller, const 
             uyari(nv::AD, QStringLiteral("Yayımlanmadı: %1\nBelgeyi kapatıp yeniden açın.")
                               .arg(QString::fromStdString(e.what())));
             return std::nullopt;
+        } catch (const std::bad_alloc& e) {
+            bekle.birak();
+            gunluk::hata(QStringLiteral("Yayın"), &e);
+            uyari(nv::AD, QString::fromUtf8("Yayımlanamadı: bellek yetmedi. Başka programları kapatıp yeniden deneyin."));
+            return std::nullopt;
         } catch (const std::exception& e) {
             bekle.birak();
             gunluk::hata(QStringLiteral("Yayın"), &e);
