@@ -335,6 +335,28 @@ private slots:
         QCOMPARE(sira(*p->belge), bas);
     }
 
+    // Typing the main window's editor holds unfinished is written before a
+    // replacement from the find window, never over it.
+    void degistirme_bekleyen_yaziyi_ezmez()
+    {
+        Kayit k;
+        auto p = pencere_ac(k);
+        const QString a = QStringLiteral("bp0000002");
+        goster(*p, a);
+        pencere::BulPenceresi* w = p->bul_penceresi(true);
+        w->aranan->setText(QStringLiteral("Metin bp0000002"));
+        QTest::mouseClick(w->bul_dugme, Qt::LeftButton);
+        QCOMPARE(w->liste->topLevelItemCount(), 1);
+        QPlainTextEdit* e = p->metin.value(QStringLiteral("tr"));
+        e->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e, QStringLiteral(" X"));
+        w->yerine->setText(QStringLiteral("Yeni"));
+        QTest::mouseClick(w->tum_dugme, Qt::LeftButton);
+        QCOMPARE(json::metin(p->belge->blok(a)["metin"]["tr"]), QStringLiteral("Yeni X"));
+        QCOMPARE(e->toPlainText(), QStringLiteral("Yeni X"));
+        QVERIFY(ortak::goruntu(w).save(ekran(QStringLiteral("duzen_degistirme_bekleyen.png"))));
+    }
+
     void geri_al_aramayi_temizler()
     {
         Kayit k;
@@ -993,7 +1015,7 @@ private slots:
     {
         QTest::addColumn<QString>("alan");    // "tr", "en" or "hucre"
         QTest::addColumn<QString>("ozel");    // the character (or sequence) around the typing
-        QTest::addColumn<QString>("yazilan"); // the key typed: one character, or "\n" for Return
+        QTest::addColumn<QString>("yazilan"); // the key typed: one character, "\n" for Return, U+2028 for Shift+Return
         const QList<QPair<const char*, QString>> ozeller{
             {"U+00A0", QStringLiteral("\u00A0")},
             {"U+202F", QStringLiteral("\u202F")},
@@ -1013,6 +1035,8 @@ private slots:
                     << QString::fromLatin1(alan) << ozel << QStringLiteral("Z");
             QTest::newRow(qPrintable(QStringLiteral("tr Return: %1").arg(QString::fromUtf8(ad))))
                 << QStringLiteral("tr") << ozel << QStringLiteral("\n");
+            QTest::newRow(qPrintable(QStringLiteral("en Shift+Return: %1").arg(QString::fromUtf8(ad))))
+                << QStringLiteral("en") << ozel << QStringLiteral("\u2028");
         }
     }
 
@@ -1026,8 +1050,10 @@ private slots:
         QFETCH(QString, ozel);
         QFETCH(QString, yazilan);
         const QString metin_ = QStringLiteral("ön") + ozel + QStringLiteral("orta") + ozel + QStringLiteral("son") + ozel;
+        // A line break typed (Return or Shift+Return) is stored as LF.
+        const QString saklanan_tus = yazilan == QStringLiteral("\u2028") ? QStringLiteral("\n") : yazilan;
         const QString beklenen =
-            QStringLiteral("ön") + ozel + QStringLiteral("orta") + yazilan + ozel + QStringLiteral("son") + ozel;
+            QStringLiteral("ön") + ozel + QStringLiteral("orta") + saklanan_tus + ozel + QStringLiteral("son") + ozel;
         const std::string m = json::s(metin_);
         auto b = belge_yap(Deger::array(
             {Deger{{"kimlik", "bt0000001"}, {"tur", "tablo"}, {"surum", 1}, {"durum", "taslak"},
@@ -1056,6 +1082,8 @@ private slots:
             QPlainTextEdit* obur = p->metin.value(alan == QLatin1String("tr") ? QStringLiteral("en") : QStringLiteral("tr"));
             if (yazilan == QLatin1String("\n"))
                 QTest::keyClick(e, Qt::Key_Return);
+            else if (yazilan == QStringLiteral("\u2028"))
+                QTest::keyClick(e, Qt::Key_Return, Qt::ShiftModifier);
             else
                 QTest::keyClicks(e, yazilan);
             QCOMPARE(deger(), metin_);  // written when the edit is finished

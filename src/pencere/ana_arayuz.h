@@ -122,6 +122,9 @@ public:
     virtual QString tur_adi(const QString& tur) const = 0;
     virtual void _geri_kaydet() = 0;
     virtual bool geri_al() = 0;
+    // Writes what the user typed in the main window and did not finish, so
+    // that a tool window reads and changes the document as it stands.
+    virtual void _bekleyen_yaz() {}
 
     // Publishes the working state as the next revision with the publish
     // dialog's four inputs; the new publication record, or none when nothing

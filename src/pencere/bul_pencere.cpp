@@ -214,6 +214,9 @@ void BulPenceresi::temizle()
 
 QList<bul::Eslesme> BulPenceresi::ara()
 {
+    // The document as the user typed it, also what the main window's
+    // editors hold unfinished.
+    ana._bekleyen_yaz();
     _belge = ana.belge;
     const QString metin = aranan->text();
     eslesmeler = _belge ? bul::bul(*_belge, metin, dil->currentData().toStringList(), harf->isChecked(),
@@ -291,6 +294,7 @@ void BulPenceresi::_git(QTreeWidgetItem* oge, int /*_sutun*/)
     const bul::Eslesme* e = _eslesme(oge);
     if (!e || !_belge || _belge != ana.belge || !blok_var(*_belge, e->kimlik()))
         return;
+    ana._bekleyen_yaz();
     ana.sec(e->kimlik());
 }
 
@@ -315,6 +319,9 @@ std::optional<bul::ReplaceResult> BulPenceresi::tumunu_degistir()
 
 std::optional<bul::ReplaceResult> BulPenceresi::_uygula(const QList<bul::Eslesme>& es, bool sor)
 {
+    // What the main window holds unfinished is written first, never over the
+    // replacement; a match whose text it changed is skipped as changed.
+    ana._bekleyen_yaz();
     if (!_belge || _belge != ana.belge) {
         temizle();
         durum->setText(QStringLiteral("Belge değişti; yeniden arayın."));

@@ -178,7 +178,7 @@ public:
     // Writes every line editor's typed but unfinished value, and that of a
     // table cell being edited, through its own handler, as if the user had
     // finished it; likewise the text editors' typing not yet written.
-    void _bekleyen_yaz();
+    void _bekleyen_yaz() override;
     QString tur_adi(const QString& tur) const override;
 
     // Undo.

@@ -90,6 +90,7 @@ bool aktar(AnaPencere& p, const Aktarim& a, const QString& verilen, Oku oku, Oni
 
 bool AnaPencere::karvo_bilgisi_al(const QString& yol)
 {
+    _bekleyen_yaz();
     using karvo_bag::ManagementInfoRead;
     using karvo_bag::ManagementPreview;
     const Aktarim a{QStringLiteral("Karvo belge bilgisi"), karvo_bag::BILGI_EKI, QStringLiteral("Belge bilgisi alınmadı:"),
@@ -109,6 +110,7 @@ bool AnaPencere::karvo_bilgisi_al(const QString& yol)
 
 bool AnaPencere::pelko_al(const QString& yol)
 {
+    _bekleyen_yaz();
     using pelko_bag::ObjectsListPreview;
     using pelko_bag::ObjectsListRead;
     const Aktarim a{QStringLiteral("Pelko test edilecek nesneler"), pelko_bag::UZANTI,
@@ -165,6 +167,7 @@ QStringList AnaPencere::_blok_secim_penceresi(const belge::Belge& kaynak, const 
 
 QList<json::Deger*> AnaPencere::ortak_blok_al(const QString& verilen, const std::optional<QStringList>& kimlikler)
 {
+    _bekleyen_yaz();
     QString yol = verilen;
     if (yol.isEmpty()) {
         yol = dosya_sec(QStringLiteral("Ortak blok kaynağı"), son_klasor(ayar),

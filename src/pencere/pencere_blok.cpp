@@ -43,7 +43,10 @@ public:
 protected:
     bool eventFilter(QObject* nesne, QEvent* olay) override
     {
-        if (olay->type() == QEvent::FocusOut && !nesne->signalsBlocked())
+        // A context menu opened over the field takes the focus only for a
+        // moment: the edit goes on.
+        if (olay->type() == QEvent::FocusOut && !nesne->signalsBlocked() &&
+            static_cast<QFocusEvent*>(olay)->reason() != Qt::PopupFocusReason)
             f_();
         return false;
     }

@@ -266,6 +266,7 @@ void AnaPencere::yayin_penceresi()
 
 bool AnaPencere::revizyon_penceresi()
 {
+    _bekleyen_yaz();
     if (belge->yayinlar.empty()) {
         bilgi(nv::AD, QStringLiteral("Bu belge henüz yayımlanmadı. Revizyon ▸ Yayımla ile ilk revizyon (R0) yayımlanır."));
         return false;

@@ -111,6 +111,8 @@ QString metin_uygula(const QString& saklanan, const QString& ham, const QString&
         const QChar s = saklanan[i];
         if (ham[j] == s)
             ++i;
+        else if (ham[j] == QChar::LineSeparator && s == QLatin1Char('\n'))
+            ++i;  // a line break typed earlier (Shift+Return), stored as LF
         else if (ham[j] == QChar::ParagraphSeparator && paragraf_sonu(s))
             i += (s == QLatin1Char('\r') && i + 1 < saklanan.size() && saklanan[i + 1] == QLatin1Char('\n')) ? 2 : 1;
         else
@@ -213,8 +215,12 @@ void AnaPencere::_alan_degisti(const QString& alan, const json::Deger& deger)
     const bool tur_mu = alan == QLatin1String("tur");
     // A kind change adds or drops the kind's own fields: undo brings them
     // back with the old kind. Its snapshot stays also when nothing changes.
-    if (tur_mu)
+    if (tur_mu) {
+        // Typing not yet written goes into the snapshot's state first.
+        for (const char* dil : {"tr", "en"})
+            _metin_yaz(QString::fromLatin1(dil));
         _geri_kaydet();
+    }
     if (!belge->alan_yaz(k, alan, deger))
         return;
     model->yenile(k);

@@ -38,7 +38,10 @@ std::optional<json::Deger> AnaPencere::_taslak_adi_penceresi(const json::Deger& 
     form->addRow(new QLabel(TASLAK_NOTU));
     const auto alan = [&](const char* dil) {
         const json::Deger* v = oneri.is_object() ? json::bul(oneri, dil) : nullptr;
-        return new QLineEdit(v && v->is_string() ? json::metin(*v) : QString());
+        auto* e = new QLineEdit;
+        sinirsiz(e);
+        e->setText(v && v->is_string() ? json::metin(*v) : QString());
+        return e;
     };
     QLineEdit* tr = alan("tr");
     QLineEdit* en = alan("en");
@@ -77,6 +80,7 @@ std::optional<firma_taslak::TaslakGirdisi> AnaPencere::_taslak_secim_penceresi(
 
 std::optional<QString> AnaPencere::taslak_kaydet()
 {
+    _bekleyen_yaz();
     json::Deger oneri = json::Deger::object();
     const json::Deger* ad = json::bul(belge->kapak, "belge_adi");
     if (ad && ad->is_object()) {

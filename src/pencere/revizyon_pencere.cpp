@@ -233,7 +233,10 @@ YayinPenceresi::YayinPenceresi(pencere::AnaArayuz& ana_) : QDialog(ana_.pencere(
         QString deger = b.kapak_degeri(rol);
         if (deger.isEmpty() && rol == QLatin1String("onaylayan") && ana.ayar)
             deger = ana.ayar->value(QStringLiteral("onaylayan"), QString()).toString();
-        auto* alan = new QLineEdit(deger);
+        // No length limit: a stored name is never published cut.
+        auto* alan = new QLineEdit;
+        pencere::sinirsiz(alan);
+        alan->setText(deger);
         form->addRow(etiket, alan);
         adlar.append({rol, alan});
     }
