@@ -271,6 +271,10 @@ public:
     bool _yukleniyor = false;
     bool _satir_geri_konuyor = false;  // while _liste_yenile puts the current row back
     bool _secim_temizlenecek = false;  // until a failed display's press is over
+    // The block a mouse press made current and tried to show: the press's
+    // own signal does not try it a second time (its warning's event loop
+    // may already have ended the wait above).
+    QString _basista_denenen;
     std::optional<QString> _fikir;
     std::optional<QString> _yeni_fikir;
     BulPenceresi* _bul = nullptr;

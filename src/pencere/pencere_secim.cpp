@@ -3,6 +3,7 @@
 // line and the knowingly-used mark.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "nv/belge.h"
 #include "nv/kaynak.h"
@@ -116,7 +118,9 @@ void AnaPencere::_sec(const QModelIndex& i)
 {
     if (!i.isValid() || _satir_geri_konuyor)
         return;
-    _blok_goster(i.data(Qt::UserRole).toString());
+    const QString k = i.data(Qt::UserRole).toString();
+    _basista_denenen = QGuiApplication::mouseButtons() != Qt::NoButton ? k : QString();
+    _blok_goster(k);
 }
 
 void AnaPencere::_satira_basildi(const QModelIndex& i)
@@ -124,9 +128,13 @@ void AnaPencere::_satira_basildi(const QModelIndex& i)
     // A press on the current row changes no row, so nothing else shows it
     // again. A press that has just failed to show its row (and left its
     // selection to be cleared) is not tried twice.
+    const QString denenen = std::exchange(_basista_denenen, QString());
     if (kimlik || _secim_temizlenecek || !i.isValid() || i != liste->currentIndex())
         return;
+    if (!denenen.isEmpty() && denenen == i.data(Qt::UserRole).toString())
+        return;
     _sec(i);
+    _basista_denenen.clear();  // this press's own try
 }
 
 void AnaPencere::_liste_yenile()
