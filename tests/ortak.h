@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +157,31 @@ inline int takas_altinda_cagir(const QString& yol, const QByteArray& icerik, con
     if (takildi)
         QTest::qFail(qPrintable(yol + QStringLiteral(" yerine konan FIFO çağrıyı bekletti")), __FILE__, __LINE__);
     return sayi;
+}
+
+// Everything a child process writes into the pipe read end `fd` until it
+// closes its end, waiting at most `sure_ms`; `kapandi` tells whether the
+// writer closed (else the wait ran out).
+inline QByteArray borudan_oku(int fd, int sure_ms, bool* kapandi = nullptr)
+{
+    QByteArray gelen;
+    QElapsedTimer t;
+    t.start();
+    bool bitti = false;
+    while (!bitti && t.elapsed() < sure_ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            continue;
+        char tampon[4096];
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n > 0)
+            gelen.append(tampon, n);
+        else
+            bitti = n == 0;
+    }
+    if (kapandi)
+        *kapandi = bitti;
+    return gelen;
 }
 
 inline QByteArray dosya_oku(const QString& yol)

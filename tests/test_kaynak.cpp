@@ -615,19 +615,7 @@ private slots:
             ::_exit(n == sonuc.size() ? 0 : 1);
         }
         ::close(boru[1]);
-        QByteArray gelen;
-        QElapsedTimer t;
-        t.start();
-        for (bool kapandi = false; !kapandi && t.elapsed() < 60000;) {
-            pollfd p{boru[0], POLLIN, 0};
-            if (::poll(&p, 1, 200) <= 0)
-                continue;
-            char tampon[4096];
-            const ssize_t n = ::read(boru[0], tampon, sizeof tampon);
-            if (n > 0)
-                gelen.append(tampon, n);
-            kapandi = n <= 0;
-        }
+        const QByteArray gelen = ortak::borudan_oku(boru[0], 60000);
         ::close(boru[0]);
         ::kill(cocuk, SIGKILL);
         ::waitpid(cocuk, nullptr, 0);

@@ -118,21 +118,8 @@ std::optional<QString> baska_kullanici_olarak(const std::function<QString()>& is
         ::_exit(0);
     }
     ::close(boru[1]);
-    QByteArray gelen;
-    QElapsedTimer t;
-    t.start();
     bool kapandi = false;
-    while (!kapandi && t.elapsed() < 60000) {
-        pollfd p{boru[0], POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0)
-            continue;
-        char tampon[4096];
-        const ssize_t n = ::read(boru[0], tampon, sizeof tampon);
-        if (n > 0)
-            gelen.append(tampon, n);
-        else
-            kapandi = n == 0;
-    }
+    const QByteArray gelen = ortak::borudan_oku(boru[0], 60000, &kapandi);
     ::close(boru[0]);
     if (!kapandi)
         ::kill(cocuk, SIGKILL);
