@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -52,6 +53,10 @@ constexpr int64_t JPEG_IS_SINIRI = 1'500'000'000;
 // of zlib takes less than half the time of the default level 6 for a fifth
 // more bytes (a quarter more than the PNG files).
 constexpr int SIKISTIRMA = 1;
+// Inflated image data of a passed-through PNG checked in one buffer at most
+// (libdeflate, several times faster than zlib's inflate); larger data are
+// inflated piece by piece with zlib.
+constexpr uint64_t TEK_TAMPON_SINIRI = 64ull * 1024 * 1024;
 
 const char PNG_IMZA[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
 
@@ -229,6 +234,105 @@ Baslik bellek_basligi(const QByteArray& v)
     return {};
 }
 
+// ---------------------------------------------------------------- verdicts kept
+
+std::mutex& denetci_kilidi()
+{
+    static std::mutex k;
+    return k;
+}
+DigerDenetci& denetci_yeri()
+{
+    static DigerDenetci d;
+    return d;
+}
+// Raised with every check set: verdicts given under another check are stale.
+uint64_t& denetci_kusagi()
+{
+    static uint64_t n = 0;
+    return n;
+}
+
+// What tells one file from another and a file from itself rewritten.
+// The change time goes with the modification time: a file rewritten in place
+// at the same size with its modification time set back (cp -p, touch -r)
+// still gets a new change time, which no user can set.
+struct Kimlik {
+    uint64_t aygit = 0, dugum = 0;
+    int64_t boyut = 0, mtime_ns = 0, ctime_ns = 0;
+    bool operator==(const Kimlik& o) const
+    {
+        return aygit == o.aygit && dugum == o.dugum && boyut == o.boyut && mtime_ns == o.mtime_ns &&
+               ctime_ns == o.ctime_ns;
+    }
+    bool operator<(const Kimlik& o) const
+    {
+        return std::tie(aygit, dugum, boyut, mtime_ns, ctime_ns) <
+               std::tie(o.aygit, o.dugum, o.boyut, o.mtime_ns, o.ctime_ns);
+    }
+};
+
+// The identity of the regular file `yol` leads to (links followed, as the
+// reader follows them); none when there is no regular file. Never opens it.
+std::optional<Kimlik> kimligi(const QString& yol)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(yol).constData(), &s) != 0 || !S_ISREG(s.st_mode))
+        return std::nullopt;
+    Kimlik k;
+    k.aygit = uint64_t(s.st_dev);
+    k.dugum = uint64_t(s.st_ino);
+    k.boyut = int64_t(s.st_size);
+    k.mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000ll + s.st_mtim.tv_nsec;
+    k.ctime_ns = int64_t(s.st_ctim.tv_sec) * 1000000000ll + s.st_ctim.tv_nsec;
+    return k;
+}
+
+// Verdicts kept; beyond, all are forgotten and made anew as asked for.
+constexpr size_t KARAR_SINIRI = 16384;
+
+struct Karar {
+    QString neden;
+    uint64_t kusak = 0;  // of the check for other formats it was given under
+};
+
+struct KararCebi {
+    std::mutex kilit;
+    std::map<Kimlik, Karar> kararlar;
+};
+
+KararCebi& karar_cebi()
+{
+    static KararCebi c;
+    return c;
+}
+
+// The check for other formats and its generation, read together.
+std::pair<DigerDenetci, uint64_t> diger_ve_kusagi()
+{
+    std::lock_guard<std::mutex> k(denetci_kilidi());
+    return {denetci_yeri(), denetci_kusagi()};
+}
+
+std::optional<QString> cepteki_karar(const Kimlik& k, uint64_t kusak)
+{
+    KararCebi& c = karar_cebi();
+    std::lock_guard<std::mutex> l(c.kilit);
+    const auto it = c.kararlar.find(k);
+    if (it == c.kararlar.end() || it->second.kusak != kusak)
+        return std::nullopt;
+    return it->second.neden;
+}
+
+void karari_sakla(const Kimlik& k, const QString& neden, uint64_t kusak)
+{
+    KararCebi& c = karar_cebi();
+    std::lock_guard<std::mutex> l(c.kilit);
+    if (c.kararlar.size() >= KARAR_SINIRI)
+        c.kararlar.clear();
+    c.kararlar[k] = {neden, kusak};
+}
+
 // ---------------------------------------------------------------- stream data
 
 Veri hatali(const QString& neden)
@@ -266,16 +370,11 @@ bool idat_topla(const QByteArray& dosya, QByteArray& cikti)
     return true;
 }
 
-// Inflates the IDAT data of a passed-through PNG (non-interlaced, `kanal`
-// samples of `bit` bits per pixel) without keeping them: the zlib stream must
-// be whole (its checksum included) and give exactly one filter-type byte
-// (0 to 4) and the row's bytes for every row. Data after the stream's end
-// are left alone, as decoders leave them. The empty text when sound, else why
-// not.
-QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int bit)
+// Inflates the IDAT data of a passed-through PNG, rows of `satir` bytes
+// (the filter-type byte included) making `beklenen` bytes, piece by piece
+// with zlib, keeping nothing: see png_verisi_dogrula.
+QString png_verisi_zlib_ile(const QByteArray& idat, uint64_t satir, uint64_t beklenen)
 {
-    const uint64_t satir = uint64_t(w) * uint64_t(kanal) * uint64_t(bit / 8) + 1;
-    const uint64_t beklenen = satir * uint64_t(h);
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return QString::fromUtf8("görüntü verisi açılamadı");
@@ -315,6 +414,40 @@ QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int 
     if (cikan != beklenen)
         return QString::fromUtf8("görüntü verisi yarıda kesilmiş");
     return {};
+}
+
+// Inflates the IDAT data of a passed-through PNG (non-interlaced, `kanal`
+// samples of `bit` bits per pixel) without keeping them: the zlib stream must
+// be whole (its checksum included) and give exactly one filter-type byte
+// (0 to 4) and the row's bytes for every row. Data after the stream's end
+// are left alone, as decoders leave them. The empty text when sound, else why
+// not.
+//
+// A stream with the usual 32 KB window whose data fit one buffer is inflated
+// at once with libdeflate, which checks the header and the checksum as zlib
+// does; where it finds a fault, or for any other stream, zlib's inflate gives
+// the verdict and its reason, as the viewers' decoders would.
+QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int bit)
+{
+    const uint64_t satir = uint64_t(w) * uint64_t(kanal) * uint64_t(bit / 8) + 1;
+    const uint64_t beklenen = satir * uint64_t(h);
+    // CMF 0x78: deflate with a window of 32 KB, as far as any distance reaches.
+    if (beklenen <= TEK_TAMPON_SINIRI && idat.size() >= 2 && uchar(idat[0]) == 0x78) {
+        const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> cozucu(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        const std::unique_ptr<uchar[]> cikti(cozucu ? new uchar[size_t(beklenen)] : nullptr);
+        size_t giren = 0, cikan = 0;
+        if (cikti &&
+            libdeflate_zlib_decompress_ex(cozucu.get(), idat.constData(), size_t(idat.size()), cikti.get(),
+                                          size_t(beklenen), &giren, &cikan) == LIBDEFLATE_SUCCESS &&
+            cikan == beklenen) {
+            for (uint64_t k = 0; k < beklenen; k += satir)
+                if (cikti[size_t(k)] > 4)
+                    return QString::fromUtf8("görüntü verisinde geçersiz süzgeç türü");
+            return {};
+        }
+    }
+    return png_verisi_zlib_ile(idat, satir, beklenen);
 }
 
 // One JPEG decode with libjpeg; kept out of the function that holds the jump
@@ -608,10 +741,23 @@ bool png_coz(PngCozum* c)
     return true;
 }
 
-Veri veriden(QByteArray dosya, const Baslik& b, bool yalniz_denetim);
+// What veriden does with a file's bytes.
+enum class Kip {
+    Yap,      // decode them whole and make the stream data
+    Denetle,  // only decode them whole, making nothing
+    Aktar,    // make the stream data of bytes known to decode whole: a
+              // passed-through picture is not decoded a second time
+};
+
+Veri veriden(QByteArray dosya, const Baslik& b, Kip kip, bool* karar = nullptr);
 
 Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
 {
+    // The file's identity around its read: a verdict kept for it (the gate's,
+    // the Word file's or an earlier write's) spares the second decode, and
+    // the one made here is kept for them. Only when the bytes read are the
+    // file's as it stood before and after the read.
+    const std::optional<Kimlik> once = kimligi(yol);
     QByteArray dosya;
     try {
         if (dosya::damga(yol) != damga)
@@ -620,23 +766,39 @@ Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
     } catch (const dosya::DosyaHatasi&) {
         return hatali(QString::fromUtf8("dosya okunamadı"));
     }
+    const std::optional<Kimlik> sonra = kimligi(yol);
+    const bool ayni = once && sonra && *once == *sonra && once->boyut == dosya.size();
     const Baslik yine = bellek_basligi(dosya);
     if (yine.tur != b.tur || yine.w != b.w || yine.h != b.h || yine.renk != b.renk || yine.bit != b.bit)
         return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
-    return veriden(std::move(dosya), b, false);
+    const uint64_t kusak = diger_ve_kusagi().second;
+    const std::optional<QString> kayitli = ayni ? cepteki_karar(*once, kusak) : std::nullopt;
+    if (kayitli && !kayitli->isEmpty())
+        return hatali(*kayitli);
+    bool karar = false;
+    Veri v = veriden(std::move(dosya), b, kayitli ? Kip::Aktar : Kip::Yap, &karar);
+    if (ayni && !kayitli && karar)
+        karari_sakla(*once, v.hata, kusak);
+    return v;
 }
 
-// The stream data of the file's bytes `dosya`, whose header `b` tells; with
-// `yalniz_denetim` the data are only decoded whole, as for making them, and
-// no stream is kept: the result tells only whether they decode (Veri::hata).
-Veri veriden(QByteArray dosya, const Baslik& b, bool yalniz_denetim)
+// The stream data of the file's bytes `dosya`, whose header `b` tells (see
+// Kip); with Kip::Denetle the result tells only whether they decode
+// (Veri::hata). `karar`, when given, is set to whether the result is the
+// verdict on the bytes (sound, or why they do not decode), not a failure of
+// making the streams.
+Veri veriden(QByteArray dosya, const Baslik& b, Kip kip, bool* karar)
 {
+    if (karar)
+        *karar = true;
     Veri v;
     switch (b.tur) {
     case Tur::Jpeg: {
-        auto c = std::make_unique<JpegCozum>();
-        if (!jpeg_coz(c.get(), reinterpret_cast<const uchar*>(dosya.constData()), size_t(dosya.size())))
-            return hatali(QString::fromUtf8("JPEG çözülemedi: %1").arg(QString::fromUtf8(c->ileti)));
+        if (kip != Kip::Aktar) {
+            auto c = std::make_unique<JpegCozum>();
+            if (!jpeg_coz(c.get(), reinterpret_cast<const uchar*>(dosya.constData()), size_t(dosya.size())))
+                return hatali(QString::fromUtf8("JPEG çözülemedi: %1").arg(QString::fromUtf8(c->ileti)));
+        }
         v.akis = std::move(dosya);
         v.dct = true;
         v.renk = b.renk;
@@ -646,9 +808,10 @@ Veri veriden(QByteArray dosya, const Baslik& b, bool yalniz_denetim)
     case Tur::PngAktar:
         if (!idat_topla(dosya, v.akis))
             return hatali(QString::fromUtf8("görüntü verisinin sağlama toplamı tutmuyor"));
-        if (const QString neden = png_verisi_dogrula(v.akis, b.w, b.h, b.renk == 2 ? 3 : 1, b.bit);
-            !neden.isEmpty())
-            return hatali(neden);
+        if (kip != Kip::Aktar)
+            if (const QString neden = png_verisi_dogrula(v.akis, b.w, b.h, b.renk == 2 ? 3 : 1, b.bit);
+                !neden.isEmpty())
+                return hatali(neden);
         v.renk = b.renk == 2 ? 3 : 1;
         v.bit = b.bit;
         v.ongorucu = true;
@@ -657,17 +820,20 @@ Veri veriden(QByteArray dosya, const Baslik& b, bool yalniz_denetim)
         PngCozum c;
         c.veri = reinterpret_cast<const uchar*>(dosya.constData());
         c.boy = size_t(dosya.size());
-        c.yalniz_denetim = yalniz_denetim;
+        c.yalniz_denetim = kip == Kip::Denetle;
         if (!png_coz(&c))
             return hatali(QString::fromUtf8("PNG çözülemedi: %1").arg(QString::fromUtf8(c.hata)));
         if (c.w != b.w || c.h != b.h)
             return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
-        if (yalniz_denetim)
+        if (kip == Kip::Denetle)
             return v;
         dosya = QByteArray();
         QByteArray maske;
-        if (!c.renk->bitir(v.akis) || (c.alfa && !c.alfa->bitir(maske)))
+        if (!c.renk->bitir(v.akis) || (c.alfa && !c.alfa->bitir(maske))) {
+            if (karar)
+                *karar = false;
             return hatali(QString::fromUtf8("görüntü sıkıştırılamadı"));
+        }
         if (c.saydam)
             v.maske = std::move(maske);
         v.renk = c.kanal >= 3 ? 3 : 1;
@@ -902,25 +1068,6 @@ std::shared_ptr<const Resim> hazirla(const QString& yol)
     return r;
 }
 
-namespace {
-std::mutex& denetci_kilidi()
-{
-    static std::mutex k;
-    return k;
-}
-DigerDenetci& denetci_yeri()
-{
-    static DigerDenetci d;
-    return d;
-}
-// Raised with every check set: verdicts given under another check are stale.
-uint64_t& denetci_kusagi()
-{
-    static uint64_t n = 0;
-    return n;
-}
-}  // namespace
-
 void diger_denetci_ayarla(DigerDenetci denetci)
 {
     std::lock_guard<std::mutex> k(denetci_kilidi());
@@ -938,86 +1085,6 @@ DigerDenetci diger_denetci()
 
 namespace {
 
-// What tells one file from another and a file from itself rewritten.
-// The change time goes with the modification time: a file rewritten in place
-// at the same size with its modification time set back (cp -p, touch -r)
-// still gets a new change time, which no user can set.
-struct Kimlik {
-    uint64_t aygit = 0, dugum = 0;
-    int64_t boyut = 0, mtime_ns = 0, ctime_ns = 0;
-    bool operator==(const Kimlik& o) const
-    {
-        return aygit == o.aygit && dugum == o.dugum && boyut == o.boyut && mtime_ns == o.mtime_ns &&
-               ctime_ns == o.ctime_ns;
-    }
-    bool operator<(const Kimlik& o) const
-    {
-        return std::tie(aygit, dugum, boyut, mtime_ns, ctime_ns) <
-               std::tie(o.aygit, o.dugum, o.boyut, o.mtime_ns, o.ctime_ns);
-    }
-};
-
-// The identity of the regular file `yol` leads to (links followed, as the
-// reader follows them); none when there is no regular file. Never opens it.
-std::optional<Kimlik> kimligi(const QString& yol)
-{
-    struct stat s {};
-    if (::stat(QFile::encodeName(yol).constData(), &s) != 0 || !S_ISREG(s.st_mode))
-        return std::nullopt;
-    Kimlik k;
-    k.aygit = uint64_t(s.st_dev);
-    k.dugum = uint64_t(s.st_ino);
-    k.boyut = int64_t(s.st_size);
-    k.mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000ll + s.st_mtim.tv_nsec;
-    k.ctime_ns = int64_t(s.st_ctim.tv_sec) * 1000000000ll + s.st_ctim.tv_nsec;
-    return k;
-}
-
-// Verdicts kept; beyond, all are forgotten and made anew as asked for.
-constexpr size_t KARAR_SINIRI = 16384;
-
-struct Karar {
-    QString neden;
-    uint64_t kusak = 0;  // of the check for other formats it was given under
-};
-
-struct KararCebi {
-    std::mutex kilit;
-    std::map<Kimlik, Karar> kararlar;
-};
-
-KararCebi& karar_cebi()
-{
-    static KararCebi c;
-    return c;
-}
-
-// The check for other formats and its generation, read together.
-std::pair<DigerDenetci, uint64_t> diger_ve_kusagi()
-{
-    std::lock_guard<std::mutex> k(denetci_kilidi());
-    return {denetci_yeri(), denetci_kusagi()};
-}
-
-std::optional<QString> cepteki_karar(const Kimlik& k, uint64_t kusak)
-{
-    KararCebi& c = karar_cebi();
-    std::lock_guard<std::mutex> l(c.kilit);
-    const auto it = c.kararlar.find(k);
-    if (it == c.kararlar.end() || it->second.kusak != kusak)
-        return std::nullopt;
-    return it->second.neden;
-}
-
-void karari_sakla(const Kimlik& k, const QString& neden, uint64_t kusak)
-{
-    KararCebi& c = karar_cebi();
-    std::lock_guard<std::mutex> l(c.kilit);
-    if (c.kararlar.size() >= KARAR_SINIRI)
-        c.kararlar.clear();
-    c.kararlar[k] = {neden, kusak};
-}
-
 // Whether the bytes of a picture file decode whole, as the PDF would place
 // them: JPEG and PNG as the image streams are made (a JPEG the streams do
 // not take, as jpeg_tam checks it for the toolkit), anything else by `diger`.
@@ -1027,12 +1094,12 @@ QString veri_karari(const QByteArray& veri, const DigerDenetci& diger)
         return QString::fromUtf8("dosya boş");
     try {
         if (const Baslik b = bellek_basligi(veri); b.tur != Tur::Yok)
-            return veriden(veri, b, true).hata;
+            return veriden(veri, b, Kip::Denetle).hata;
         if (veri.size() >= 2 && uchar(veri[0]) == 0xFF && uchar(veri[1]) == 0xD8) {
             // Every scan decoded, whatever the frame (the header is not used).
             Baslik jpeg;
             jpeg.tur = Tur::Jpeg;
-            if (const QString neden = veriden(veri, jpeg, true).hata; !neden.isEmpty())
+            if (const QString neden = veriden(veri, jpeg, Kip::Denetle).hata; !neden.isEmpty())
                 return neden;
         }
         return diger ? diger(veri) : QString();
@@ -1087,9 +1154,14 @@ namespace test {
 void kapat(bool evet) { ortam().cep.kapali = evet; }
 void cep_bosalt()
 {
-    Cep& c = ortam().cep;
-    std::lock_guard<std::mutex> l(c.kilit);
-    c.girdiler.clear();
+    {
+        Cep& c = ortam().cep;
+        std::lock_guard<std::mutex> l(c.kilit);
+        c.girdiler.clear();
+    }
+    KararCebi& k = karar_cebi();
+    std::lock_guard<std::mutex> l(k.kilit);
+    k.kararlar.clear();
 }
 }  // namespace test
 

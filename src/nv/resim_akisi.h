@@ -132,7 +132,7 @@ QString denetle(const QString& yol, QByteArray& veri);
 namespace test {
 // While set, hazirla gives none for every file (the callers' own path).
 void kapat(bool evet);
-// Drops every cache entry.
+// Drops every cache entry: the prepared images and the verdicts kept.
 void cep_bosalt();
 }  // namespace test
 

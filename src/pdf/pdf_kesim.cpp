@@ -51,7 +51,6 @@ struct Kesim {
     int kayma = 0;       // piece position = document position - start of bas + kayma
     int64_t onceki = 0;  // pages of the earlier pieces (valid up to Kesimler::hesaplanan)
     bool taze = false;   // laid out afresh in one pass since its last edit
-    bool bir_gecis = false;  // laid out in one pass from its top since its last edit (taze or not)
 };
 
 // Thrown where the document has a shape the pieces do not cover; the caller
@@ -85,21 +84,12 @@ public:
         kesimler_.push_back(std::move(k));
     }
 
-    // One pass, as sayfa_kurallari takes it. The whole document starts
-    // every pass laid out in one pass after the moves of the pass before, so
-    // every piece edited since its last such layout is laid out from its top
-    // first. The relayout after a break set in a piece can leave a line
-    // before the break across the page end where one pass moves it down (a
-    // caption under a picture that ends just above the page end, once the
-    // piece was cut at a later heading): the rules would then read that line
-    // as cut by the page end, which the whole document's do not, and set a
-    // break before it, and the caption would keep the picture's bottom
-    // margin above it on the next page, with everything after it lower.
+    // One pass, as sayfa_kurallari takes it. Every piece reads as one pass
+    // over it lays it out, as the whole document does: each edit (a step of
+    // copying, a break) is checked where it resumes the layout (see kur and
+    // kes).
     int gecis()
     {
-        for (Kesim& k : kesimler_)
-            if (k.doc && !k.bir_gecis)
-                yeniden_diz(k);
         int n = 0;
         QList<QTextBlock> bloklar;
         for (const BaslikGirdisi& b : d_.basliklar)
@@ -321,7 +311,7 @@ private:
     {
         k.doc->markContentsDirty(0, k.doc->characterCount());
         k.doc->documentLayout()->documentSize();
-        k.taze = k.bir_gecis = true;
+        k.taze = true;
     }
 
     // Lays a piece out again in one pass from its top, keeping the shaped
@@ -333,7 +323,6 @@ private:
         const QTextBlock ilk = k.doc->begin();
         QTextCursor(ilk).setBlockFormat(ilk.blockFormat());
         k.doc->documentLayout()->documentSize();
-        k.bir_gecis = true;
     }
 
     // Copies items of piece i until item j is in it with the one after it.
@@ -401,9 +390,11 @@ private:
         // everything after it out differently. Items already read would then
         // move, and those after them sit where the whole document does not
         // put them; the piece is laid out again from its top in that case.
+        // Where it stays, the step laid out what one pass does.
+        const int son_oge = std::max(k.kurulan - 1, k.bas);
         std::optional<Aralik> onceki;
-        if (k.kurulan > k.bas && hedef < k.son)
-            onceki = olcu(k, k.kurulan - 1);
+        if (hedef < k.son)
+            onceki = olcu(k, son_oge);
         // A step that builds the piece to its end goes in one edit block that
         // also sets the piece's first block format again: the one layout that
         // closes the block then starts at the top and lays out every item in
@@ -426,12 +417,10 @@ private:
             const QTextBlock ilk = k.doc->begin();
             QTextCursor(ilk).setBlockFormat(ilk.blockFormat());
             tek_gecis->endEditBlock();
-            k.taze = k.bir_gecis = true;
-        } else {
-            k.bir_gecis = false;
+            k.taze = true;
         }
         k.doc->documentLayout()->documentSize();
-        if (onceki && olcu(k, k.kurulan - 1) != *onceki)
+        if (onceki && olcu(k, son_oge) != *onceki)
             yeniden_diz(k);
         k.kurulan = hedef;
         k.nobet = nobet;
@@ -513,6 +502,15 @@ private:
         kur(i, j);
         Kesim& k = kesimler_[i];
         const int p = parca_konumu(k, j);
+        // The layout of the cut resumes at the toolkit's last checkpoint
+        // before j, as after a step (see kur), and can leave a line before
+        // the break across the page end where one pass moves it down (a
+        // caption under a picture that ends just above the page end): the
+        // rules would read that line as cut by the page end, which the whole
+        // document's do not, and set a break before it. The item before j is
+        // measured before and after; where it moved, the piece is laid out
+        // again from its top.
+        const Aralik onceki = olcu(k, j - 1);
         // What the piece holds past item j goes first: the break then lays
         // out nothing but j, however long the piece was.
         {
@@ -544,7 +542,10 @@ private:
         k.kurulan = std::min(k.kurulan, j);
         // Laid out afresh only before the pages: doing it at every break
         // would lay a long piece out once per break in it.
-        k.taze = k.bir_gecis = false;
+        k.taze = false;
+        k.doc->documentLayout()->documentSize();
+        if (olcu(k, j - 1) != onceki)
+            yeniden_diz(k);
         kesimler_.insert(kesimler_.begin() + i + 1, std::move(yeni));
         hesaplanan_ = std::min(hesaplanan_, i);
     }
