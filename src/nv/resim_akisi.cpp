@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include "nv/dosya.h"
+#include "nv/platform.h"
 
 // After <cstddef> and <cstdio>: the header uses size_t and FILE.
 #include <jpeglib.h>
@@ -435,14 +436,18 @@ QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int 
     if (beklenen <= TEK_TAMPON_SINIRI && idat.size() >= 2 && uchar(idat[0]) == 0x78) {
         const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> cozucu(
             libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-        const std::unique_ptr<uchar[]> cikti(cozucu ? new uchar[size_t(beklenen)] : nullptr);
+        // A buffer of its own, given back at once: a freed block this large
+        // would stay in the pool thread's heap, resident.
+        std::optional<platform::GeciciBellek> cikti;
+        if (cozucu)
+            cikti.emplace(size_t(beklenen));
         size_t giren = 0, cikan = 0;
         if (cikti &&
-            libdeflate_zlib_decompress_ex(cozucu.get(), idat.constData(), size_t(idat.size()), cikti.get(),
+            libdeflate_zlib_decompress_ex(cozucu.get(), idat.constData(), size_t(idat.size()), cikti->veri(),
                                           size_t(beklenen), &giren, &cikan) == LIBDEFLATE_SUCCESS &&
             cikan == beklenen) {
             for (uint64_t k = 0; k < beklenen; k += satir)
-                if (cikti[size_t(k)] > 4)
+                if (cikti->veri()[size_t(k)] > 4)
                     return QString::fromUtf8("görüntü verisinde geçersiz süzgeç türü");
             return {};
         }
