@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -20,10 +21,12 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <tuple>
 #include <chrono>
 #include <future>
 
 #include <fcntl.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
@@ -200,6 +203,78 @@ QString agac(Nesne oge)
 QStringList gecici_dosyalar(const QString& klasor)
 {
     return QDir(klasor).entryList({QStringLiteral(".nuvel_*")}, QDir::Files | QDir::Hidden);
+}
+
+// Writes to `yol` the Qt PDF `kaynak` with an image of `bayt` random bytes
+// drawn on its first page (/Im9: raw, or deflated with decode parameters),
+// the file encrypted (AES-256, empty user password) where asked.
+void buyuk_resimli_ek(const QString& kaynak, const QString& yol, qsizetype bayt, bool flate, bool sifreli)
+{
+    QPDF q;
+    q.processFile(QFile::encodeName(kaynak).constData());
+    std::string veri(static_cast<size_t>(bayt), '\0');
+    QRandomGenerator r(11);
+    for (char& c : veri)
+        c = char(r.generate() & 0xFF);
+    const int kenar = static_cast<int>(std::sqrt(double(bayt) / 3));
+    Nesne im = Nesne::newStream(&q);
+    if (flate) {
+        uLongf n = compressBound(uLong(veri.size()));
+        std::string sik(n, '\0');
+        compress2(reinterpret_cast<Bytef*>(sik.data()), &n, reinterpret_cast<const Bytef*>(veri.data()), uLong(veri.size()), 1);
+        sik.resize(n);
+        im.replaceStreamData(sik, Nesne::newName("/FlateDecode"), Nesne::parse("<< /Columns 3 /Colors 1 >>"));
+    } else {
+        im.replaceStreamData(veri, Nesne::newNull(), Nesne::newNull());
+    }
+    veri.clear();
+    veri.shrink_to_fit();
+    Nesne d = im.getDict();
+    d.replaceKey("/Type", Nesne::newName("/XObject"));
+    d.replaceKey("/Subtype", Nesne::newName("/Image"));
+    d.replaceKey("/Width", Nesne::newInteger(kenar));
+    d.replaceKey("/Height", Nesne::newInteger(kenar));
+    d.replaceKey("/ColorSpace", Nesne::newName("/DeviceRGB"));
+    d.replaceKey("/BitsPerComponent", Nesne::newInteger(8));
+    QPDFPageObjectHelper sayfa(q.getAllPages().at(0));
+    Nesne kaynaklar = sayfa.getObjectHandle().getKey("/Resources");
+    if (!kaynaklar.getKey("/XObject").isDictionary())
+        kaynaklar.replaceKey("/XObject", Nesne::newDictionary());
+    kaynaklar.getKey("/XObject").replaceKey("/Im9", q.makeIndirectObject(im));
+    sayfa.addPageContents(Nesne::newStream(&q, "q 200 0 0 200 100 400 cm /Im9 Do Q\n"), false);
+    QPDFWriter w(q, QFile::encodeName(yol).constData());
+    if (sifreli)
+        w.setR6EncryptionParameters("", "sahip", true, true, true, true, true, true, qpdf_r3p_full, true);
+    w.write();
+}
+
+// The image /Im9 of a page: its raw data, /Filter and /DecodeParms.
+std::tuple<std::string, std::string, std::string> im9(Nesne sayfa)
+{
+    Nesne im = sayfa.getKey("/Resources").getKey("/XObject").getKey("/Im9");
+    if (!im.isStream())
+        return {};
+    auto b = im.getRawStreamData();
+    return {std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize()),
+            im.getDict().getKey("/Filter").unparse(), im.getDict().getKey("/DecodeParms").unparse()};
+}
+
+// The process's peak resident memory in kB (VmHWM), and a reset of it to
+// the memory resident now; -1 where the system has neither.
+qint64 tepe_bellek_kb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& satir : f.readAll().split('\n'))
+        if (satir.startsWith("VmHWM:"))
+            return satir.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+bool tepe_bellegi_sifirla()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 // What `qpdf --check` objects to: empty when it exits 0 without a warning.
@@ -1287,6 +1362,82 @@ private slots:
     // Within a write the attachment is what the write read first: a FIFO or
     // another PDF swapped in for it later is never read (no hang), the pages
     // appended and the obstacle check are the first bytes'.
+    // An attachment's large streams reach the output as they are in it:
+    // the same raw data (decrypted), /Filter and /DecodeParms; the file
+    // sound, every object where the cross-reference table says, the
+    // attachment's page drawn.
+    void buyuk_ek_akislari_data()
+    {
+        QTest::addColumn<bool>("flate");
+        QTest::addColumn<bool>("sifreli");
+        QTest::newRow("süzgeçsiz") << false << false;
+        QTest::newRow("flate, parametreli") << true << false;
+        QTest::newRow("şifreli") << true << true;
+    }
+    void buyuk_ek_akislari()
+    {
+        QFETCH(bool, flate);
+        QFETCH(bool, sifreli);
+        const QString etiket = QString::number(int(flate) * 2 + int(sifreli));
+        const QString ham = yol("ham_buyuk.pdf");
+        qt_pdf(ham, {"K", "L"});
+        qt_pdf(yol("buyuk_kaynak.pdf"), {"Ek A", "Ek B"});
+        const QString ek = yol("buyuk_ek_" + etiket + ".pdf");
+        buyuk_resimli_ek(yol("buyuk_kaynak.pdf"), ek, 3 << 20, flate, sifreli);
+        pdf::PdfLayoutRecord m;
+        m.ekler = {{"e", "Ek", ek}, {"f", "Ek 2", ek}};
+        const QString hedef = yol("buyuk_son_" + etiket + ".pdf");
+        const auto r = son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        QCOMPARE(r["ek_sayfa"].get<int>(), 4);
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+        Okunan o(hedef);
+        Okunan k(ek);
+        const auto asil = im9(k.sayfalar().at(0));
+        QVERIFY(std::get<0>(asil).size() >= size_t(3 << 20));
+        for (const int i : {2, 4}) {
+            const auto yazilan = im9(o.sayfalar().at(static_cast<size_t>(i)));
+            QVERIFY(std::get<0>(yazilan) == std::get<0>(asil));
+            QCOMPARE(std::get<1>(yazilan), std::get<1>(asil));
+            QCOMPARE(std::get<2>(yazilan), std::get<2>(asil));
+        }
+        // The placeholders' filter is gone from the file.
+        QVERIFY(!ortak::dosya_oku(hedef).contains("NuvelYer"));
+        // poppler draws the attachment's page with its picture.
+        std::unique_ptr<Poppler::Document> p(Poppler::Document::load(hedef));
+        QVERIFY(p && !p->isLocked());
+        const QImage g = p->page(2)->renderToImage(36, 36).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!g.isNull());
+        int renkli = 0;  // the picture's noise: 100 x 100 pixels at 36 dpi
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x)
+                renkli += qGray(g.pixel(x, y)) > 40 && qGray(g.pixel(x, y)) < 215;
+        QVERIFY2(renkli > 8000, qPrintable(QString::number(renkli)));
+    }
+
+    // An attachment's bytes are held once by its write: a 48 MB picture
+    // stream raises the peak memory by little more than its own size (the
+    // library's writer would hold it two to four times over besides).
+    void buyuk_ek_bir_kez_tutulur()
+    {
+        const qsizetype bayt = qsizetype(48) << 20;
+        const QString ham = yol("ham_bellek.pdf");
+        qt_pdf(ham, {"K"});
+        qt_pdf(yol("bellek_kaynak.pdf"), {"Ek"});
+        const QString ek = yol("bellek_ek.pdf");
+        buyuk_resimli_ek(yol("bellek_kaynak.pdf"), ek, bayt, false, false);
+        pdf::PdfLayoutRecord m;
+        m.ekler = {{"e", "Ek", ek}};
+        const QString hedef = yol("bellek_son.pdf");
+        if (!tepe_bellegi_sifirla())
+            QSKIP("this system cannot reset the peak memory of a process");
+        const qint64 once = tepe_bellek_kb();
+        son_islem::isle(ham, hedef, m, belge_(), "tr", geometri(), "T");
+        const qint64 artis = (tepe_bellek_kb() - once) * 1024;
+        QVERIFY2(artis < bayt * 3 / 2, qPrintable(QStringLiteral("%1 MB").arg(artis >> 20)));
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+        QCOMPARE(QFileInfo(hedef).size() > bayt, true);
+    }
+
     void ek_anliktan_data()
     {
         QTest::addColumn<bool>("boru");

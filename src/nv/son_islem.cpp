@@ -40,6 +40,7 @@
 #include "nv/metin.h"
 #include "nv/nv.h"
 #include "nv/resim_akisi.h"
+#include "nv/son_islem_ic.h"
 #include "nv/zaman.h"
 
 namespace nv::son_islem {
@@ -1942,6 +1943,9 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // 6. Attachments appended whole, each with a top-level bookmark to its first page.
     const int ana_sayfa = static_cast<int>(w.getAllPages().size());
     std::vector<std::shared_ptr<const kaynak::EkBaytlari>> ek_verileri;
+    // Their large streams go into the final file past the PDF library's
+    // writer (see step 11).
+    ic::BuyukAkislar buyuk_akislar;
     for (const pdf::Ek& e : meta.ekler) {
         ek_verileri.push_back(ek_baytlari(e.yol));
         std::shared_ptr<QPDF> q;
@@ -1954,7 +1958,10 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
         yabancilar.push_back(q);
         const int s = static_cast<int>(w.getAllPages().size());
         try {
+            if (ek_verileri.back()->bayt.size() >= ic::BUYUK_AKIS)
+                buyuk_akislar.isaretle(*q);
             ek_sayfalari(w, *q);
+            buyuk_akislar.isaretleri_kaldir();
         } catch (const SonIslemHatasi&) {
             throw;
         } catch (...) {
@@ -2075,24 +2082,54 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     // other, so that only one write's copies are ever held beside the bytes
     // read.
     qint64 ek_bayti = 0;
-    for (const auto& v : ek_verileri)
+    std::string ek_ozetleri;
+    for (const auto& v : ek_verileri) {
         ek_bayti += v->bayt.size();
+        ek_ozetleri += v->ozet.toStdString() + '\n';
+    }
     std::unique_lock<std::mutex> buyuk_ek_sirasi(buyuk_ek_kilidi(), std::defer_lock);
     if (ek_bayti >= BUYUK_EK)
         buyuk_ek_sirasi.lock();
+    // The attachments' large streams hold placeholders while the library
+    // writes (into a file of its own); the final file is that output with
+    // each stream's bytes read in pieces from the attachment in its
+    // placeholder's place. So an attachment's bytes are held once, by this
+    // write. Where that output is not as expected, the library writes the
+    // streams itself after all.
+    const bool yer_tutuldu = buyuk_akislar.yer_tut(w, ek_ozetleri);
     dosya::atomik_akis_yaz(
         hedef,
         [&](std::FILE* f) {
-            QPDFWriter yazici(w);
-            yazici.setOutputFile(QFile::encodeName(hedef).constData(), f, false);
-            yazici.setPreserveEncryption(false);
-            yazici.setDeterministicID(true);
-            // PDF/A: one end-of-line between every stream's data and
-            // "endstream", not counted in /Length.
-            yazici.setNewlineBeforeEndstream(true);
-            if (onalti_bit)
-                yazici.setMinimumPDFVersion("1.5");
-            yazici.write();
+            const auto kutuphane_yazar = [&](std::FILE* cikis) {
+                QPDFWriter yazici(w);
+                yazici.setOutputFile(QFile::encodeName(hedef).constData(), cikis, false);
+                yazici.setPreserveEncryption(false);
+                yazici.setDeterministicID(true);
+                // PDF/A: one end-of-line between every stream's data and
+                // "endstream", not counted in /Length.
+                yazici.setNewlineBeforeEndstream(true);
+                if (onalti_bit)
+                    yazici.setMinimumPDFVersion("1.5");
+                yazici.write();
+            };
+            if (yer_tutuldu) {
+                // Created exclusively and without a name: gone with its handle.
+                const std::unique_ptr<std::FILE, int (*)(std::FILE*)> ara(std::tmpfile(), &std::fclose);
+                if (ara) {
+                    kutuphane_yazar(ara.get());
+                    if (buyuk_akislar.oku(ara.get())) {
+                        try {
+                            buyuk_akislar.yaz(f);
+                        } catch (const std::runtime_error& h) {
+                            throw SonIslemHatasi(QString::fromUtf8("PDF yazılamadı: bir ekin verisi aktarılamadı (%1).")
+                                                     .arg(QString::fromUtf8(h.what())));
+                        }
+                        return;
+                    }
+                }
+                buyuk_akislar.geri_al();
+            }
+            kutuphane_yazar(f);
         },
         QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));
     yabancilar.clear();
