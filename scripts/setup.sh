@@ -8,7 +8,7 @@ PAKETLER=(
   fonts-crosextra-carlito
   libqpdf-dev qpdf
   libpoppler-qt6-dev poppler-utils
-  libqrencode-dev libpng-dev zlib1g-dev libjpeg-dev libdeflate-dev
+  libqrencode-dev libpng-dev zlib1g-dev libjpeg-dev
   libzip-dev zipcmp zipmerge ziptool
   nlohmann-json3-dev
   icc-profiles-free

@@ -253,34 +253,6 @@ QByteArray sikistir(const QByteArray& ham)
     return c;
 }
 
-// Deflates `ham` into one zlib stream with a window of 2^pencere bytes.
-QByteArray pencereyle_sikistir(const QByteArray& ham, int pencere)
-{
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, pencere, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray c(qsizetype(deflateBound(&z, uLong(ham.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ham.constData()));
-    z.avail_in = uInt(ham.size());
-    z.next_out = reinterpret_cast<Bytef*>(c.data());
-    z.avail_out = uInt(c.size());
-    const int r = deflate(&z, Z_FINISH);
-    c.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return r == Z_STREAM_END ? c : QByteArray();
-}
-
-// A PNG of `w` x `h` 16-bit RGB pixels whose one IDAT chunk holds `veri`.
-QByteArray rgb16_png(int w, int h, const QByteArray& veri)
-{
-    QByteArray ihdr;
-    for (const uint32_t v : {uint32_t(w), uint32_t(h)})
-        for (int k = 3; k >= 0; --k)
-            ihdr += char(v >> (8 * k));
-    ihdr += QByteArray("\x10\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + parca("IHDR", ihdr) + parca("IDAT", veri) + parca("IEND", {});
-}
-
 QByteArray rastgele(int n, quint32 tohum, bool ff = true)
 {
     QRandomGenerator r(tohum);
@@ -562,55 +534,6 @@ private Q_SLOTS:
         const auto s = resim_akisi::hazirla(yaz(QStringLiteral("f.png"), idat_koy(png, sikistir(QByteArray(5 * 22, '\x01')))));
         QVERIFY(s);
         QCOMPARE(s->veri().hata, QString());
-    }
-
-    // Image data are judged alike whether they are inflated at once (the
-    // usual 32 KB window, rows fitting one buffer) or piece by piece (a
-    // smaller window, or more than 64 MB of rows): sound data are taken;
-    // a bad filter byte in the last row, data cut short or a row too many
-    // are not. The verdict agrees with the stream.
-    void png_verisi_yollari_data()
-    {
-        QTest::addColumn<int>("pencere");
-        QTest::addColumn<int>("genislik");
-        QTest::addColumn<int>("yukseklik");
-        QTest::addColumn<QString>("bozma");
-        for (const int pencere : {9, 12, 15})
-            for (const QString& bozma : {QString(), QStringLiteral("süzgeç"), QStringLiteral("kesik"),
-                                         QStringLiteral("fazla")})
-                QTest::addRow("pencere %d, 40 x 30 %s", pencere, qPrintable(bozma))
-                    << pencere << 40 << 30 << bozma;
-        // 3300 rows of 20,401 bytes: 67.3 MB, past one buffer.
-        for (const QString& bozma : {QString(), QStringLiteral("süzgeç")})
-            QTest::addRow("pencere 15, 3400 x 3300 %s", qPrintable(bozma)) << 15 << 3400 << 3300 << bozma;
-    }
-    void png_verisi_yollari()
-    {
-        QFETCH(int, pencere);
-        QFETCH(int, genislik);
-        QFETCH(int, yukseklik);
-        QFETCH(QString, bozma);
-        const qsizetype satir = qsizetype(genislik) * 6 + 1;
-        QByteArray ham(satir * (yukseklik + (bozma == QLatin1String("fazla") ? 1 : 0)), Qt::Uninitialized);
-        for (qsizetype i = 0; i < ham.size(); ++i)
-            ham[i] = i % satir == 0 ? char(i / satir % 5) : char((i * 7 + i / 997) & 0xFF);
-        if (bozma == QStringLiteral("süzgeç"))
-            ham[satir * (yukseklik - 1)] = 5;
-        QByteArray veri = pencereyle_sikistir(ham, pencere);
-        QVERIFY(!veri.isEmpty());
-        QCOMPARE(uchar(veri[0]) == 0x78, pencere == 15);
-        if (bozma == QLatin1String("kesik"))
-            veri.truncate(veri.size() * 2 / 3);
-        const QString yol = yaz(QStringLiteral("yol_%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
-                                rgb16_png(genislik, yukseklik, veri));
-        const bool saglam = bozma.isEmpty();
-        const QString neden = resim_akisi::denetle(yol);
-        QVERIFY2(neden.isEmpty() == saglam, qPrintable(neden));
-        resim_akisi::test::cep_bosalt();
-        const auto r = resim_akisi::hazirla(yol);
-        QVERIFY(r);
-        QCOMPARE(r->veri().hata, neden);
-        QCOMPARE(r->veri().akis.isEmpty(), !saglam);
     }
 
     // The JPEG check is bounded in work, pixels times scans: a frame of

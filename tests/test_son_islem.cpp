@@ -206,9 +206,10 @@ QStringList gecici_dosyalar(const QString& klasor)
 }
 
 // Writes to `yol` the Qt PDF `kaynak` with an image of `bayt` random bytes
-// drawn on its first page (/Im9: raw, or deflated with decode parameters),
-// the file encrypted (AES-256, empty user password) where asked.
-void buyuk_resimli_ek(const QString& kaynak, const QString& yol, qsizetype bayt, bool flate, bool sifreli)
+// drawn on its first page (/Im9) under the filter `suzgec` ("" none,
+// "flate", "flate parametreli" with decode parameters, "hex"), kept as
+// written; the file encrypted (AES-256, empty user password) where asked.
+void buyuk_resimli_ek(const QString& kaynak, const QString& yol, qsizetype bayt, const QString& suzgec, bool sifreli)
 {
     QPDF q;
     q.processFile(QFile::encodeName(kaynak).constData());
@@ -218,12 +219,18 @@ void buyuk_resimli_ek(const QString& kaynak, const QString& yol, qsizetype bayt,
         c = char(r.generate() & 0xFF);
     const int kenar = static_cast<int>(std::sqrt(double(bayt) / 3));
     Nesne im = Nesne::newStream(&q);
-    if (flate) {
+    if (suzgec.startsWith(QLatin1String("flate"))) {
         uLongf n = compressBound(uLong(veri.size()));
         std::string sik(n, '\0');
-        compress2(reinterpret_cast<Bytef*>(sik.data()), &n, reinterpret_cast<const Bytef*>(veri.data()), uLong(veri.size()), 1);
+        compress2(reinterpret_cast<Bytef*>(sik.data()), &n, reinterpret_cast<const Bytef*>(veri.data()),
+                  uLong(veri.size()), 1);
         sik.resize(n);
-        im.replaceStreamData(sik, Nesne::newName("/FlateDecode"), Nesne::parse("<< /Columns 3 /Colors 1 >>"));
+        im.replaceStreamData(sik, Nesne::newName("/FlateDecode"),
+                             suzgec.endsWith(QLatin1String("parametreli")) ? Nesne::parse("<< /Columns 3 /Colors 1 >>")
+                                                                          : Nesne::newNull());
+    } else if (suzgec == QLatin1String("hex")) {
+        im.replaceStreamData(QByteArray::fromStdString(veri).toHex().toStdString() + ">", Nesne::newName("/ASCIIHexDecode"),
+                             Nesne::newNull());
     } else {
         im.replaceStreamData(veri, Nesne::newNull(), Nesne::newNull());
     }
@@ -243,19 +250,27 @@ void buyuk_resimli_ek(const QString& kaynak, const QString& yol, qsizetype bayt,
     kaynaklar.getKey("/XObject").replaceKey("/Im9", q.makeIndirectObject(im));
     sayfa.addPageContents(Nesne::newStream(&q, "q 200 0 0 200 100 400 cm /Im9 Do Q\n"), false);
     QPDFWriter w(q, QFile::encodeName(yol).constData());
+    w.setCompressStreams(false);
+    w.setDecodeLevel(qpdf_dl_none);
     if (sifreli)
         w.setR6EncryptionParameters("", "sahip", true, true, true, true, true, true, qpdf_r3p_full, true);
     w.write();
 }
 
-// The image /Im9 of a page: its raw data, /Filter and /DecodeParms.
-std::tuple<std::string, std::string, std::string> im9(Nesne sayfa)
+// The image /Im9 of a page: its raw data, its data decoded, /Filter and
+// /DecodeParms.
+struct Im9 {
+    std::string ham, cozulmus, suzgec, parametre;
+};
+Im9 im9(Nesne sayfa)
 {
     Nesne im = sayfa.getKey("/Resources").getKey("/XObject").getKey("/Im9");
     if (!im.isStream())
         return {};
-    auto b = im.getRawStreamData();
-    return {std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize()),
+    const auto metin = [](const std::shared_ptr<Buffer>& b) {
+        return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    };
+    return {metin(im.getRawStreamData()), metin(im.getStreamData(qpdf_dl_generalized)),
             im.getDict().getKey("/Filter").unparse(), im.getDict().getKey("/DecodeParms").unparse()};
 }
 
@@ -1359,31 +1374,35 @@ private slots:
         QCOMPARE(d->linkDestination(QStringLiteral("b00000001"))->pageNumber(), 2);
     }
 
-    // Within a write the attachment is what the write read first: a FIFO or
-    // another PDF swapped in for it later is never read (no hang), the pages
-    // appended and the obstacle check are the first bytes'.
-    // An attachment's large streams reach the output as they are in it:
-    // the same raw data (decrypted), /Filter and /DecodeParms; the file
-    // sound, every object where the cross-reference table says, the
+    // An attachment's large streams under a filter the library's writer
+    // keeps reach the output as they are in it: the same raw data
+    // (decrypted), /Filter and /DecodeParms. Those under a filter it decodes
+    // (the ASCII ones, which PDF/A-2 forbids like LZW) or none are its own
+    // to write, deflated. Either way the file is sound, every object where
+    // the cross-reference table says, the picture's data whole and the
     // attachment's page drawn.
     void buyuk_ek_akislari_data()
     {
-        QTest::addColumn<bool>("flate");
+        QTest::addColumn<QString>("suzgec");
         QTest::addColumn<bool>("sifreli");
-        QTest::newRow("süzgeçsiz") << false << false;
-        QTest::newRow("flate, parametreli") << true << false;
-        QTest::newRow("şifreli") << true << true;
+        QTest::addColumn<bool>("aynen");
+        QTest::newRow("flate") << "flate" << false << true;
+        QTest::newRow("flate parametreli") << "flate parametreli" << false << true;
+        QTest::newRow("flate, şifreli") << "flate" << true << true;
+        QTest::newRow("ascii hex") << "hex" << false << false;
+        QTest::newRow("süzgeçsiz") << "" << false << false;
     }
     void buyuk_ek_akislari()
     {
-        QFETCH(bool, flate);
+        QFETCH(QString, suzgec);
         QFETCH(bool, sifreli);
-        const QString etiket = QString::number(int(flate) * 2 + int(sifreli));
+        QFETCH(bool, aynen);
+        const QString etiket = QString::number(int(sifreli)) + QString::number(suzgec.size());
         const QString ham = yol("ham_buyuk.pdf");
         qt_pdf(ham, {"K", "L"});
         qt_pdf(yol("buyuk_kaynak.pdf"), {"Ek A", "Ek B"});
         const QString ek = yol("buyuk_ek_" + etiket + ".pdf");
-        buyuk_resimli_ek(yol("buyuk_kaynak.pdf"), ek, 3 << 20, flate, sifreli);
+        buyuk_resimli_ek(yol("buyuk_kaynak.pdf"), ek, 3 << 20, suzgec, sifreli);
         pdf::PdfLayoutRecord m;
         m.ekler = {{"e", "Ek", ek}, {"f", "Ek 2", ek}};
         const QString hedef = yol("buyuk_son_" + etiket + ".pdf");
@@ -1392,15 +1411,20 @@ private slots:
         QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
         Okunan o(hedef);
         Okunan k(ek);
-        const auto asil = im9(k.sayfalar().at(0));
-        QVERIFY(std::get<0>(asil).size() >= size_t(3 << 20));
+        const Im9 asil = im9(k.sayfalar().at(0));
+        QCOMPARE(asil.cozulmus.size(), size_t(3 << 20));
         for (const int i : {2, 4}) {
-            const auto yazilan = im9(o.sayfalar().at(static_cast<size_t>(i)));
-            QVERIFY(std::get<0>(yazilan) == std::get<0>(asil));
-            QCOMPARE(std::get<1>(yazilan), std::get<1>(asil));
-            QCOMPARE(std::get<2>(yazilan), std::get<2>(asil));
+            const Im9 yazilan = im9(o.sayfalar().at(static_cast<size_t>(i)));
+            QVERIFY(yazilan.cozulmus == asil.cozulmus);
+            if (aynen) {
+                QVERIFY(yazilan.ham == asil.ham);
+                QCOMPARE(yazilan.suzgec, asil.suzgec);
+                QCOMPARE(yazilan.parametre, asil.parametre);
+            } else {
+                QCOMPARE(yazilan.suzgec, std::string("/FlateDecode"));
+            }
         }
-        // The placeholders' filter is gone from the file.
+        // No placeholder is left in the file.
         QVERIFY(!ortak::dosya_oku(hedef).contains("NuvelYer"));
         // poppler draws the attachment's page with its picture.
         std::unique_ptr<Poppler::Document> p(Poppler::Document::load(hedef));
@@ -1414,9 +1438,10 @@ private slots:
         QVERIFY2(renkli > 8000, qPrintable(QString::number(renkli)));
     }
 
-    // An attachment's bytes are held once by its write: a 48 MB picture
-    // stream raises the peak memory by little more than its own size (the
-    // library's writer would hold it two to four times over besides).
+    // An attachment's bytes are held once by its write: a 48 MB deflated
+    // picture stream raises the peak memory by little more than its own
+    // size (the library's writer would hold it two to four times over
+    // besides).
     void buyuk_ek_bir_kez_tutulur()
     {
         const qsizetype bayt = qsizetype(48) << 20;
@@ -1424,7 +1449,7 @@ private slots:
         qt_pdf(ham, {"K"});
         qt_pdf(yol("bellek_kaynak.pdf"), {"Ek"});
         const QString ek = yol("bellek_ek.pdf");
-        buyuk_resimli_ek(yol("bellek_kaynak.pdf"), ek, bayt, false, false);
+        buyuk_resimli_ek(yol("bellek_kaynak.pdf"), ek, bayt, QStringLiteral("flate"), false);
         pdf::PdfLayoutRecord m;
         m.ekler = {{"e", "Ek", ek}};
         const QString hedef = yol("bellek_son.pdf");
@@ -1438,6 +1463,9 @@ private slots:
         QCOMPARE(QFileInfo(hedef).size() > bayt, true);
     }
 
+    // Within a write the attachment is what the write read first: a FIFO or
+    // another PDF swapped in for it later is never read (no hang), the pages
+    // appended and the obstacle check are the first bytes'.
     void ek_anliktan_data()
     {
         QTest::addColumn<bool>("boru");

@@ -8,8 +8,6 @@
 #include <QOperatingSystemVersion>
 #include <QStringDecoder>
 #include <QSysInfo>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 
 #ifdef Q_OS_LINUX
@@ -27,7 +25,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <vector>
 #endif
@@ -184,30 +181,6 @@ void bellegi_birak()
     // (musl) have none.
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
     malloc_trim(0);
-#endif
-}
-
-GeciciBellek::GeciciBellek(size_t boyut) : boyut_(boyut)
-{
-#ifdef Q_OS_UNIX
-    void* p = boyut ? ::mmap(nullptr, boyut, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : nullptr;
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-#else
-    void* p = boyut ? std::malloc(boyut) : nullptr;
-    if (boyut && !p)
-        throw std::bad_alloc();
-#endif
-    veri_ = static_cast<unsigned char*>(p);
-}
-
-GeciciBellek::~GeciciBellek()
-{
-#ifdef Q_OS_UNIX
-    if (veri_)
-        ::munmap(veri_, boyut_);
-#else
-    std::free(veri_);
 #endif
 }
 

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstddef>
 #include <optional>
 
 namespace nv::platform {
@@ -74,26 +73,6 @@ void komut_satiri_dosyasi(const QString& yol);
 // its memory. Safe while other threads allocate; costs tens of milliseconds
 // when much is free. A no-op elsewhere.
 void bellegi_birak();
-
-// A scratch buffer of a few megabytes that goes back to the system as soon
-// as it is let go of: on Linux a mapping of its own, where the C library
-// would keep a freed block of that size in its heap, resident, for later
-// allocations (each thread's heap apart). Elsewhere from the C library,
-// which maps blocks that large itself. Throws std::bad_alloc when the
-// system has not the memory. Its contents start undefined.
-class GeciciBellek {
-public:
-    explicit GeciciBellek(size_t boyut);
-    ~GeciciBellek();
-    GeciciBellek(const GeciciBellek&) = delete;
-    GeciciBellek& operator=(const GeciciBellek&) = delete;
-    unsigned char* veri() const { return veri_; }
-    size_t boyut() const { return boyut_; }
-
-private:
-    unsigned char* veri_ = nullptr;
-    size_t boyut_ = 0;
-};
 
 // What stands at a path, as the file system says: nothing, a regular file,
 // a folder, a named pipe (FIFO), a character or block device, a socket, a

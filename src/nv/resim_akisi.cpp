@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -25,7 +24,6 @@
 #include <sys/stat.h>
 
 #include "nv/dosya.h"
-#include "nv/platform.h"
 
 // After <cstddef> and <cstdio>: the header uses size_t and FILE.
 #include <jpeglib.h>
@@ -54,10 +52,6 @@ constexpr int64_t JPEG_IS_SINIRI = 1'500'000'000;
 // of zlib takes less than half the time of the default level 6 for a fifth
 // more bytes (a quarter more than the PNG files).
 constexpr int SIKISTIRMA = 1;
-// Inflated image data of a passed-through PNG checked in one buffer at most
-// (libdeflate, several times faster than zlib's inflate); larger data are
-// inflated piece by piece with zlib.
-constexpr uint64_t TEK_TAMPON_SINIRI = 64ull * 1024 * 1024;
 
 const char PNG_IMZA[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
 
@@ -275,10 +269,9 @@ struct Kimlik {
 
 // The identity of the regular file `yol` leads to (links followed, as the
 // reader follows them); none when there is no regular file. Never opens it.
-std::optional<Kimlik> kimligi(const QString& yol)
+std::optional<Kimlik> kimlik_(const struct stat& s)
 {
-    struct stat s {};
-    if (::stat(QFile::encodeName(yol).constData(), &s) != 0 || !S_ISREG(s.st_mode))
+    if (!S_ISREG(s.st_mode))
         return std::nullopt;
     Kimlik k;
     k.aygit = uint64_t(s.st_dev);
@@ -287,6 +280,45 @@ std::optional<Kimlik> kimligi(const QString& yol)
     k.mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000ll + s.st_mtim.tv_nsec;
     k.ctime_ns = int64_t(s.st_ctim.tv_sec) * 1000000000ll + s.st_ctim.tv_nsec;
     return k;
+}
+std::optional<Kimlik> kimligi(const QString& yol)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(yol).constData(), &s) != 0)
+        return std::nullopt;
+    return kimlik_(s);
+}
+
+// The identity of the file open on `f`.
+std::optional<Kimlik> kimligi(const dosya::AcikDosya& f)
+{
+    struct stat s {};
+    if (::fstat(f.tanitici(), &s) != 0)
+        return std::nullopt;
+    return kimlik_(s);
+}
+
+// The bytes of the regular file at `yol`, read through one descriptor, and
+// whether they are the file's as it stood before and after the read (its
+// identity, taken on that descriptor, the same both times and its size
+// that of the bytes): only then can a verdict on them be kept for it.
+// Throws DosyaHatasi as AcikDosya.
+struct Okunan {
+    QByteArray bayt;
+    dosya::Damga damga;            // the open file's stamp
+    std::optional<Kimlik> kimlik;  // none when the file changed meanwhile
+};
+Okunan tek_okuma(const QString& yol)
+{
+    const dosya::AcikDosya f(yol);
+    Okunan o;
+    o.damga = f.damga();
+    const std::optional<Kimlik> once = kimligi(f);
+    o.bayt = f.hepsi();
+    const std::optional<Kimlik> sonra = kimligi(f);
+    if (once && sonra && *once == *sonra && once->boyut == o.bayt.size())
+        o.kimlik = once;
+    return o;
 }
 
 // Verdicts kept; beyond, all are forgotten and made anew as asked for.
@@ -371,11 +403,16 @@ bool idat_topla(const QByteArray& dosya, QByteArray& cikti)
     return true;
 }
 
-// Inflates the IDAT data of a passed-through PNG, rows of `satir` bytes
-// (the filter-type byte included) making `beklenen` bytes, piece by piece
-// with zlib, keeping nothing: see png_verisi_dogrula.
-QString png_verisi_zlib_ile(const QByteArray& idat, uint64_t satir, uint64_t beklenen)
+// Inflates the IDAT data of a passed-through PNG (non-interlaced, `kanal`
+// samples of `bit` bits per pixel) without keeping them: the zlib stream must
+// be whole (its checksum included) and give exactly one filter-type byte
+// (0 to 4) and the row's bytes for every row. Data after the stream's end
+// are left alone, as decoders leave them. The empty text when sound, else why
+// not.
+QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int bit)
 {
+    const uint64_t satir = uint64_t(w) * uint64_t(kanal) * uint64_t(bit / 8) + 1;
+    const uint64_t beklenen = satir * uint64_t(h);
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return QString::fromUtf8("görüntü verisi açılamadı");
@@ -415,44 +452,6 @@ QString png_verisi_zlib_ile(const QByteArray& idat, uint64_t satir, uint64_t bek
     if (cikan != beklenen)
         return QString::fromUtf8("görüntü verisi yarıda kesilmiş");
     return {};
-}
-
-// Inflates the IDAT data of a passed-through PNG (non-interlaced, `kanal`
-// samples of `bit` bits per pixel) without keeping them: the zlib stream must
-// be whole (its checksum included) and give exactly one filter-type byte
-// (0 to 4) and the row's bytes for every row. Data after the stream's end
-// are left alone, as decoders leave them. The empty text when sound, else why
-// not.
-//
-// A stream with the usual 32 KB window whose data fit one buffer is inflated
-// at once with libdeflate, which checks the header and the checksum as zlib
-// does; where it finds a fault, or for any other stream, zlib's inflate gives
-// the verdict and its reason, as the viewers' decoders would.
-QString png_verisi_dogrula(const QByteArray& idat, int w, int h, int kanal, int bit)
-{
-    const uint64_t satir = uint64_t(w) * uint64_t(kanal) * uint64_t(bit / 8) + 1;
-    const uint64_t beklenen = satir * uint64_t(h);
-    // CMF 0x78: deflate with a window of 32 KB, as far as any distance reaches.
-    if (beklenen <= TEK_TAMPON_SINIRI && idat.size() >= 2 && uchar(idat[0]) == 0x78) {
-        const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> cozucu(
-            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-        // A buffer of its own, given back at once: a freed block this large
-        // would stay in the pool thread's heap, resident.
-        std::optional<platform::GeciciBellek> cikti;
-        if (cozucu)
-            cikti.emplace(size_t(beklenen));
-        size_t giren = 0, cikan = 0;
-        if (cikti &&
-            libdeflate_zlib_decompress_ex(cozucu.get(), idat.constData(), size_t(idat.size()), cikti->veri(),
-                                          size_t(beklenen), &giren, &cikan) == LIBDEFLATE_SUCCESS &&
-            cikan == beklenen) {
-            for (uint64_t k = 0; k < beklenen; k += satir)
-                if (cikti->veri()[size_t(k)] > 4)
-                    return QString::fromUtf8("görüntü verisinde geçersiz süzgeç türü");
-            return {};
-        }
-    }
-    return png_verisi_zlib_ile(idat, satir, beklenen);
 }
 
 // One JPEG decode with libjpeg; kept out of the function that holds the jump
@@ -760,30 +759,28 @@ Veri uret(const QString& yol, const dosya::Damga& damga, const Baslik& b)
 {
     // The file's identity around its read: a verdict kept for it (the gate's,
     // the Word file's or an earlier write's) spares the second decode, and
-    // the one made here is kept for them. Only when the bytes read are the
-    // file's as it stood before and after the read.
-    const std::optional<Kimlik> once = kimligi(yol);
-    QByteArray dosya;
+    // the one made here is kept for them.
+    Okunan o;
     try {
-        if (dosya::damga(yol) != damga)
-            return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
-        dosya = dosya::oku(yol);
+        o = tek_okuma(yol);
     } catch (const dosya::DosyaHatasi&) {
         return hatali(QString::fromUtf8("dosya okunamadı"));
     }
-    const std::optional<Kimlik> sonra = kimligi(yol);
-    const bool ayni = once && sonra && *once == *sonra && once->boyut == dosya.size();
+    if (o.damga != damga)
+        return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
+    QByteArray dosya = std::move(o.bayt);
+    const bool ayni = o.kimlik.has_value();
     const Baslik yine = bellek_basligi(dosya);
     if (yine.tur != b.tur || yine.w != b.w || yine.h != b.h || yine.renk != b.renk || yine.bit != b.bit)
         return hatali(QString::fromUtf8("dosya hazırlanırken değişti"));
     const uint64_t kusak = diger_ve_kusagi().second;
-    const std::optional<QString> kayitli = ayni ? cepteki_karar(*once, kusak) : std::nullopt;
+    const std::optional<QString> kayitli = ayni ? cepteki_karar(*o.kimlik, kusak) : std::nullopt;
     if (kayitli && !kayitli->isEmpty())
         return hatali(*kayitli);
     bool karar = false;
     Veri v = veriden(std::move(dosya), b, kayitli ? Kip::Aktar : Kip::Yap, &karar);
     if (ayni && !kayitli && karar)
-        karari_sakla(*once, v.hata, kusak);
+        karari_sakla(*o.kimlik, v.hata, kusak);
     return v;
 }
 
@@ -1093,8 +1090,9 @@ namespace {
 // Whether the bytes of a picture file decode whole, as the PDF would place
 // them: JPEG and PNG as the image streams are made (a JPEG the streams do
 // not take, as jpeg_tam checks it for the toolkit), anything else by `diger`.
-QString veri_karari(const QByteArray& veri, const DigerDenetci& diger)
+QString veri_karari(const QByteArray& veri, const DigerDenetci& diger, bool& kalici)
 {
+    kalici = true;
     if (veri.isEmpty())
         return QString::fromUtf8("dosya boş");
     try {
@@ -1109,8 +1107,11 @@ QString veri_karari(const QByteArray& veri, const DigerDenetci& diger)
         }
         return diger ? diger(veri) : QString();
     } catch (const std::bad_alloc&) {
+        // Not a verdict on the file: the next check may have the memory.
+        kalici = false;
         return QString::fromUtf8("denetlemeye bellek yetmedi");
     } catch (...) {
+        kalici = false;
         return QString::fromUtf8("resim denetlenemedi");
     }
 }
@@ -1121,9 +1122,9 @@ QString denetle(const QString& yol, QByteArray& veri)
 {
     veri.clear();
     const auto [diger, kusak] = diger_ve_kusagi();
-    const std::optional<Kimlik> once = kimligi(yol);
+    Okunan o;
     try {
-        veri = dosya::duzenli_oku(yol);
+        o = tek_okuma(yol);
     } catch (const dosya::DosyaHatasi& h) {
         if (h.tur() != dosya::DosyaHatasi::Tur::Yok)
             return QString::fromUtf8("dosya okunamadı");
@@ -1132,17 +1133,17 @@ QString denetle(const QString& yol, QByteArray& veri)
     } catch (const std::bad_alloc&) {
         return QString::fromUtf8("dosya belleğe sığmıyor");
     }
+    veri = std::move(o.bayt);
     // The verdict is kept only when the bytes read are the file's as it
     // stood before and after the read: one rewritten meanwhile is judged by
     // what was read, and judged again next time.
-    const std::optional<Kimlik> sonra = kimligi(yol);
-    const bool ayni = once && sonra && *once == *sonra && once->boyut == veri.size();
-    if (ayni)
-        if (auto karar = cepteki_karar(*once, kusak))
+    if (o.kimlik)
+        if (auto karar = cepteki_karar(*o.kimlik, kusak))
             return *karar;
-    const QString karar = veri_karari(veri, diger);
-    if (ayni)
-        karari_sakla(*once, karar, kusak);
+    bool kalici = true;
+    const QString karar = veri_karari(veri, diger, kalici);
+    if (o.kimlik && kalici)
+        karari_sakla(*o.kimlik, karar, kusak);
     return karar;
 }
 

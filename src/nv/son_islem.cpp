@@ -2072,31 +2072,23 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
     if (!pdfa_yap(w, etiket, engel.isEmpty() ? std::optional<int>(PDFA_PART) : std::nullopt) && engel.isEmpty())
         engel << QString::fromUtf8("XMP üst verisi: geçerli XML değil");
 
-    // 11. Write: straight into a new file beside the target (the image data
-    // are not held twice), which then replaces the target.
+    // 11. Write: into a new file beside the target, which then replaces it.
     const int son_sayfa = static_cast<int>(w.getAllPages().size());
-    // The PDF library holds each stream it writes whole, twice over while it
-    // grows: a large attachment's stream costs a few times its size during
-    // the write. The languages of one publication write the same attachment
-    // at the same time; with large attachments they write one after the
-    // other, so that only one write's copies are ever held beside the bytes
-    // read.
     qint64 ek_bayti = 0;
     std::string ek_ozetleri;
     for (const auto& v : ek_verileri) {
         ek_bayti += v->bayt.size();
         ek_ozetleri += v->ozet.toStdString() + '\n';
     }
-    std::unique_lock<std::mutex> buyuk_ek_sirasi(buyuk_ek_kilidi(), std::defer_lock);
-    if (ek_bayti >= BUYUK_EK)
-        buyuk_ek_sirasi.lock();
+    // The PDF library holds each stream it writes whole, twice over while it
+    // grows: a large attachment's stream would cost a few times its size.
     // The attachments' large streams hold placeholders while the library
-    // writes (into a file of its own); the final file is that output with
-    // each stream's bytes read in pieces from the attachment in its
-    // placeholder's place. So an attachment's bytes are held once, by this
-    // write. Where that output is not as expected, the library writes the
-    // streams itself after all.
+    // writes (into a file of its own, without a name); the final file is
+    // that output with each stream's bytes read in pieces from the
+    // attachment in its placeholder's place. So an attachment's bytes are
+    // held once, by this write.
     const bool yer_tutuldu = buyuk_akislar.yer_tut(w, ek_ozetleri);
+    std::unique_lock<std::mutex> buyuk_ek_sirasi(buyuk_ek_kilidi(), std::defer_lock);
     dosya::atomik_akis_yaz(
         hedef,
         [&](std::FILE* f) {
@@ -2113,22 +2105,28 @@ json::Deger isle_(const QString& ham, int ham_fd, const QString& hedef, const pd
                 yazici.write();
             };
             if (yer_tutuldu) {
-                // Created exclusively and without a name: gone with its handle.
                 const std::unique_ptr<std::FILE, int (*)(std::FILE*)> ara(std::tmpfile(), &std::fclose);
+                bool yazildi = false;
                 if (ara) {
-                    kutuphane_yazar(ara.get());
-                    if (buyuk_akislar.oku(ara.get())) {
-                        try {
-                            buyuk_akislar.yaz(f);
-                        } catch (const std::runtime_error& h) {
-                            throw SonIslemHatasi(QString::fromUtf8("PDF yazılamadı: bir ekin verisi aktarılamadı (%1).")
-                                                     .arg(QString::fromUtf8(h.what())));
-                        }
-                        return;
+                    try {
+                        kutuphane_yazar(ara.get());
+                        yazildi = true;
+                    } catch (...) {
+                        // No room for it, say: the library writes the target itself.
                     }
+                }
+                if (yazildi && buyuk_akislar.oku(ara.get())) {
+                    buyuk_akislar.yaz(f);
+                    return;
                 }
                 buyuk_akislar.geri_al();
             }
+            // Where the library writes large attachments itself, the
+            // languages of one publication (writing the same attachments at
+            // the same time) take turns, so that only one write's copies are
+            // ever held beside the bytes read.
+            if (ek_bayti >= BUYUK_EK)
+                buyuk_ek_sirasi.lock();
             kutuphane_yazar(f);
         },
         QStringLiteral(".nuvel_"), QStringLiteral(".pdf"));

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Count.hh>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,28 +23,19 @@ namespace {
 
 using Nesne = QPDFObjectHandle;
 
-// The key that marks a stream from its attachment to the output, and the
-// filter name its placeholder goes under (no filter the library knows: it
-// writes the data as they are).
-const char* const ISARET = "/NuvelYer";
-constexpr std::string_view YER_SUZGECI = " /Filter /NuvelYer";
 constexpr std::string_view AKIS_ONU = " >>\nstream\n";
 constexpr std::string_view BOY_ONU = " /Length ";
 
-// A filter the final file can name as it stands: none, a name, or an array
-// of names, all direct.
-bool dogrudan_suzgec(Nesne f)
+// Whether the library's writer writes a stream under the filter `f` as it
+// is: it decodes what it can of the others (LZW and the ASCII filters among
+// them, which PDF/A-2 forbids, and filter chains) and deflates what has
+// none. Only such streams may pass it by unchanged.
+bool aynen_yazilir(Nesne f)
 {
-    if (f.isIndirect())
-        return false;
-    if (f.isNull() || f.isName())
-        return true;
-    if (!f.isArray())
-        return false;
-    for (Nesne n : f.getArrayAsVector())
-        if (n.isIndirect() || !n.isName())
-            return false;
-    return true;
+    static const std::set<std::string> aynen{"/FlateDecode",    "/Fl",         "/DCTDecode", "/DCT",
+                                             "/JPXDecode",      "/JBIG2Decode", "/CCITTFaxDecode",
+                                             "/CCF",            "/RunLengthDecode", "/RL"};
+    return !f.isIndirect() && f.isName() && aynen.count(f.getName()) > 0;
 }
 
 // Gives the stream's data from the copy that reads the attachment's bytes.
@@ -69,7 +62,13 @@ void asil_yaz(Nesne asil, Pipeline* p)
 
 }  // namespace
 
-BuyukAkislar::BuyukAkislar() = default;
+// The mark's key is this write's own, drawn at random: no attachment can
+// carry it into the output and pass for a marked stream. It never reaches
+// a file.
+BuyukAkislar::BuyukAkislar()
+    : isaret_("/NuvelIsaret" + QByteArray::number(QRandomGenerator::system()->generate64(), 16).toStdString())
+{
+}
 BuyukAkislar::~BuyukAkislar() = default;
 
 void BuyukAkislar::isaretle(QPDF& q)
@@ -79,16 +78,16 @@ void BuyukAkislar::isaretle(QPDF& q)
             continue;
         Nesne d = s.getDict();
         Nesne boy = d.getKey("/Length");
-        if (!boy.isInteger() || boy.getIntValue() < BUYUK_AKIS || d.hasKey("/F") || d.hasKey(ISARET))
+        if (!boy.isInteger() || boy.getIntValue() < BUYUK_AKIS || d.hasKey("/F") || d.hasKey(isaret_))
             continue;
         Nesne f = d.getKey("/Filter");
-        if (!dogrudan_suzgec(f))
+        if (!aynen_yazilir(f))
             continue;
         Akis a;
         a.kaynak = s;
         a.asil = s.copyStream();
-        a.suzgec = f.isNull() ? std::string() : f.unparse();
-        d.replaceKey(ISARET, Nesne::newInteger(static_cast<long long>(akislar_.size())));
+        a.suzgec = f.unparse();
+        d.replaceKey(isaret_, Nesne::newInteger(static_cast<long long>(akislar_.size())));
         akislar_.push_back(std::move(a));
     }
 }
@@ -96,7 +95,7 @@ void BuyukAkislar::isaretle(QPDF& q)
 void BuyukAkislar::isaretleri_kaldir()
 {
     for (Akis& a : akislar_)
-        a.kaynak.getDict().removeKey(ISARET);
+        a.kaynak.getDict().removeKey(isaret_);
 }
 
 bool BuyukAkislar::yer_tut(QPDF& w, const std::string& tohum)
@@ -104,14 +103,18 @@ bool BuyukAkislar::yer_tut(QPDF& w, const std::string& tohum)
     if (akislar_.empty())
         return false;
     const QByteArray ortak = QCryptographicHash::hash(QByteArray::fromStdString(tohum), QCryptographicHash::Sha256);
+    // The placeholders' filter name and data are made from the seed, so that
+    // the writer's output, and the identifier it derives from it, is the
+    // same for the same attachments.
+    yer_suzgeci_ = " /Filter /NuvelYer" + ortak.toHex().left(16).toStdString();
     for (Nesne s : w.getAllObjects()) {
         if (!s.isStream())
             continue;
         Nesne d = s.getDict();
-        Nesne m = d.getKey(ISARET);
+        Nesne m = d.getKey(isaret_);
         if (m.isNull())
             continue;
-        d.removeKey(ISARET);
+        d.removeKey(isaret_);
         if (!m.isInteger() || m.getIntValue() < 0 || m.getIntValue() >= static_cast<long long>(akislar_.size()))
             continue;
         Yer y;
@@ -121,13 +124,22 @@ bool BuyukAkislar::yer_tut(QPDF& w, const std::string& tohum)
         h.addData(ortak);
         h.addData(QByteArray::number(static_cast<qulonglong>(yerler_.size())));
         y.veri = "NuvelYer-" + h.result().toHex().toStdString();
-        s.replaceStreamData(y.veri, Nesne::newName(ISARET), d.getKey("/DecodeParms"));
+        s.replaceStreamData(y.veri, Nesne::newName(yer_suzgeci_.substr(9)), d.getKey("/DecodeParms"));
         yerler_.push_back(std::move(y));
     }
     return !yerler_.empty();
 }
 
 bool BuyukAkislar::oku(std::FILE* kaynak)
+{
+    try {
+        return oku_(kaynak);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool BuyukAkislar::oku_(std::FILE* kaynak)
 {
     if (std::fflush(kaynak) != 0)
         return false;
@@ -170,10 +182,15 @@ bool BuyukAkislar::oku(std::FILE* kaynak)
         return false;
 
     // Each placeholder once, in its own stream's data, its dictionary ending
-    // in the filter and length the writer gave it.
+    // in the filter and length the writer gave it. One the writer did not
+    // write (a stream no page uses) is left out.
+    const std::string_view suzgec_metni(yer_suzgeci_);
+    std::vector<Yer> yazilan;
     for (Yer& y : yerler_) {
         const size_t m = b.find(y.veri);
-        if (m == std::string_view::npos || m >= xref || b.find(y.veri, m + 1) != std::string_view::npos)
+        if (m == std::string_view::npos)
+            continue;
+        if (m >= xref || b.find(y.veri, m + 1) != std::string_view::npos)
             return false;
         if (m < AKIS_ONU.size() || b.substr(m - AKIS_ONU.size(), AKIS_ONU.size()) != AKIS_ONU)
             return false;
@@ -185,15 +202,14 @@ bool BuyukAkislar::oku(std::FILE* kaynak)
             return false;
         // The object's own text: from its "obj" on.
         const size_t nesne = b.rfind(" obj\n", bas);
-        const size_t s = b.rfind(YER_SUZGECI, bas);
-        if (nesne == std::string_view::npos || s == std::string_view::npos || s < nesne ||
-            b.find(YER_SUZGECI, s + 1) < bas)
+        const size_t s = nesne == std::string_view::npos ? nesne : b.find(suzgec_metni, nesne);
+        if (s == std::string_view::npos || s >= bas || b.find(suzgec_metni, s + 1) < bas)
             return false;
-        const char sonra = b[s + YER_SUZGECI.size()];
+        const char sonra = b[s + suzgec_metni.size()];
         if (sonra != ' ' && sonra != '/' && sonra != '>')
             return false;
         y.suzgec = s;
-        y.suzgec_son = s + YER_SUZGECI.size();
+        y.suzgec_son = s + suzgec_metni.size();
         y.boy = bas;
         y.boy_son = boy_son;
         y.konum = m;
@@ -206,8 +222,10 @@ bool BuyukAkislar::oku(std::FILE* kaynak)
             return false;
         }
         y.uzunluk = sayac.getCount();
+        yazilan.push_back(y);
     }
-    std::sort(yerler_.begin(), yerler_.end(), [](const Yer& a, const Yer& c) { return a.konum < c.konum; });
+    std::sort(yazilan.begin(), yazilan.end(), [](const Yer& a, const Yer& c) { return a.konum < c.konum; });
+    yazilacak_ = std::move(yazilan);
     return true;
 }
 
@@ -225,9 +243,9 @@ void BuyukAkislar::yaz(std::FILE* hedef)
     std::vector<std::pair<size_t, int64_t>> kaymalar;
     int64_t kayma = 0;
     size_t k = 0;
-    for (const Yer& y : yerler_) {
+    for (const Yer& y : yazilacak_) {
         const Akis& a = akislar_[y.akis];
-        const std::string suzgec = a.suzgec.empty() ? std::string() : " /Filter " + a.suzgec;
+        const std::string suzgec = " /Filter " + a.suzgec;
         const std::string boy = std::to_string(y.uzunluk);
         parca(k, y.suzgec);
         metin(suzgec);
@@ -276,11 +294,11 @@ void BuyukAkislar::geri_al()
     for (Yer& y : yerler_) {
         const Akis& a = akislar_[y.akis];
         Nesne d = y.nesne.getDict();
-        y.nesne.replaceStreamData(std::make_shared<AsilVeri>(a.asil),
-                                  a.suzgec.empty() ? Nesne::newNull() : Nesne::parse(a.suzgec),
+        y.nesne.replaceStreamData(std::make_shared<AsilVeri>(a.asil), Nesne::parse(a.suzgec),
                                   d.getKey("/DecodeParms"));
     }
     yerler_.clear();
+    yazilacak_.clear();
     if (cikti_ && bayt_)
         cikti_->unmap(reinterpret_cast<uchar*>(const_cast<char*>(bayt_)));
     bayt_ = nullptr;

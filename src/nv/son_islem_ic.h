@@ -31,8 +31,9 @@ public:
     BuyukAkislar& operator=(const BuyukAkislar&) = delete;
 
     // Before the pages of the attachment reader `q` are copied: marks each
-    // stream of at least BUYUK_AKIS raw bytes whose filter is direct, and
-    // keeps a copy of it reading the attachment's bytes.
+    // stream of at least BUYUK_AKIS raw bytes that the library's writer
+    // would write as it is (one filter it does not decode, Flate and the
+    // image filters), and keeps a copy of it reading the attachment's bytes.
     void isaretle(QPDF& q);
     // After the copy: takes the marks off the attachment's own streams.
     void isaretleri_kaldir();
@@ -60,7 +61,7 @@ private:
     struct Akis {
         QPDFObjectHandle kaynak;  // the attachment's stream (marked)
         QPDFObjectHandle asil;    // a copy of it reading the attachment's bytes
-        std::string suzgec;       // its /Filter as it was, unparsed; empty: none
+        std::string suzgec;       // its /Filter (a name), unparsed
     };
     struct Yer {
         size_t akis = 0;
@@ -72,8 +73,13 @@ private:
         size_t konum = 0;                   // the data
         int64_t uzunluk = 0;                // the stream's own bytes
     };
+    bool oku_(std::FILE* kaynak);
+
+    const std::string isaret_;  // the mark's key
+    std::string yer_suzgeci_;   // " /Filter /<the placeholders' filter>"
     std::vector<Akis> akislar_;
     std::vector<Yer> yerler_;
+    std::vector<Yer> yazilacak_;  // the placeholders in the output, in order
     std::unique_ptr<QFile> cikti_;
     const char* bayt_ = nullptr;
     size_t boyut_ = 0;
