@@ -40,6 +40,7 @@
 #include "nv/nv.h"
 #include "nv/pdf_kayit.h"
 #include "nv/son_islem.h"
+#include "nv/son_islem_ic.h"
 #include "nv/zaman.h"
 #include "ortak.h"
 
@@ -1436,6 +1437,57 @@ private slots:
             for (int x = 0; x < g.width(); ++x)
                 renkli += qGray(g.pixel(x, y)) > 40 && qGray(g.pixel(x, y)) < 215;
         QVERIFY2(renkli > 8000, qPrintable(QString::number(renkli)));
+    }
+
+    // Where the library's output is not as its placeholders were laid out
+    // (here one found twice), nothing of it is used: the streams are put
+    // back and the library writes them from the attachment's bytes itself.
+    void buyuk_akis_geri_alinir()
+    {
+        qt_pdf(yol("geri_kaynak.pdf"), {"Ek"});
+        const QString ek = yol("geri_ek.pdf");
+        buyuk_resimli_ek(yol("geri_kaynak.pdf"), ek, 2 << 20, QStringLiteral("flate"), false);
+        QPDF q;
+        q.processFile(QFile::encodeName(ek).constData());
+        QPDF w;
+        w.emptyPDF();
+        son_islem::ic::BuyukAkislar b;
+        b.isaretle(q);
+        QPDFPageDocumentHelper(w).addPage(q.getAllPages().at(0), false);
+        b.isaretleri_kaldir();
+        QVERIFY(b.yer_tut(w, "tohum"));
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> ara(std::tmpfile(), &std::fclose);
+        QVERIFY(ara);
+        {
+            QPDFWriter y(w);
+            y.setOutputFile("ara", ara.get(), false);
+            y.setNewlineBeforeEndstream(true);
+            y.write();
+        }
+        std::fflush(ara.get());
+        QFile okunan;
+        QVERIFY(okunan.open(fileno(ara.get()), QIODevice::ReadOnly, QFileDevice::DontCloseHandle));
+        QVERIFY(okunan.seek(0));
+        const QByteArray cikti = okunan.readAll();
+        const qsizetype yer = cikti.indexOf("NuvelYer-");
+        QVERIFY(yer > 0);
+        std::fseek(ara.get(), 0, SEEK_END);
+        std::fputs(("%" + cikti.mid(yer, 73) + "\n").constData(), ara.get());
+        QVERIFY(!b.oku(ara.get()));
+        b.geri_al();
+        const QString hedef = yol("geri_son.pdf");
+        {
+            QPDFWriter y(w, QFile::encodeName(hedef).constData());
+            y.write();
+        }
+        QVERIFY2(qpdf_sorunu(hedef).isEmpty(), qPrintable(qpdf_sorunu(hedef)));
+        QVERIFY(!ortak::dosya_oku(hedef).contains("NuvelYer"));
+        Okunan o(hedef);
+        const Im9 asil = im9(q.getAllPages().at(0));
+        const Im9 yazilan = im9(o.sayfalar().at(0));
+        QVERIFY(!asil.ham.empty());
+        QVERIFY(yazilan.ham == asil.ham);
+        QCOMPARE(yazilan.suzgec, asil.suzgec);
     }
 
     // An attachment's bytes are held once by its write: a 48 MB deflated
