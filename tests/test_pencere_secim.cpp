@@ -152,6 +152,35 @@ class TestPencereSecim : public QObject {
         QCOMPARE(p.kimlik.value_or(QString()), kimlik);
     }
 
+    // bt0000001, an approved table of `tablo`, and a paragraph after it,
+    // the table shown in the active window `p`; nothing changed yet.
+    static std::shared_ptr<belge::Belge> onayli_tablo(AnaPencere& p, const Deger& tablo)
+    {
+        auto b = belge_yap(Deger::array({blok("bt0000001", "tablo", tablo), blok("bp0000002", "paragraf")}));
+        b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
+        b->degisti_mi = false;
+        p._belge_kur(b);
+        p.show();
+        p.activateWindow();
+        if (QTest::qWaitForWindowActive(&p))
+            goster(p, QStringLiteral("bt0000001"));
+        return b;
+    }
+
+    // The line editor of the shown table's cell (r, c), opened with F2, its
+    // cursor at the end; null when none opened.
+    static QLineEdit* hucreyi_ac(AnaPencere& p, int r, int c)
+    {
+        p.tablo->setFocus();
+        p.tablo->setCurrentCell(r, c);
+        QTest::keyClick(p.tablo, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!e || !p.tablo->isAncestorOf(e))
+            return nullptr;
+        e->end(false);
+        return e;
+    }
+
     static QString ekran(const QString& ad)
     {
         QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/ekran"));
@@ -378,27 +407,16 @@ private slots:
         for (int i = 0; uzun.size() < 40000; ++i)
             uzun += QStringLiteral("%1 ölçüm; ").arg(i, 5, 10, QLatin1Char('0'));
         uzun.truncate(40000);
-        auto b = belge_yap(Deger::array({blok("bt0000001", "tablo", tablo2(Deger::array({Deger::array({"a", json::s(uzun)})}))),
-                                         blok("bp0000002", "paragraf")}));
-        b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
-        b->degisti_mi = false;
-        p->_belge_kur(b);
-        p->show();
-        p->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        auto b = onayli_tablo(*p, tablo2(Deger::array({Deger::array({"a", json::s(uzun)})})));
+        QVERIFY(p->isActiveWindow());
         const QString a = QStringLiteral("bt0000001");
-        goster(*p, a);
         const QString once = ortak::duz(b->blok(a));
         const QString bilgi = p->blok_bilgi->text();
         QCOMPARE(p->tablo->item(0, 1)->text().size(), 40000);
 
-        p->tablo->setFocus();
-        p->tablo->setCurrentCell(0, 1);
-        QTest::keyClick(p->tablo, Qt::Key_F2);
-        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(e && p->tablo->isAncestorOf(e));
+        auto* e = hucreyi_ac(*p, 0, 1);
+        QVERIFY(e);
         QCOMPARE(e->text(), uzun);
-        e->end(false);
         if (islem == QLatin1String("odak")) {
             QTest::mouseClick(p->metin.value(QStringLiteral("tr"))->viewport(), Qt::LeftButton);
         } else if (islem == QLatin1String("return")) {
@@ -445,28 +463,17 @@ private slots:
         QFETCH(QString, islem);
         Kayit k;
         auto p = pencere_ac(k);
-        auto b = belge_yap(Deger::array({blok("bt0000001", "tablo", tablo2(js("[['a', 'b'], ['c', 'd']]"))),
-                                         blok("bp0000002", "paragraf")}));
-        b->onayla(QStringLiteral("bt0000001"), QStringLiteral("Ayşe"), QStringLiteral("01.03.2026"));
-        b->degisti_mi = false;
-        p->_belge_kur(b);
-        p->show();
-        p->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        auto b = onayli_tablo(*p, tablo2(js("[['a', 'b'], ['c', 'd']]")));
+        QVERIFY(p->isActiveWindow());
         const QString a = QStringLiteral("bt0000001");
-        goster(*p, a);
         const int satir = p->model->satir(a);
         QVERIFY(p->model->index(satir).data().toString().contains(QStringLiteral("\u2714")));
         QCOMPARE(p->blok_bilgi->text(), QStringLiteral("bt0000001 · sürüm 1 · onaylı (Ayşe, 01.03.2026)"));
         QSignalSpy satirlar(p->model, &QAbstractItemModel::dataChanged);
 
         if (islem == QLatin1String("hucre")) {
-            p->tablo->setFocus();
-            p->tablo->setCurrentCell(1, 1);
-            QTest::keyClick(p->tablo, Qt::Key_F2);
-            auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            QVERIFY(e && p->tablo->isAncestorOf(e));
-            e->end(false);
+            auto* e = hucreyi_ac(*p, 1, 1);
+            QVERIFY(e);
             QTest::keyClicks(e, QStringLiteral("2"));
             QTest::keyClick(e, Qt::Key_Return);
             QTRY_COMPARE(ortak::duz(b->blok(a)["satirlar"]), QStringLiteral("[[\"a\", \"b\"], [\"c\", \"d2\"]]"));

@@ -37,23 +37,16 @@ QString yerlestir(const Deger& E, const char* anahtar, const QHash<QString, QStr
 }
 
 // The yellow note of a picture not shown, "resim_yok" with the link's code
-// ("?" when missing) and revision.
-QString resim_yok(const Deger& E, const Deger& bag)
+// ("?" when missing) and revision; the picture goes into `bulunamayan` as
+// the PDF report lists it (code and revision, trimmed).
+QString resim_yok(const Deger& E, const Deger& bag, QStringList& bulunamayan)
 {
-    const Deger& kod = json::alan(bag, "kod");
-    return _r(yerlestir(E, "resim_yok",
-                        {{QStringLiteral("kod"), kod.is_null() ? QStringLiteral("?") : json::metne(kod)},
-                         {QStringLiteral("rev"), bag_alani(bag, "revizyon")}}),
-              false, false, {}, 0, true);
-}
-
-// A picture not shown as the PDF report lists it: code ("?" when missing)
-// and revision, trimmed.
-QString bulunamayan_adi(const Deger& bag)
-{
-    const Deger& kod = json::alan(bag, "kod");
-    return metin::kirp((kod.is_null() ? QStringLiteral("?") : json::metne(kod)) + QLatin1Char(' ') +
-                       bag_alani(bag, "revizyon"));
+    const Deger& k = json::alan(bag, "kod");
+    const QString kod = k.is_null() ? QStringLiteral("?") : json::metne(k);
+    const QString rev = bag_alani(bag, "revizyon");
+    bulunamayan << metin::kirp(kod + QLatin1Char(' ') + rev);
+    return _r(yerlestir(E, "resim_yok", {{QStringLiteral("kod"), kod}, {QStringLiteral("rev"), rev}}), false, false,
+              {}, 0, true);
 }
 
 }  // namespace
@@ -153,8 +146,7 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
                                                                                    : QStringLiteral("jpeg");
                 icerik = c.rs.ekle(*sag, uzanti, 140, y);
             } else if (yol.is_string()) {
-                icerik = resim_yok(E, bag);
-                c.bulunamayan << bulunamayan_adi(bag);
+                icerik = resim_yok(E, bag, c.bulunamayan);
             } else if (json::metin(json::alan(coz, "durum")) == kaynak::ESKIMIS) {
                 icerik = _r(yerlestir(E, "resim_eski",
                                       {{QStringLiteral("kod"), bag_alani(bag, "kod")},
@@ -167,8 +159,7 @@ void bloklar(Calisma& c, const numara::Numaralar& numara)
                                        {QStringLiteral("rev"), bag_alani(bag, "revizyon")}}),
                             false, false, {}, 0, true);
             } else {
-                icerik = resim_yok(E, bag);
-                c.bulunamayan << bulunamayan_adi(bag);
+                icerik = resim_yok(E, bag, c.bulunamayan);
             }
             c.g << _p(icerik, {}, kes, QStringLiteral("center"), 0, yi, cizgi);
             QString alt = etiket(E, "sekil") + QLatin1Char(' ') + QString::number(n_resim) + QStringLiteral(": ") +

@@ -269,10 +269,20 @@ AcikGecici gecici_olustur_acik(const QString& klasor, const QString& onek, const
 
 namespace {
 
+// The stamp of a file as `stat` gives it.
+Damga damgasi(const struct stat& s)
+{
+    Damga d;
+    d.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+    d.boyut = static_cast<int64_t>(s.st_size);
+    return d;
+}
+
 // Opens the file at `yol` for reading once, without blocking, and makes sure
 // it is a regular file; `duz_degil` is the kind of error when something else
-// stands there. The descriptor is the caller's to close.
-int duzenli_ac(const QString& yol, DosyaHatasi::Tur duz_degil)
+// stands there. The descriptor is the caller's to close; `bilgi`, when
+// given, gets what fstat told of it.
+int duzenli_ac(const QString& yol, DosyaHatasi::Tur duz_degil, struct stat* bilgi = nullptr)
 {
     const int fd = ::open(yerel(yol).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -293,6 +303,8 @@ int duzenli_ac(const QString& yol, DosyaHatasi::Tur duz_degil)
         ::close(fd);
         throw DosyaHatasi(duz_degil, yol, QString::fromUtf8("Dosya okunamadı: %1 (sıradan bir dosya değil)").arg(yol));
     }
+    if (bilgi)
+        *bilgi = s;
     return fd;
 }
 
@@ -315,19 +327,25 @@ void parca_parca_oku(int fd, const QString& yol, const std::function<void(const 
     }
 }
 
+// The rest of the file open at `fd`, `boyut` bytes as far as its stamp
+// tells.
+QByteArray kalani_oku(int fd, const QString& yol, int64_t boyut)
+{
+    QByteArray b;
+    b.reserve(static_cast<qsizetype>(boyut));
+    parca_parca_oku(fd, yol, [&](const char* p, qsizetype n) { b.append(p, n); });
+    return b;
+}
+
 // The whole regular file at `yol`, read through one descriptor.
 QByteArray duzenli_oku_(const QString& yol, DosyaHatasi::Tur duz_degil)
 {
+    struct stat s {};
     struct Kapat {
         int fd;
         ~Kapat() { ::close(fd); }
-    } kapat{duzenli_ac(yol, duz_degil)};
-    struct stat s {};
-    QByteArray b;
-    if (::fstat(kapat.fd, &s) == 0)
-        b.reserve(static_cast<qsizetype>(s.st_size));
-    parca_parca_oku(kapat.fd, yol, [&](const char* p, qsizetype n) { b.append(p, n); });
-    return b;
+    } kapat{duzenli_ac(yol, duz_degil, &s)};
+    return kalani_oku(kapat.fd, yol, static_cast<int64_t>(s.st_size));
 }
 
 }  // namespace
@@ -635,23 +653,14 @@ Damga damga(const QString& yol)
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
                           QStringLiteral("Dosya bilgisi alınamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
     }
-    Damga d;
-    d.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
-    d.boyut = static_cast<int64_t>(s.st_size);
-    return d;
+    return damgasi(s);
 }
 
-AcikDosya::AcikDosya(const QString& yol) : yol_(yol), fd_(duzenli_ac(yol, DosyaHatasi::Tur::Yok))
+AcikDosya::AcikDosya(const QString& yol) : yol_(yol)
 {
     struct stat s {};
-    if (::fstat(fd_, &s) != 0) {
-        const int h = errno;
-        ::close(fd_);
-        throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol,
-                          QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol, sistem_iletisi(h)));
-    }
-    damga_.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
-    damga_.boyut = static_cast<int64_t>(s.st_size);
+    fd_ = duzenli_ac(yol, DosyaHatasi::Tur::Yok, &s);
+    damga_ = damgasi(s);
 }
 
 AcikDosya::~AcikDosya() { ::close(fd_); }
@@ -681,10 +690,7 @@ QByteArray AcikDosya::hepsi() const
         throw DosyaHatasi(DosyaHatasi::Tur::Genel, yol_,
                           QStringLiteral("Dosya okunamadı: %1 (%2)").arg(yol_, sistem_iletisi(h)));
     }
-    QByteArray b;
-    b.reserve(static_cast<qsizetype>(damga_.boyut));
-    parca_parca_oku(fd_, yol_, [&](const char* p, qsizetype n) { b.append(p, n); });
-    return b;
+    return kalani_oku(fd_, yol_, damga_.boyut);
 }
 
 QString sha256_dosya(const QString& yol)

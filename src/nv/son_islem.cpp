@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <functional>
 #include <limits>
@@ -903,17 +904,6 @@ private:
         }();
         return tablo[c];
     }
-    static int onaltilik(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     void simge_bitti()
     {
         durum_ = Durum::Bos;
@@ -926,8 +916,10 @@ private:
         if (t[0] == '/' && t.find('#') != std::string_view::npos) {
             // A name with #xx escapes, decoded.
             for (size_t i = 0; i < t.size(); ++i) {
-                if (t[i] == '#' && i + 2 < t.size() && onaltilik(t[i + 1]) >= 0 && onaltilik(t[i + 2]) >= 0) {
-                    cozulmus += static_cast<char>(onaltilik(t[i + 1]) * 16 + onaltilik(t[i + 2]));
+                unsigned char kod = 0;
+                if (t[i] == '#' && i + 2 < t.size() &&
+                    std::from_chars(t.data() + i + 1, t.data() + i + 3, kod, 16).ptr == t.data() + i + 3) {
+                    cozulmus += static_cast<char>(kod);
                     i += 2;
                 } else {
                     cozulmus += t[i];

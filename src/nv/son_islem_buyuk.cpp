@@ -185,8 +185,8 @@ bool BuyukAkislar::oku_(std::FILE* kaynak)
     // in the filter and length the writer gave it. One the writer did not
     // write (a stream no page uses) is left out.
     const std::string_view suzgec_metni(yer_suzgeci_);
-    std::vector<Yer> yazilan;
     for (Yer& y : yerler_) {
+        y.konum = 0;
         const size_t m = b.find(y.veri);
         if (m == std::string_view::npos)
             continue;
@@ -222,10 +222,8 @@ bool BuyukAkislar::oku_(std::FILE* kaynak)
             return false;
         }
         y.uzunluk = sayac.getCount();
-        yazilan.push_back(y);
     }
-    std::sort(yazilan.begin(), yazilan.end(), [](const Yer& a, const Yer& c) { return a.konum < c.konum; });
-    yazilacak_ = std::move(yazilan);
+    std::sort(yerler_.begin(), yerler_.end(), [](const Yer& a, const Yer& c) { return a.konum < c.konum; });
     return true;
 }
 
@@ -243,7 +241,9 @@ void BuyukAkislar::yaz(std::FILE* hedef)
     std::vector<std::pair<size_t, int64_t>> kaymalar;
     int64_t kayma = 0;
     size_t k = 0;
-    for (const Yer& y : yazilacak_) {
+    for (const Yer& y : yerler_) {
+        if (y.konum == 0)  // not written
+            continue;
         const Akis& a = akislar_[y.akis];
         const std::string suzgec = " /Filter " + a.suzgec;
         const std::string boy = std::to_string(y.uzunluk);
@@ -298,11 +298,8 @@ void BuyukAkislar::geri_al()
                                   d.getKey("/DecodeParms"));
     }
     yerler_.clear();
-    yazilacak_.clear();
-    if (cikti_ && bayt_)
-        cikti_->unmap(reinterpret_cast<uchar*>(const_cast<char*>(bayt_)));
+    cikti_.reset();  // closing it unmaps the output
     bayt_ = nullptr;
-    cikti_.reset();
 }
 
 }  // namespace nv::son_islem::ic

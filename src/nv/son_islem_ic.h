@@ -70,7 +70,7 @@ private:
         // Where its pieces lie in the writer's output (oku).
         size_t suzgec = 0, suzgec_son = 0;  // " /Filter /NuvelYer"
         size_t boy = 0, boy_son = 0;        // the /Length digits
-        size_t konum = 0;                   // the data
+        size_t konum = 0;                   // the data; 0: not in the output
         int64_t uzunluk = 0;                // the stream's own bytes
     };
     bool oku_(std::FILE* kaynak);
@@ -78,8 +78,7 @@ private:
     const std::string isaret_;  // the mark's key
     std::string yer_suzgeci_;   // " /Filter /<the placeholders' filter>"
     std::vector<Akis> akislar_;
-    std::vector<Yer> yerler_;
-    std::vector<Yer> yazilacak_;  // the placeholders in the output, in order
+    std::vector<Yer> yerler_;  // after oku, in the order of the output
     std::unique_ptr<QFile> cikti_;
     const char* bayt_ = nullptr;
     size_t boyut_ = 0;
