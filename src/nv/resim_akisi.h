@@ -120,9 +120,12 @@ DigerDenetci diger_denetci();
 // there is never waited for). Nothing is made, only checked.
 //
 // The verdict is kept per file identity (device, inode, size, modification
-// time) and given again without reading while the file stays the same; a
-// file replaced or rewritten is judged anew, and so is every file once
-// another check for other formats is set. Thread-safe.
+// and change time, taken on the descriptor read before and after the read)
+// and given again without reading while the file stays the same; a file
+// replaced or rewritten is judged anew, and so is every file once another
+// check for other formats is set. A check that ran out of memory is not
+// kept. The stream data (hazirla) share the kept verdicts both ways.
+// Thread-safe.
 QString denetle(const QString& yol);
 // The same for a caller that places the bytes itself: `veri` receives the
 // bytes the verdict is on (empty when none could be read). The file is
